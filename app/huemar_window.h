@@ -1,0 +1,50 @@
+#pragma once
+
+#include "colour/rgb_color.h"
+#include "platform/interface/window.h"
+
+class BBox;
+class BButton;
+class BCheckBox;
+class BColorControl;
+class BStringView;
+
+// Message codes the window's controls send.
+inline constexpr uint32 MSG_COLOUR_PICKED = four_cc("BCCM");
+inline constexpr uint32 MSG_SAVE = four_cc("SABU");
+inline constexpr uint32 MSG_NAME_OPTION = four_cc("TEBU");
+inline constexpr uint32 MSG_HEX_OPTION = four_cc("HEBU");
+inline constexpr uint32 MSG_DEZ_OPTION = four_cc("DEBU");
+
+// The one window: a caption band showing the current colour and its
+// notations, the colour cells, three naming options and "Save Color".
+// The views belong to the window's view tree.
+class HuemarWindow : public BWindow {
+public:
+    explicit HuemarWindow(BRect frame);
+
+    void Draw(BRect update_rect) override;
+    virtual void DrawGenground(rgb_color c);
+    virtual void DrawBackground(rgb_color c);
+    virtual void SaveColor();
+
+    void MessageReceived(BMessage* message) override;
+    void FrameMoved(BPoint new_position) override;
+    bool QuitRequested() override;
+
+    rgb_color CurrentColor() const { return currentColor; }
+
+private:
+    void take_dropped_text(const BMessage* message);
+    void take_dropped_file(const BMessage* message);
+
+    BBox* backview = nullptr;
+    rgb_color currentColor{};
+    BBox* askView = nullptr;
+    BStringView* askCol = nullptr;
+    BColorControl* bcc_box = nullptr;
+    BButton* SBut = nullptr;
+    BCheckBox* hBut = nullptr;
+    BCheckBox* dBut = nullptr;
+    BCheckBox* tBut = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "app/huemar_window.h"
+
+#include "colour/notation.h"
+#include "platform/app/application.h"
+#include "platform/app/message.h"
+#include "platform/interface/check_box.h"
+#include "platform/interface/color_control.h"
+#include "platform/storage/entry.h"
+#include "platform/storage/node.h"
+#include "store/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Every message, whatever its code, is looked at for dropped text, then for
+// a dropped file, then dispatched on its code. Pre: the window is locked.
+void HuemarWindow::MessageReceived(BMessage* message) {
+    take_dropped_text(message);
+    take_dropped_file(message);
+
+    switch (message->what) {
+    case MSG_COLOUR_PICKED:
+        currentColor = bcc_box->ValueAsColor();
+        DrawGenground(currentColor);
+        break;
+    case MSG_HEX_OPTION:
+        hBut->SetValue(B_CONTROL_ON);
+        dBut->SetValue(B_CONTROL_OFF);
+        break;
+    case MSG_DEZ_OPTION:
+        hBut->SetValue(B_CONTROL_OFF);
+        dBut->SetValue(B_CONTROL_ON);
+        break;
+    case MSG_SAVE:
+        SaveColor();
+        break;
+    default:
+        // The name option keeps its own state; nothing else is ours.
+        break;
+    }
+}
+
+void HuemarWindow::take_dropped_text(const BMessage* message) {
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) != B_OK || size < 0)
+        return;
+    const char* bytes = static_cast<const char*>(data);
+    const std::size_t wanted = size > 0 && bytes[0] == '#' ? 7 : 6;
+    const std::size_t taken = std::min(wanted, static_cast<std::size_t>(size));
+    // The short text ends at its first NUL, as a C string would, so that
+    // the console line and the parsed colour see the same text.
+    std::string text(bytes, taken);
+    text.resize(std::strlen(text.c_str()));
+
+    std::printf(" *dragged text/plain* ");
+    std::printf("'%s' '%d' \n", text.c_str(), static_cast<int>(text.size()));
+    txt2col(text, &currentColor);
+    DrawBackground(currentColor);
+    DrawGenground(currentColor);
+}
+
+void HuemarWindow::take_dropped_file(const BMessage* message) {
+    entry_ref ref;
+    if (message->FindRef("refs", &ref) != B_OK)
+        return;
+    BEntry entry(&ref, false);
+    entry_ref entry_itself;
+    if (entry.GetRef(&entry_itself) != B_OK)
+        return;
+    BNode node(&entry_itself);
+    if (node.InitCheck() != B_OK)
+        return;
+    rgb_color colour;
+    if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &colour, sizeof colour) !=
+        static_cast<ssize_t>(sizeof colour))
+        return;
+    currentColor = colour;
+    std::printf(">>> *dragged RGBCOLOR* '%s'\n", get_colhexdata(currentColor).c_str());
+    DrawBackground(currentColor);
+    DrawGenground(currentColor);
+    backcolor = currentColor;
+}
+
+void HuemarWindow::FrameMoved(BPoint new_position) {
+    WIN_X = new_position.x;
+    WIN_Y = new_position.y;
+}
+
+bool HuemarWindow::QuitRequested() {
+    Setsettings(Getsetfile);
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+}
