@@ -3,6 +3,7 @@
 #include "app/app_path.h"
 #include "app/huemar_window.h"
 #include "platform/app/message.h"
+#include "platform/interface/view.h"
 #include "platform/storage/entry.h"
 #include "platform/storage/path.h"
 #include "resources/identity.h"

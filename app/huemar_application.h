@@ -13,6 +13,8 @@ public:
     // Called on the application thread when the user opens files with us.
     void RefsReceived(BMessage* message) override;
 
+    HuemarWindow* MainWindow() const { return main_window_; }
+
 private:
     HuemarWindow* main_window_ = nullptr; // owned by the window mechanism once shown
 };

@@ -1,6 +1,7 @@
 #include "app/huemar_window.h"
 
 #include "colour/notation.h"
+#include "platform/app/message.h"
 #include "platform/interface/box.h"
 #include "platform/interface/button.h"
 #include "platform/interface/check_box.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 inline constexpr std::string_view app_signature = "application/x-vnd.Tarvik-Swatchwell";
-inline constexpr std::string_view colour_file_type = "image/x-rgbcolor";
-inline constexpr std::array<std::string_view, 1> supported_types = {colour_file_type};
+inline constexpr std::string_view supported_file_type = "image/x-rgbcolor";
+inline constexpr std::array<std::string_view, 1> supported_types = {supported_file_type};
 
 enum class VersionVariety : std::uint32_t { development = 0, alpha, beta, gamma, golden_master, final };
 

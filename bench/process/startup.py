@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Whole-process start-up, memory and idle CPU of X programs, side by side.
+
+    bench/process/startup.py [-n RUNS] [--idle S] [--swatchwell PATH] [PROGRAM ...]
+
+PROGRAM is one of the known names (swatchwell, xlogo, xcolorsel) or NAME=COMMAND, with
+--window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame.
+Runs are interleaved (A B C A B C ...), each under a fresh Xvfb with a throwaway HOME and
+XDG directories. Per run it measures, from outside the program:
+
+  frame   ms from spawn to the first complete frame: the window titled TITLE is mapped
+          and the probe pixel has its expected colour (without a probe: the last change
+          of the window's content before it stayed unchanged for --settle ms);
+  map     ms from spawn until that window was mapped;
+  VmHWM   peak resident memory, and PSS, read 1 s after the first frame;
+  cpu     utime+stime at the first frame, and the CPU used over --idle s after it.
+
+Prints Markdown tables (per run, min/median/max, and the ratio of --ours to each other
+program's medians) for docs/performance.md.
+"""
+
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "lib"))
+import xharness  # noqa: E402
+
+# Probes are pixels each program paints itself, not its window background: the server
+# fills the background on map, before the program has drawn anything.
+KNOWN = {
+    "swatchwell": {"window": "Swatchwell", "probe": None},
+    "xlogo": {"command": ["xlogo"], "window": "xlogo", "probe": "0,0,000000"},
+    "xcolorsel": {"command": ["xcolorsel"], "window": "xcolorsel: /etc/X11/rgb.txt",
+                  # the swatch of "gainsboro", fifth row of the colour list
+                  "probe": "30,150,DCDCDC"},
+}
+TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
+METRICS = [("frame", "first frame ms"), ("map", "mapped ms"), ("hwm", "VmHWM MiB"),
+           ("pss", "PSS MiB"), ("cpu_start", "CPU to frame ms"), ("cpu_idle", "idle CPU ms")]
+
+
+def build_helper(out_dir):
+    exe = os.path.join(out_dir, "first_frame")
+    subprocess.run(["cc", "-O2", "-o", exe, os.path.join(HERE, "first_frame.c"), "-lX11"],
+                   check=True)
+    return exe
+
+
+def cpu_ms(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * TICK_MS  # utime, stime
+
+
+def memory_mib(pid):
+    def kb(path, key):
+        with open(path) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1]) / 1024
+        raise RuntimeError(f"no {key} in {path}")
+
+    return kb(f"/proc/{pid}/status", "VmHWM"), kb(f"/proc/{pid}/smaps_rollup", "Pss")
+
+
+def one_run(helper, prog, idle, settle, timeout):
+    """Measures one start of `prog` under its own X server; returns a dict of metrics."""
+    with xharness.Session(dbus=False) as session:
+        argv = [helper, "--name", prog["window"], "--settle", str(settle),
+                "--timeout", str(timeout)]
+        if prog["probe"]:
+            argv += ["--probe", prog["probe"]]
+        # The watcher keeps the program alive until its stdin closes.
+        watcher = session.start(argv + ["--"] + prog["command"], stdout=subprocess.PIPE,
+                                stdin=subprocess.PIPE)
+        try:
+            line = watcher.popen.stdout.readline().decode().strip()
+            if not line.startswith("pid="):
+                raise RuntimeError(f"{prog['name']}: no first frame within {timeout} s")
+            got = dict(field.split("=", 1) for field in line.split())
+            pid, frame = int(got["pid"]), float(got["frame_ms"])
+            seen = time.monotonic()
+            cpu0 = cpu_ms(pid)
+            time.sleep(1.0)
+            hwm, pss = memory_mib(pid)
+            time.sleep(max(0.0, idle - (time.monotonic() - seen)))
+            cpu1 = cpu_ms(pid)
+        finally:
+            # Closing stdin makes the watcher end the program by PID and exit itself.
+            watcher.popen.stdin.close()
+            try:
+                watcher.popen.wait(5.0)
+            except subprocess.TimeoutExpired:
+                xharness.end_process(watcher.popen)
+        return {"frame": frame, "map": float(got["map_ms"]), "hwm": hwm, "pss": pss,
+                "cpu_start": cpu0, "cpu_idle": cpu1 - cpu0}
+
+
+def parse_programs(args):
+    windows = dict(w.split("=", 1) for w in args.window)
+    probes = dict(p.split("=", 1) for p in args.probe)
+    programs = []
+    for spec in args.programs:
+        name, _, command = spec.partition("=")
+        prog = dict(KNOWN.get(name, {"window": name, "probe": None}), name=name)
+        if command:
+            prog["command"] = shlex.split(command)
+        elif name == "swatchwell":
+            if not args.swatchwell or not os.access(args.swatchwell, os.X_OK):
+                print(f"<!-- swatchwell skipped: no executable at {args.swatchwell!r} -->")
+                continue
+            prog["command"] = [os.path.abspath(args.swatchwell)]
+        elif "command" not in prog:
+            prog["command"] = [name]
+        prog["window"] = windows.get(name, prog["window"])
+        prog["probe"] = probes.get(name, prog["probe"])
+        programs.append(prog)
+    return programs
+
+
+def fmt(value):
+    return f"{value:.1f}" if value >= 10 else f"{value:.2f}"
+
+
+def report(programs, results, args):
+    names = [p["name"] for p in programs]
+    cols = [label for _, label in METRICS]
+    print(f"Runs: {args.n} per program, interleaved; idle {args.idle:g} s; "
+          f"Xvfb 1280x800x24, no window manager; CPU times in {TICK_MS:g} ms ticks.\n")
+    print("| program | run | " + " | ".join(cols) + " |")
+    print("|---|---:|" + "---:|" * len(cols))
+    for name in names:
+        for i, r in enumerate(results[name], 1):
+            print(f"| {name} | {i} | " + " | ".join(fmt(r[k]) for k, _ in METRICS) + " |")
+    print("\n| program | " + " | ".join(f"{c} (min / median / max)" for c in cols) + " |")
+    print("|---|" + "---:|" * len(cols))
+    medians = {}
+    for name in names:
+        cells = []
+        for key, _ in METRICS:
+            values = [r[key] for r in results[name]]
+            medians[(name, key)] = statistics.median(values)
+            cells.append(" / ".join(fmt(v) for v in (min(values), medians[(name, key)],
+                                                     max(values))))
+        print(f"| {name} | " + " | ".join(cells) + " |")
+    if args.ours not in names:
+        print(f"\n<!-- no ratios: {args.ours} was not measured -->")
+        return
+    others = [n for n in names if n != args.ours]
+    if others:
+        print(f"\nRatio of {args.ours}'s median to the other program's median "
+              "(below 1: {0} is smaller or faster).\n".format(args.ours))
+        print("| versus | " + " | ".join(cols) + " |")
+        print("|---|" + "---:|" * len(cols))
+        for other in others:
+            cells = []
+            for key, _ in METRICS:
+                theirs = medians[(other, key)]
+                cells.append(f"{medians[(args.ours, key)] / theirs:.2f}" if theirs else "n/a")
+            print(f"| {other} | " + " | ".join(cells) + " |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("programs", nargs="*", default=["swatchwell", "xlogo", "xcolorsel"])
+    parser.add_argument("-n", type=int, default=10, help="runs per program (default 10)")
+    parser.add_argument("--idle", type=float, default=10.0,
+                        help="seconds of idle after the first frame (default 10)")
+    parser.add_argument("--swatchwell", help="path of the swatchwell executable")
+    parser.add_argument("--ours", default="swatchwell", help="program the ratios are for")
+    parser.add_argument("--window", action="append", default=[], metavar="NAME=TITLE")
+    parser.add_argument("--probe", action="append", default=[], metavar="NAME=X,Y,RRGGBB")
+    parser.add_argument("--settle", type=float, default=200,
+                        help="ms of unchanged content that make a frame complete without a probe")
+    parser.add_argument("--timeout", type=float, default=20, help="seconds to wait for a frame")
+    args = parser.parse_args()
+    if args.n < 1 or args.idle < 1:
+        parser.error("-n must be at least 1 and --idle at least 1 s (memory is read at 1 s)")
+    programs = parse_programs(args)
+    if not programs:
+        parser.error("nothing to measure")
+    results = {p["name"]: [] for p in programs}
+    with tempfile.TemporaryDirectory(prefix="swatchwell-bench-") as tmp:
+        helper = build_helper(tmp)
+        for i in range(args.n):
+            for prog in programs:
+                r = one_run(helper, prog, args.idle, args.settle, args.timeout)
+                results[prog["name"]].append(r)
+                print(f"run {i + 1} {prog['name']}: frame {r['frame']:.1f} ms, "
+                      f"VmHWM {r['hwm']:.1f} MiB", file=sys.stderr)
+    report(programs, results, args)
+
+
+if __name__ == "__main__":
+    main()

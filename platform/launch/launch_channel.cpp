@@ -1,0 +1,21 @@
+#include "platform/launch/launch_channel.h"
+
+LaunchOutcome claim_or_hand_over(const std::string& socket_path, const LaunchRequest& request,
+                                 LaunchServer::Callback on_request) {
+    LaunchOutcome outcome;
+    if (socket_path.empty())
+        return outcome;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        outcome.server = LaunchServer::claim(socket_path, on_request);
+        if (outcome.server)
+            return outcome;
+        const HandOver result = hand_over(socket_path, request);
+        if (result == HandOver::delivered) {
+            outcome.handed_over = true;
+            return outcome;
+        }
+        if (result == HandOver::failed)
+            return outcome;
+    }
+    return outcome;
+}

@@ -1,0 +1,109 @@
+#include "platform/launch/launch_socket_path.h"
+#include "platform/launch/launch_test_support.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* signature = "application/x-vnd.Tarvik-Swatchwell";
+constexpr const char* socket_name = "application_x-vnd.Tarvik-Swatchwell.sock";
+const std::string off_line = "Single launch off: no private directory for the launch socket\n";
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string path_for(const LaunchDirs& dirs, std::string* printed = nullptr) {
+    testing::internal::CaptureStdout();
+    std::string path = launch_socket_path(signature, dirs);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (printed)
+        *printed = out;
+    return path;
+}
+
+TEST(LaunchSocketPath, StemIsFileNameSafe) {
+    EXPECT_EQ(launch_file_stem(signature), "application_x-vnd.Tarvik-Swatchwell");
+    EXPECT_EQ(launch_file_stem("a b/c\nd"), "a_b_c_d");
+    EXPECT_EQ(launch_file_stem(".."), "_..");
+    EXPECT_EQ(launch_file_stem(""), "_");
+}
+
+TEST(LaunchSocketPath, PrefersPrivateRuntimeDir) {
+    TempDir runtime, temp;
+    ASSERT_EQ(mode_of(runtime.path()), 0700u);
+    EXPECT_EQ(path_for({runtime.path(), temp.path()}), runtime / socket_name);
+}
+
+TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
+    TempDir runtime, temp, target;
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0755), 0);
+    ASSERT_EQ(symlink(target.path().c_str(), (runtime / "link").c_str()), 0);
+    const std::string own =
+        temp / ("application_x-vnd.Tarvik-Swatchwell-" + std::to_string(geteuid()));
+
+    // Unset, relative, too open, a symlink to a private dir, missing.
+    for (const std::string& bad : {std::string(), std::string("run/user"), runtime.path(),
+                                   runtime / "link", runtime / "none"}) {
+        const mode_t old_umask = umask(0077);
+        EXPECT_EQ(path_for({bad, temp.path()}), own + "/" + socket_name) << bad;
+        umask(old_umask);
+        EXPECT_EQ(mode_of(own), 0700u) << bad;
+    }
+}
+
+TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
+    TempDir temp;
+    const mode_t old_umask = umask(0777);
+    const std::string path = path_for({"", temp.path()});
+    umask(old_umask);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(mode_of(path.substr(0, path.rfind('/'))), 0700u);
+}
+
+TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
+    const std::string own_name = "application_x-vnd.Tarvik-Swatchwell-" + std::to_string(geteuid());
+    const auto check_off = [&](const TempDir& temp, const char* why) {
+        std::string printed;
+        EXPECT_EQ(path_for({"", temp.path()}, &printed), "") << why;
+        EXPECT_EQ(printed, off_line) << why;
+    };
+    {
+        TempDir temp, target;
+        ASSERT_EQ(symlink(target.path().c_str(), (temp / own_name).c_str()), 0);
+        check_off(temp, "symlink");
+    }
+    {
+        TempDir temp;
+        ASSERT_EQ(mkdir((temp / own_name).c_str(), 0777), 0);
+        ASSERT_EQ(chmod((temp / own_name).c_str(), 0777), 0);
+        check_off(temp, "found with a wide mode");
+        EXPECT_EQ(mode_of(temp / own_name), 0777u);
+    }
+    {
+        TempDir temp;
+        ASSERT_EQ(close(creat((temp / own_name).c_str(), 0600)), 0);
+        check_off(temp, "plain file");
+    }
+    {
+        TempDir temp;
+        const std::string deep = temp / std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        std::string printed;
+        EXPECT_EQ(path_for({"", deep}, &printed), "") << "too long for a socket address";
+        EXPECT_EQ(printed, off_line);
+    }
+    if (geteuid() == 0) {
+        TempDir temp;
+        ASSERT_EQ(mkdir((temp / own_name).c_str(), 0700), 0);
+        ASSERT_EQ(chown((temp / own_name).c_str(), 65534, 65534), 0);
+        check_off(temp, "owned by another user");
+    }
+}
+
+} // namespace
