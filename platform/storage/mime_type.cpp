@@ -1,0 +1,257 @@
+#include "platform/storage/mime_type.h"
+
+#include "platform/storage/mime_xml.h"
+#include "platform/storage/user_dirs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool absolute(const char* text) {
+    return text != nullptr && text[0] == '/';
+}
+
+std::string data_home() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (absolute(data))
+        return data;
+    const std::string home = home_directory();
+    return home.empty() ? std::string() : home + "/.local/share";
+}
+
+// $XDG_DATA_HOME first, then $XDG_DATA_DIRS; relative entries are ignored.
+std::vector<std::string> data_directories() {
+    std::vector<std::string> dirs;
+    if (std::string home = data_home(); !home.empty())
+        dirs.push_back(std::move(home));
+    const char* list = std::getenv("XDG_DATA_DIRS");
+    const std::string text =
+        list != nullptr && *list != '\0' ? list : "/usr/local/share:/usr/share";
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(':', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string dir = text.substr(pos, end - pos);
+        if (absolute(dir.c_str()))
+            dirs.push_back(std::move(dir));
+        pos = end + 1;
+    }
+    return dirs;
+}
+
+bool modified_time(const std::string& path, timespec* out) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    *out = info.st_mtim;
+    return true;
+}
+
+bool later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The database is read from its refreshed files unless it was never
+// refreshed or packages were added or removed since.
+bool packages_are_current(const std::string& mime_dir) {
+    timespec refreshed{};
+    timespec packages{};
+    if (!modified_time(mime_dir + "/types", &refreshed))
+        return false;
+    return !modified_time(mime_dir + "/packages", &packages) || !later(packages, refreshed);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::vector<std::string> package_files(const std::string& packages_dir) {
+    std::vector<std::string> files;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(packages_dir.c_str()));
+    if (!dir)
+        return files;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name[0] != '.' && name.ends_with(".xml"))
+            files.push_back(packages_dir + "/" + name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::optional<std::string> find_comment(const std::string& type) {
+    for (const std::string& dir : data_directories()) {
+        const std::string mime_dir = dir + "/mime";
+        if (auto comment = read_mime_comment(mime_dir + "/" + type + ".xml", type))
+            return comment;
+        if (packages_are_current(mime_dir))
+            continue;
+        for (const std::string& file : package_files(mime_dir + "/packages")) {
+            if (auto comment = read_mime_comment(file, type))
+                return comment;
+        }
+    }
+    return std::nullopt;
+}
+
+// A token character of a media type or subtype (RFC 6838 restricted names).
+bool type_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("!#$&-^_.+", c) != nullptr;
+}
+
+// Text that can stand in an XML document: valid UTF-8, no control
+// characters but tab and line ends.
+bool xml_text(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+                return false;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (extra > 0 && i + extra >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Copies text into out (size bytes), cut at a UTF-8 character boundary.
+void copy_text(const std::string& text, char* out, std::size_t size) {
+    std::size_t count = std::min(text.size(), size - 1);
+    while (count > 0 && count < text.size() &&
+           (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
+        --count;
+    std::memcpy(out, text.data(), count);
+    out[count] = '\0';
+}
+
+status_t write_file_replacing(const std::string& path, const std::string& directory,
+                              const std::string& text) {
+    std::string temp = directory + "/.swatchwell-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return status_from_errno(errno);
+    bool ok = fchmod(fd, 0644) == 0;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    const int saved = errno;
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+        const status_t status = status_from_errno(ok ? errno : (saved ? saved : EIO));
+        unlink(temp.c_str());
+        return status;
+    }
+    return B_OK;
+}
+
+// Runs update-mime-database on mime_dir and waits; a missing program is
+// not an error, the package files are read directly then.
+void refresh_database(const std::string& mime_dir) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return;
+    // Keep our standard output to our own diagnostic lines.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "update-mime-database";
+    std::string argument = mime_dir;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+status_t BMimeType::SetTo(const char* type) {
+    type_.clear();
+    if (type == nullptr)
+        return status_ = B_BAD_VALUE;
+    const std::string text = type;
+    const std::size_t slash = text.find('/');
+    if (text.size() >= B_MIME_TYPE_LENGTH || slash == 0 || slash == std::string::npos ||
+        slash + 1 == text.size() || text.find('/', slash + 1) != std::string::npos)
+        return status_ = B_BAD_VALUE;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != slash && !type_char(text[i]))
+            return status_ = B_BAD_VALUE;
+    }
+    type_ = text;
+    return status_ = B_OK;
+}
+
+status_t BMimeType::GetShortDescription(char* description) const {
+    if (status_ != B_OK)
+        return status_;
+    if (description == nullptr)
+        return B_BAD_VALUE;
+    const std::optional<std::string> comment = find_comment(type_);
+    if (!comment)
+        return B_ENTRY_NOT_FOUND;
+    copy_text(*comment, description, B_MIME_TYPE_LENGTH);
+    return B_OK;
+}
+
+status_t BMimeType::SetShortDescription(const char* description) {
+    if (status_ != B_OK)
+        return status_;
+    if (description == nullptr || *description == '\0' || !xml_text(description))
+        return B_BAD_VALUE;
+    const std::string home = data_home();
+    if (home.empty())
+        return B_ENTRY_NOT_FOUND;
+    const std::string mime_dir = home + "/mime";
+    const std::string packages = mime_dir + "/packages";
+    if (const status_t status = make_directories(packages, 0700); status != B_OK)
+        return status;
+    std::string file_type = type_;
+    std::replace(file_type.begin(), file_type.end(), '/', '-');
+    const std::string path = packages + "/swatchwell-" + file_type + ".xml";
+    if (const status_t status =
+            write_file_replacing(path, packages, mime_package_text(type_, description));
+        status != B_OK)
+        return status;
+    refresh_database(mime_dir);
+    return B_OK;
+}

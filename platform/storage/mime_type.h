@@ -1,0 +1,43 @@
+#pragma once
+
+// File types ("media/subtype") and their descriptions, kept in the
+// freedesktop shared MIME database.
+//
+// A short description is the comment without xml:lang of the type's entry.
+// Data directories are searched in order: $XDG_DATA_HOME (default
+// ~/.local/share), then $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+// In each, the refreshed database <dir>/mime/<media>/<subtype>.xml is read;
+// the package files <dir>/mime/packages/*.xml are read instead when the
+// directory was never refreshed or its packages changed since.
+// Setting a description writes a package file of our own under
+// $XDG_DATA_HOME/mime/packages and then runs update-mime-database on
+// $XDG_DATA_HOME/mime, when that program is installed, and waits for it.
+
+#include "platform/support/support.h"
+
+#include <cstddef>
+#include <string>
+
+inline constexpr size_t B_MIME_TYPE_LENGTH = 256;
+
+class BMimeType {
+public:
+    BMimeType() = default;
+    explicit BMimeType(const char* type) { SetTo(type); }
+
+    // type: "media/subtype", printable ASCII without spaces, shorter than
+    // B_MIME_TYPE_LENGTH.
+    status_t SetTo(const char* type);
+    status_t InitCheck() const { return status_; }
+    const char* Type() const { return status_ == B_OK ? type_.c_str() : nullptr; }
+
+    // description holds at least B_MIME_TYPE_LENGTH bytes; a longer text is
+    // cut at a character boundary. B_ENTRY_NOT_FOUND when none is set (an
+    // empty comment counts as none).
+    status_t GetShortDescription(char* description) const;
+    status_t SetShortDescription(const char* description);
+
+private:
+    std::string type_;
+    status_t status_ = B_NO_INIT;
+};

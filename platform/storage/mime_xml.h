@@ -1,0 +1,14 @@
+#pragma once
+
+// Reading and writing the shared MIME database's XML.
+
+#include <optional>
+#include <string>
+
+// The comment without xml:lang of the <mime-type type="..."> element for
+// `type` (compared without regard to case) in the file at `path`. Empty when
+// the file is missing, not a regular file, malformed or has no such comment.
+std::optional<std::string> read_mime_comment(const std::string& path, const std::string& type);
+
+// A package file declaring `comment` for `type`, text escaped for XML.
+std::string mime_package_text(const std::string& type, const std::string& comment);

@@ -1,0 +1,27 @@
+#pragma once
+
+// A path of any length in a form the kernel accepts for one call. Linux
+// refuses path arguments of PATH_MAX bytes or more, so a longer path is
+// reached by opening its directory step by step and naming the leaf through
+// /proc/self/fd. The leaf itself is never opened or followed.
+
+#include <string>
+
+class SysPath {
+public:
+    explicit SysPath(const std::string& path);
+    ~SysPath();
+    SysPath(const SysPath&) = delete;
+    SysPath& operator=(const SysPath&) = delete;
+
+    // nullptr when the directory of a long path could not be opened; errno
+    // is then in error().
+    const char* c_str() const { return ok_ ? text_.c_str() : nullptr; }
+    int error() const { return error_; }
+
+private:
+    std::string text_;
+    int dir_fd_ = -1;
+    int error_ = 0;
+    bool ok_ = true;
+};

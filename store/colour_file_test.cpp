@@ -1,0 +1,186 @@
+#include "platform/screen/screen.h"
+#include "platform/storage/node.h"
+#include "platform/storage/test_support.h"
+#include "store/colour_file.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using test_support::raw_xattr;
+using test_support::read_file;
+using test_support::TempHome;
+using test_support::write_file;
+
+const std::string no_description = "NO ShortDescription !\n";
+const std::string package = "data/mime/packages/swatchwell-image-x-rgbcolor.xml";
+
+class ColourFile : public ::testing::Test {
+protected:
+    TempHome home;
+    std::string app = home.path("app") + "/";
+    void SetUp() override { std::filesystem::create_directory(app); }
+
+    // Saves and returns what was printed.
+    static std::string save(rgb_color colour, bool name_checked, bool name_enabled, bool hex,
+                            bool dez, const std::string& directory) {
+        testing::internal::CaptureStdout();
+        save_colour_file(colour, name_checked, name_enabled, hex, dez, directory);
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+struct SaveCase {
+    rgb_color colour;
+    bool name_checked, name_enabled, hex, dez;
+    const char* file;
+    std::string dez_color; // with its terminating zero
+};
+
+// The files a save produces, read back through BNode and the raw attributes.
+TEST_F(ColourFile, SavesTheExampleColours) {
+    const SaveCase cases[] = {
+        {{255, 10, 0, 255}, false, false, true, false, "FF0A00.rgb", std::string("255 10 0\0", 9)},
+        {{255, 10, 0, 255},
+         false,
+         false,
+         false,
+         true,
+         "255-10-0.rgb",
+         std::string("255 10 0\0", 9)},
+        {{255, 0, 0, 255}, true, true, true, false, "Red1.rgb", std::string("255 0 0\0", 8)},
+        {{255, 0, 0, 255}, true, true, false, true, "Red1.rgb", std::string("255 0 0\0", 8)},
+        {{255, 255, 255, 0},
+         true,
+         true,
+         true,
+         false,
+         "White.rgb",
+         std::string("255 255 255\0", 12)},
+        {{0, 0, 0, 0}, false, true, false, true, "0-0-0.rgb", std::string("0 0 0\0", 6)},
+        {{0, 0, 0, 0}, true, true, false, true, "Black.rgb", std::string("0 0 0\0", 6)},
+        // Checked but disabled (no name): the hex name.
+        {{1, 2, 3, 4}, true, false, true, false, "010203.rgb", std::string("1 2 3\0", 6)},
+    };
+    bool first = true;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = app + c.file;
+        std::remove(path.c_str());
+        const std::string printed =
+            save(c.colour, c.name_checked, c.name_enabled, c.hex, c.dez, app);
+        // The type has no description only before the first save.
+        EXPECT_EQ(printed, "FileToSave: '" + path + "'\n" + (first ? no_description : ""));
+        first = false;
+
+        const std::string content = read_file(path);
+        EXPECT_EQ(content.size(), 7u);
+        EXPECT_EQ(content[0], '#');
+
+        BNode node(path.c_str());
+        ASSERT_EQ(node.InitCheck(), B_OK);
+        rgb_color colour{};
+        EXPECT_EQ(node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &colour, sizeof colour), 4);
+        EXPECT_EQ(colour, c.colour);
+        char text[16] = {};
+        EXPECT_EQ(node.ReadAttr("hex_color", B_STRING_TYPE, 0, text, sizeof text), 8);
+        EXPECT_EQ(std::string(text, 8), content + '\0');
+        EXPECT_EQ(raw_xattr(path, "user.dez_color"), "CSTR" + c.dez_color);
+
+        const uint8 index = BScreen().IndexForColor(c.colour);
+        EXPECT_EQ(raw_xattr(path, "user.BEOS:L:STD_ICON"), "ICON" + std::string(1024, char(index)));
+        EXPECT_EQ(raw_xattr(path, "user.BEOS:M:STD_ICON"), "MICN" + std::string(256, char(index)));
+        EXPECT_EQ(raw_xattr(path, "user.BEOS:TYPE"), std::string("MIMSimage/x-rgbcolor\0", 21));
+        EXPECT_EQ(raw_xattr(path, "user.mime_type"), "image/x-rgbcolor");
+    }
+    EXPECT_EQ(read_file(app + "FF0A00.rgb"), "#FF0A00");
+    EXPECT_EQ(read_file(app + "0-0-0.rgb"), "#000000");
+    EXPECT_EQ(read_file(app + "White.rgb"), "#FFFFFF");
+}
+
+// The exact bytes other tools see.
+TEST_F(ColourFile, GetfattrSeesTheEncoding) {
+    if (access(GETFATTR, X_OK) != 0)
+        GTEST_SKIP() << "getfattr is not installed";
+    save({255, 10, 0, 255}, false, false, true, false, app);
+    const std::string command =
+        std::string(GETFATTR) + " --absolute-names -d -m - -e hex '" + app + "FF0A00.rgb' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    pclose(pipe);
+    for (const char* line : {
+             "user.RGBCOLOR=0x52474243ff0a00ff\n",
+             "user.hex_color=0x435354522346463041303000\n",
+             "user.dez_color=0x43535452323535203130203000\n",
+             "user.BEOS:TYPE=0x4d494d53696d6167652f782d726762636f6c6f7200\n",
+             "user.mime_type=0x696d6167652f782d726762636f6c6f72\n",
+         })
+        EXPECT_NE(output.find(line), std::string::npos) << line << "in:\n" << output;
+}
+
+TEST_F(ColourFile, OverwritesAnExistingFile) {
+    const std::string path = app + "FF0A00.rgb";
+    write_file(path, "#123456 and a much longer old content\n");
+    ASSERT_EQ(setxattr(path.c_str(), "user.dez_color", "CSTR1 2 3 4 5 6 7\0", 18, 0), 0);
+    for (int i = 0; i < 2; ++i)
+        save({255, 10, 0, 255}, false, false, true, false, app);
+    EXPECT_EQ(read_file(path), "#FF0A00");
+    EXPECT_EQ(raw_xattr(path, "user.dez_color"), std::string("CSTR255 10 0\0", 13));
+    EXPECT_EQ(std::filesystem::directory_iterator(app)->path(), path); // one file only
+}
+
+TEST_F(ColourFile, DirectoryThatCannotBeWritten) {
+    write_file(home.path("plain"), "x");
+    const std::string blocked = home.path("plain") + "/";
+    EXPECT_EQ(save({255, 10, 0, 255}, false, false, true, false, blocked),
+              "FileToSave: '" + blocked + "FF0A00.rgb'\n" + no_description + "Bad Node! \n");
+    // The type still got its description.
+    EXPECT_TRUE(std::filesystem::exists(home.path(package)));
+}
+
+TEST_F(ColourFile, EmptyAppPathSavesInTheCurrentDirectory) {
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(app.c_str()), 0);
+    const std::string printed = save({255, 10, 0, 255}, false, false, false, true, "");
+    ASSERT_EQ(chdir(cwd), 0);
+    free(cwd);
+    EXPECT_EQ(printed, "FileToSave: '255-10-0.rgb'\n" + no_description);
+    EXPECT_EQ(read_file(app + "255-10-0.rgb"), "#FF0A00");
+}
+
+TEST_F(ColourFile, ShortDescriptionIsSetOnceThenLeftAlone) {
+    save({1, 2, 3, 255}, false, false, true, false, app);
+    const std::string written = read_file(home.path(package));
+    EXPECT_NE(written.find("<comment>RGB-Color</comment>"), std::string::npos);
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app),
+              "FileToSave: '" + app + "010203.rgb'\n");
+    EXPECT_EQ(read_file(home.path(package)), written);
+
+    // A description someone else gave the type is kept: nothing is written.
+    TempHome other;
+    std::filesystem::create_directories(other.path("sysdata/mime/packages"));
+    write_file(other.path("sysdata/mime/packages/colours.xml"),
+               "<mime-info><mime-type type=\"image/x-rgbcolor\"><comment>Colour swatch</comment>"
+               "</mime-type></mime-info>");
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app),
+              "FileToSave: '" + app + "010203.rgb'\n");
+    EXPECT_FALSE(std::filesystem::exists(other.path(package)));
+}
+
+TEST(ColourFilePath, NeverTruncated) {
+    const std::string directory = "/" + std::string(400, 'd') + "/";
+    EXPECT_EQ(colour_file_path({250, 250, 210, 255}, true, true, true, false, directory),
+              directory + "Lightgoldenrodyellow.rgb");
+    // Neither hex nor decimal checked cannot happen; the hex name stands in.
+    EXPECT_EQ(colour_file_path({1, 2, 3, 0}, false, false, false, false, "/a/"), "/a/010203.rgb");
+}
+
+} // namespace

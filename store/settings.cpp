@@ -1,0 +1,163 @@
+#include "store/settings.h"
+
+#include "platform/storage/find_directory.h"
+#include "platform/storage/path.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string Getsetfile = "Tincel_settings";
+float WIN_X = 30.0f;
+float WIN_Y = 50.0f;
+float WIN_W = settings_window_width;
+float WIN_H = settings_window_height;
+rgb_color backcolor{216, 216, 216, 0};
+
+namespace {
+
+constexpr std::size_t file_size = 12;
+using FileBytes = std::array<std::uint8_t, file_size>;
+
+// Whether WIN_W and WIN_H hold edges (a load succeeded) or the size.
+bool loaded = false;
+
+void put_float(float value, std::uint8_t* out) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        out[i] = std::uint8_t(bits >> (8 * i));
+}
+
+float get_float(const std::uint8_t* in) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t{in[i]} << (8 * i);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool settings_path(const char* name, bool create, BPath* path) {
+    return find_directory(B_USER_SETTINGS_DIRECTORY, path, create) == B_OK &&
+           path->Append(name) == B_OK;
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file the name stands for: a link's target is replaced, not the link.
+std::string replacement_target(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    return real ? std::string(real.get()) : path;
+}
+
+} // namespace
+
+bool Getsettings(const char* name) {
+    BPath path;
+    if (name == nullptr || !settings_path(name, false, &path))
+        return false;
+    const int fd = open(path.Path(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileBytes bytes{};
+    std::size_t got = 0;
+    while (got < file_size) {
+        const ssize_t n = read(fd, bytes.data() + got, file_size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got < file_size)
+        return false;
+    WIN_X = get_float(&bytes[0]);
+    WIN_Y = get_float(&bytes[4]);
+    backcolor = rgb_color{bytes[8], bytes[9], bytes[10], bytes[11]};
+    WIN_W = WIN_X + WIN_W;
+    WIN_H = WIN_Y + WIN_H;
+    loaded = true;
+    return true;
+}
+
+bool Getsettings(const std::string& name) {
+    return Getsettings(name.c_str());
+}
+
+void Setsettings(const char* name) {
+    BPath path;
+    if (name == nullptr || !settings_path(name, true, &path)) {
+        printf("can't set(fn)!\n");
+        return;
+    }
+    FileBytes bytes{};
+    put_float(WIN_X, &bytes[0]);
+    put_float(WIN_Y, &bytes[4]);
+    bytes[8] = backcolor.red;
+    bytes[9] = backcolor.green;
+    bytes[10] = backcolor.blue;
+    bytes[11] = backcolor.alpha;
+
+    // Written beside the file and renamed over it, so the file is always
+    // either the old twelve bytes or the new ones.
+    const std::string target = replacement_target(path.Path());
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return;
+    bool ok = fchmod(fd, 0644) == 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), target.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
+void Setsettings(const std::string& name) {
+    Setsettings(name.c_str());
+}
+
+void settings_start_up() {
+    if (Getsettings(Getsetfile))
+        return;
+    Setsettings(Getsetfile);
+    printf("Settings geschrieben..\n");
+    Getsettings(Getsetfile);
+}
+
+void settings_reset() {
+    Getsetfile = "Tincel_settings";
+    WIN_X = 30.0f;
+    WIN_Y = 50.0f;
+    WIN_W = settings_window_width;
+    WIN_H = settings_window_height;
+    backcolor = rgb_color{216, 216, 216, 0};
+    loaded = false;
+}
+
+BRect settings_window_frame() {
+    if (loaded)
+        return BRect(WIN_X, WIN_Y, WIN_W, WIN_H);
+    return BRect(WIN_X, WIN_Y, WIN_X + settings_window_width, WIN_Y + settings_window_height);
+}

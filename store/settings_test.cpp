@@ -1,0 +1,156 @@
+#include "platform/storage/test_support.h"
+#include "store/settings.h"
+
+#include <cmath>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::TempHome;
+using test_support::write_file;
+
+// 30.0, 50.0 and (216, 216, 216, 0), little-endian.
+const std::string default_bytes("\x00\x00\xF0\x41\x00\x00\x48\x42\xD8\xD8\xD8\x00", 12);
+// 100.0, 200.0 and (10, 20, 30, 255).
+const std::string stored_bytes("\x00\x00\xC8\x42\x00\x00\x48\x43\x0A\x14\x1E\xFF", 12);
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override { settings_reset(); }
+    void TearDown() override { settings_reset(); }
+
+    std::string settings_file() const { return home.path("config/Tincel_settings"); }
+
+    // Runs the start-up sequence and returns what it printed.
+    static std::string start_up() {
+        testing::internal::CaptureStdout();
+        settings_start_up();
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    TempHome home;
+};
+
+TEST_F(Settings, FirstStartWritesAndUsesTheDefaults) {
+    EXPECT_EQ(start_up(), "Settings geschrieben..\n");
+    EXPECT_EQ(read_file(settings_file()), default_bytes);
+    struct stat info {};
+    ASSERT_EQ(stat(settings_file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(settings_window_frame(), BRect(30, 50, 310, 188));
+    EXPECT_EQ(backcolor, (rgb_color{216, 216, 216, 0}));
+}
+
+TEST_F(Settings, StartUpWithAnExistingFile) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* printed;
+        BRect frame;
+        rgb_color colour;
+    };
+    const Case cases[] = {
+        {"stored", stored_bytes, "", BRect(100, 200, 380, 338), {10, 20, 30, 255}},
+        {"longer",
+         stored_bytes + "trailing junk",
+         "",
+         BRect(100, 200, 380, 338),
+         {10, 20, 30, 255}},
+        {"eleven bytes",
+         stored_bytes.substr(0, 11),
+         "Settings geschrieben..\n",
+         BRect(30, 50, 310, 188),
+         {216, 216, 216, 0}},
+        {"empty", "", "Settings geschrieben..\n", BRect(30, 50, 310, 188), {216, 216, 216, 0}},
+        // Off-screen and negative positions are used as they stand.
+        {"off screen",
+         std::string("\x00\x00\x7A\xC4\x00\x40\x1C\x46\x01\x02\x03\x04", 12),
+         "",
+         BRect(-1000, 10000, -720, 10138),
+         {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_reset();
+        write_file(settings_file(), c.bytes);
+        EXPECT_EQ(start_up(), c.printed);
+        EXPECT_EQ(settings_window_frame(), c.frame);
+        EXPECT_EQ(backcolor, c.colour);
+        // A file that could not be loaded has been replaced by the defaults.
+        const bool rewritten = *c.printed != '\0';
+        EXPECT_EQ(read_file(settings_file()), rewritten ? default_bytes : c.bytes);
+    }
+}
+
+TEST_F(Settings, NonFinitePositionsAreKept) {
+    write_file(settings_file(),
+               std::string("\x00\x00\xC0\x7F\x00\x00\x80\x7F\x00\x00\x00\x00", 12));
+    EXPECT_EQ(start_up(), "");
+    EXPECT_TRUE(std::isnan(settings_window_frame().left));
+    EXPECT_TRUE(std::isinf(settings_window_frame().top));
+}
+
+TEST_F(Settings, ShortFileLeavesTheStateAlone) {
+    WIN_X = 7;
+    backcolor = {1, 1, 1, 1};
+    write_file(settings_file(), "\x01\x02\x03");
+    EXPECT_FALSE(Getsettings(Getsetfile));
+    EXPECT_EQ(WIN_X, 7);
+    EXPECT_EQ(backcolor, (rgb_color{1, 1, 1, 1}));
+    EXPECT_FALSE(Getsettings("no such file"));
+    EXPECT_EQ(settings_window_frame(), BRect(7, 50, 287, 188));
+}
+
+TEST_F(Settings, UncreatableDirectoryKeepsTheDefaults) {
+    write_file(home.path("plain"), "x"); // a directory cannot be made inside a file, even by root
+    const ScopedEnv config("XDG_CONFIG_HOME", home.path("plain/settings").c_str());
+    EXPECT_EQ(start_up(), "can't set(fn)!\nSettings geschrieben..\n");
+    EXPECT_EQ(settings_window_frame(), BRect(30, 50, 310, 188));
+    EXPECT_EQ(backcolor, (rgb_color{216, 216, 216, 0}));
+}
+
+TEST_F(Settings, SavedPositionOpensTheNextStart) {
+    ASSERT_EQ(start_up(), "Settings geschrieben..\n");
+    WIN_X = 123.5f; // as a window move leaves them
+    WIN_Y = -7.25f;
+    backcolor = {0xFF, 0x0A, 0x00, 0xFF};
+    const mode_t old_mask = umask(077); // the file is 0644 whatever the umask
+    Setsettings(Getsetfile);
+    umask(old_mask);
+    EXPECT_EQ(read_file(settings_file()),
+              std::string("\x00\x00\xF7\x42\x00\x00\xE8\xC0\xFF\x0A\x00\xFF", 12));
+    struct stat info {};
+    ASSERT_EQ(stat(settings_file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    // Nothing but the settings file is left in the directory.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path("config")))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Tincel_settings"});
+
+    settings_reset();
+    EXPECT_EQ(start_up(), "");
+    EXPECT_EQ(settings_window_frame(), BRect(123.5f, -7.25f, 403.5f, 130.75f));
+}
+
+TEST_F(Settings, LinkedSettingsFileIsUpdatedThroughTheLink) {
+    write_file(home.path("elsewhere"), default_bytes);
+    ASSERT_EQ(symlink(home.path("elsewhere").c_str(), settings_file().c_str()), 0);
+    WIN_X = 100;
+    WIN_Y = 200;
+    backcolor = {10, 20, 30, 255};
+    Setsettings(Getsetfile);
+    struct stat info {};
+    ASSERT_EQ(lstat(settings_file().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(read_file(home.path("elsewhere")), stored_bytes);
+}
+
+} // namespace
