@@ -17,11 +17,7 @@ namespace {
 
 // A fresh process would start with these; runs in one test process must too.
 void reset_process_state() {
-    WIN_X = 30;
-    WIN_Y = 50;
-    WIN_W = settings_window_width;
-    WIN_H = settings_window_height;
-    backcolor = rgb_color{216, 216, 216, 0};
+    settings_reset();
     path2app.clear();
 }
 

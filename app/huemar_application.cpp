@@ -34,7 +34,7 @@ void HuemarApplication::RefsReceived(BMessage* message) {
     BMessage drop(B_SIMPLE_DATA);
     drop.AddRef("refs", &ref);
     // The window may have closed already; then it must not be touched.
-    if (!main_window_->Lock())
+    if (!lock_looper(main_window_))
         return;
     main_window_->ChildAt(0)->MessageReceived(&drop);
     main_window_->Unlock();

@@ -1,0 +1,51 @@
+#pragma once
+
+// The application object: its loop runs on the thread that calls Run().
+
+#include "platform/app/looper.h"
+#include "platform/storage/entry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SingleLaunch;
+
+struct app_info {
+    entry_ref ref; // the running executable, links resolved
+    std::string signature;
+};
+
+class BApplication : public BLooper {
+public:
+    // Exits the process with status 1 when no display can be opened (the
+    // display prints why).
+    explicit BApplication(const char* signature);
+    ~BApplication() override;
+
+    // Runs the loop on the calling thread until the application quits; then
+    // ends every window still open and returns.
+    thread_id Run() override;
+    void Quit() override;
+    bool QuitRequested() override;
+
+    // Called on the application thread for each B_REFS_RECEIVED message.
+    virtual void RefsReceived(BMessage* message);
+    // Called on the application thread before the first message.
+    virtual void ReadyToRun();
+
+    status_t GetAppInfo(app_info* info) const;
+
+    void DispatchMessage(BMessage* message, BHandler* target) override;
+
+protected:
+    void loop_started() override;
+    void loop_ended() override;
+
+private:
+    std::string signature_;
+    std::vector<std::string> arguments_; // files to open, as the process was started
+    std::unique_ptr<SingleLaunch> single_launch_;
+};
+
+extern BApplication* be_app;

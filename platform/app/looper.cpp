@@ -1,0 +1,264 @@
+#include "platform/app/looper.h"
+
+#include "platform/app/message.h"
+#include "platform/app/message_queue.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// A looper's lock lives apart from the looper, so that a thread waiting for
+// it learns that the looper died instead of touching freed memory.
+struct LooperLock {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread::id owner;
+    int count = 0;
+    bool dead = false;
+};
+
+namespace {
+
+struct LiveLooper {
+    std::shared_ptr<LooperLock> lock;
+    std::shared_ptr<MessageQueue> queue;
+};
+
+// Every looper alive, by address: Lock() on a looper that is gone finds
+// nothing here and fails.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<const BLooper*, LiveLooper> loopers;
+    std::vector<std::thread> threads;
+    thread_id next_thread_id = 1;
+};
+
+// Never destroyed: loopers may still be ending while the process exits.
+Registry& registry() {
+    static Registry* const instance = new Registry;
+    return *instance;
+}
+
+} // namespace
+
+BLooper::BLooper(const char* name)
+    : BHandler(name), queue_(std::make_shared<MessageQueue>()),
+      lock_(std::make_shared<LooperLock>()) {
+    set_looper(this);
+    Registry& reg = registry();
+    std::lock_guard guard(reg.mutex);
+    reg.loopers[this] = {lock_, queue_};
+}
+
+BLooper::~BLooper() {
+    retire();
+}
+
+void BLooper::retire() {
+    {
+        Registry& reg = registry();
+        std::lock_guard guard(reg.mutex);
+        reg.loopers.erase(this);
+    }
+    {
+        std::lock_guard guard(lock_->mutex);
+        lock_->dead = true;
+    }
+    lock_->changed.notify_all();
+}
+
+thread_id BLooper::Run() {
+    if (started_)
+        return thread_;
+    started_ = true;
+    Registry& reg = registry();
+    std::lock_guard guard(reg.mutex);
+    thread_ = reg.next_thread_id++;
+    reg.threads.emplace_back([this] {
+        loop_thread_ = std::this_thread::get_id();
+        run_loop();
+    });
+    return thread_;
+}
+
+status_t BLooper::PostMessage(uint32 what) {
+    BMessage message(what);
+    return PostMessage(&message);
+}
+
+status_t BLooper::PostMessage(BMessage* message, BHandler* target) {
+    if (message == nullptr)
+        return B_BAD_VALUE;
+    queue_->push(*message, target == this ? nullptr : target);
+    return B_OK;
+}
+
+bool BLooper::Lock() {
+    return lock_looper(this);
+}
+
+bool lock_looper(BLooper* looper) {
+    std::shared_ptr<LooperLock> lock;
+    {
+        Registry& reg = registry();
+        std::lock_guard guard(reg.mutex);
+        const auto found = reg.loopers.find(looper);
+        if (found == reg.loopers.end())
+            return false;
+        lock = found->second.lock;
+    }
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock guard(lock->mutex);
+    if (lock->count > 0 && lock->owner == me) {
+        ++lock->count;
+        return true;
+    }
+    lock->changed.wait(guard, [&] { return lock->dead || lock->count == 0; });
+    if (lock->dead)
+        return false;
+    lock->owner = me;
+    lock->count = 1;
+    return true;
+}
+
+void BLooper::Unlock() {
+    bool released = false;
+    {
+        std::lock_guard guard(lock_->mutex);
+        if (lock_->count == 0 || lock_->owner != std::this_thread::get_id())
+            return;
+        if (--lock_->count == 0) {
+            lock_->owner = {};
+            released = true;
+        }
+    }
+    if (released)
+        lock_->changed.notify_all();
+}
+
+bool BLooper::IsLocked() const {
+    std::lock_guard guard(lock_->mutex);
+    return lock_->count > 0 && lock_->owner == std::this_thread::get_id();
+}
+
+bool BLooper::on_own_thread() const {
+    return loop_thread_.load() == std::this_thread::get_id();
+}
+
+void BLooper::Quit() {
+    if (on_own_thread()) {
+        quitting_ = true;
+        return;
+    }
+    if (!started_) {
+        delete this;
+        return;
+    }
+    // Keep what we need: the looper may be gone as soon as its lock is free.
+    const std::shared_ptr<LooperLock> lock = lock_;
+    const std::shared_ptr<MessageQueue> queue = queue_;
+    {
+        std::lock_guard guard(lock->mutex);
+        if (lock->count > 0 && lock->owner == std::this_thread::get_id()) {
+            lock->count = 0;
+            lock->owner = {};
+        }
+    }
+    lock->changed.notify_all();
+    queue->push(BMessage(LOOPER_QUIT), nullptr);
+    std::unique_lock guard(lock->mutex);
+    lock->changed.wait(guard, [&] { return lock->dead; });
+}
+
+bool BLooper::QuitRequested() {
+    return true;
+}
+
+void BLooper::DispatchMessage(BMessage* message, BHandler* target) {
+    switch (message->what) {
+    case LOOPER_QUIT:
+        Quit();
+        return;
+    case B_QUIT_REQUESTED:
+        if (target == nullptr || target == this) {
+            if (QuitRequested())
+                Quit();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    (target != nullptr ? target : this)->MessageReceived(message);
+}
+
+int32 BLooper::queued_count() const {
+    return static_cast<int32>(queue_->size());
+}
+
+// Pre: the lock is held (handlers die under their looper's lock).
+void BLooper::forget_target(const BHandler* handler) {
+    queue_->forget(handler);
+    forgotten_.insert(handler);
+}
+
+void BLooper::run_loop() {
+    loop_thread_ = std::this_thread::get_id();
+    Lock();
+    loop_started();
+    Unlock();
+    while (!quitting_) {
+        std::deque<QueuedMessage> batch = queue_->take_all();
+        while (!batch.empty() && !quitting_) {
+            QueuedMessage entry = std::move(batch.front());
+            batch.pop_front();
+            Lock();
+            // A target deleted since the batch was taken must not receive it.
+            const bool gone = entry.target_gone ||
+                              (entry.target != nullptr && forgotten_.count(entry.target) != 0);
+            if (!gone) {
+                DispatchMessage(&entry.message, entry.target);
+                after_dispatch();
+            }
+            if (batch.empty())
+                forgotten_.clear();
+            Unlock();
+        }
+    }
+    loop_ended();
+}
+
+void BLooper::loop_ended() {
+    Lock();
+    delete this;
+}
+
+void join_ended_looper_threads() {
+    Registry& reg = registry();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard guard(reg.mutex);
+        threads.swap(reg.threads);
+    }
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+            thread.join();
+}
+
+void quit_other_loopers(const BLooper* except) {
+    Registry& reg = registry();
+    std::lock_guard guard(reg.mutex);
+    for (const auto& [looper, live] : reg.loopers)
+        if (looper != except)
+            live.queue->push(BMessage(LOOPER_QUIT), nullptr);
+}
+
+void post_to_other_loopers(const BLooper* except, uint32 what) {
+    Registry& reg = registry();
+    std::lock_guard guard(reg.mutex);
+    for (const auto& [looper, live] : reg.loopers)
+        if (looper != except)
+            live.queue->push(BMessage(what), nullptr);
+}

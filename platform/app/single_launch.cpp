@@ -1,0 +1,81 @@
+#include "platform/app/single_launch.h"
+
+#include "platform/app/looper.h"
+#include "platform/launch/launch_channel.h"
+#include "platform/storage/entry.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+std::vector<std::string> process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find('\0', start);
+        arguments.push_back(all.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    return arguments;
+}
+
+BMessage refs_received_message(const std::vector<std::string>& paths) {
+    BMessage refs(B_REFS_RECEIVED);
+    for (const auto& path : paths) {
+        const entry_ref ref(path);
+        refs.AddRef("refs", &ref);
+    }
+    return refs;
+}
+
+namespace {
+
+std::string current_directory() {
+    std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    return cwd ? std::string{cwd.get()} : std::string{"/"};
+}
+
+// One socket per user and display session, so that instances on two
+// displays (or two test processes) never take each other's files.
+std::string session_signature(std::string_view signature, std::string_view session) {
+    std::string name{signature};
+    if (!session.empty()) {
+        name += '@';
+        name += session;
+    }
+    return name;
+}
+
+} // namespace
+
+SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
+                           const std::vector<std::string>& paths, BLooper* app) {
+    const std::string socket_path = launch_socket_path(session_signature(signature, session));
+    if (socket_path.empty())
+        return;
+    const LaunchRequest request = make_launch_request(paths, current_directory());
+    auto on_request = [app](LaunchRequest received) {
+        if (received.kind == LaunchRequest::Kind::open_files) {
+            BMessage refs = refs_received_message(received.paths);
+            app->PostMessage(&refs);
+        } else {
+            app->PostMessage(APP_ACTIVATE_WINDOWS);
+        }
+    };
+    LaunchOutcome launched = claim_or_hand_over(socket_path, request, on_request);
+    if (launched.handed_over) {
+        outcome_ = Outcome::handed_over;
+    } else if (launched.server) {
+        server_ = std::move(launched.server);
+        outcome_ = Outcome::instance;
+    }
+}
+
+SingleLaunch::~SingleLaunch() = default;

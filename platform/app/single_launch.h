@@ -1,0 +1,42 @@
+#pragma once
+
+// Files opened with the application and single launch, as the application
+// object sees them: the paths this process was started with become one
+// refs-received message, and a second start of the same user on the same
+// display hands its paths (or a request to come forward) to the running one.
+
+#include "platform/app/message.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BLooper;
+class LaunchServer;
+
+// The arguments after the program name, as the process received them.
+std::vector<std::string> process_arguments();
+
+// A B_REFS_RECEIVED message holding one entry reference a path, in order.
+BMessage refs_received_message(const std::vector<std::string>& paths);
+
+class SingleLaunch {
+public:
+    enum class Outcome { instance, handed_over, alone };
+
+    // Hands paths to the instance already running for signature on this
+    // display session, or becomes that instance: requests that later starts
+    // send are posted to app as refs-received or activate messages.
+    SingleLaunch(std::string_view signature, std::string_view session,
+                 const std::vector<std::string>& paths, BLooper* app);
+    ~SingleLaunch();
+    SingleLaunch(const SingleLaunch&) = delete;
+    SingleLaunch& operator=(const SingleLaunch&) = delete;
+
+    Outcome outcome() const { return outcome_; }
+
+private:
+    std::unique_ptr<LaunchServer> server_;
+    Outcome outcome_ = Outcome::alone;
+};

@@ -1,0 +1,358 @@
+#include "platform/headless/headless_display.h"
+
+#include <unistd.h>
+
+#include "platform/app/app_defs.h"
+
+#include <cairo.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::unique_ptr<DisplayBackend> make_display_backend() {
+    return std::make_unique<HeadlessDisplay>();
+}
+
+HeadlessDisplay& headless_display() {
+    auto* display = dynamic_cast<HeadlessDisplay*>(&display_backend());
+    if (display == nullptr) {
+        std::printf("the headless display is not the linked display\n");
+        std::abort();
+    }
+    return *display;
+}
+
+HeadlessDisplay::HeadlessDisplay() : thread_([this] { run(); }) {}
+
+HeadlessDisplay::~HeadlessDisplay() {
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void HeadlessDisplay::run() {
+    std::unique_lock guard(mutex_);
+    for (;;) {
+        wake_.wait(guard, [&] { return stopping_ || !commands_.empty(); });
+        if (commands_.empty() && stopping_)
+            return;
+        std::function<void()> command = std::move(commands_.front());
+        commands_.pop_front();
+        guard.unlock();
+        command();
+        guard.lock();
+    }
+}
+
+void HeadlessDisplay::post(std::function<void()> command) {
+    {
+        std::lock_guard guard(mutex_);
+        commands_.push_back(std::move(command));
+    }
+    wake_.notify_one();
+}
+
+HeadlessDisplay::Surface* HeadlessDisplay::newest() {
+    return surfaces_.empty() ? nullptr : &surfaces_.rbegin()->second;
+}
+
+const HeadlessDisplay::Surface* HeadlessDisplay::newest() const {
+    return surfaces_.empty() ? nullptr : &surfaces_.rbegin()->second;
+}
+
+SurfaceId HeadlessDisplay::open_surface(const SurfaceSpec& spec,
+                                        std::weak_ptr<DisplayClient> client) {
+    SurfaceId id = 0;
+    {
+        std::lock_guard guard(mutex_);
+        id = next_id_++;
+    }
+    post([this, id, spec, client] {
+        std::lock_guard guard(mutex_);
+        Surface& surface = surfaces_[id];
+        surface.spec = spec;
+        surface.client = client;
+        surface.frame.width = spec.width;
+        surface.frame.height = spec.height;
+        surface.frame.pixels.assign(static_cast<std::size_t>(spec.width) *
+                                        static_cast<std::size_t>(spec.height),
+                                    0xff000000u);
+    });
+    return id;
+}
+
+void HeadlessDisplay::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
+                              std::function<void()> presented) {
+    post([this, id, frame, presented] {
+        {
+            std::lock_guard guard(mutex_);
+            const auto found = surfaces_.find(id);
+            if (found != surfaces_.end() && frame) {
+                found->second.frame.pixels = frame->pixels;
+                found->second.frame.width = frame->width;
+                found->second.frame.height = frame->height;
+                if (frame->flush_serial != 0)
+                    found->second.presented_serial = frame->flush_serial;
+                ++presented_count_;
+            }
+        }
+        presented_.notify_all();
+        presented();
+    });
+}
+
+void HeadlessDisplay::set_visible(SurfaceId id, bool visible) {
+    post([this, id, visible] {
+        std::lock_guard guard(mutex_);
+        if (const auto found = surfaces_.find(id); found != surfaces_.end())
+            found->second.visible = visible;
+    });
+}
+
+void HeadlessDisplay::move_surface(SurfaceId id, BPoint left_top) {
+    post([this, id, left_top] {
+        std::lock_guard guard(mutex_);
+        if (const auto found = surfaces_.find(id); found != surfaces_.end())
+            found->second.spec.position = left_top;
+    });
+}
+
+void HeadlessDisplay::raise(SurfaceId id) {
+    post([this, id] {
+        std::lock_guard guard(mutex_);
+        if (const auto found = surfaces_.find(id); found != surfaces_.end())
+            ++found->second.raised;
+    });
+}
+
+void HeadlessDisplay::close_surface(SurfaceId id) {
+    post([this, id] {
+        {
+            std::lock_guard guard(mutex_);
+            surfaces_.erase(id);
+        }
+        presented_.notify_all();
+    });
+}
+
+// Called on the display thread, like a real display's event pump.
+void HeadlessDisplay::deliver(BMessage message) {
+    std::shared_ptr<DisplayClient> client;
+    {
+        std::lock_guard guard(mutex_);
+        if (Surface* surface = newest())
+            client = surface->client.lock();
+    }
+    if (client)
+        client->deliver(std::move(message));
+}
+
+namespace {
+
+BMessage mouse_message(uint32 what, BPoint where, int32 buttons) {
+    BMessage message(what);
+    message.AddPoint("where", where);
+    message.AddInt32("buttons", buttons);
+    return message;
+}
+
+BMessage key_message(const std::string& bytes, int32 modifiers) {
+    BMessage message(B_KEY_DOWN);
+    message.AddString("bytes", bytes);
+    message.AddInt32("modifiers", modifiers);
+    return message;
+}
+
+} // namespace
+
+void HeadlessDisplay::mouse_down(BPoint where) {
+    post([this, where] { deliver(mouse_message(B_MOUSE_DOWN, where, 1)); });
+}
+
+void HeadlessDisplay::mouse_move(BPoint where) {
+    post([this, where] { deliver(mouse_message(B_MOUSE_MOVED, where, 1)); });
+}
+
+void HeadlessDisplay::mouse_up(BPoint where) {
+    post([this, where] { deliver(mouse_message(B_MOUSE_UP, where, 0)); });
+}
+
+void HeadlessDisplay::click(BPoint where) {
+    mouse_down(where);
+    mouse_up(where);
+}
+
+void HeadlessDisplay::key(HeadlessKey key) {
+    std::string bytes;
+    int32 modifiers = 0;
+    switch (key) {
+    case HeadlessKey::tab:
+        bytes = std::string(1, B_TAB);
+        break;
+    case HeadlessKey::shift_tab:
+        bytes = std::string(1, B_TAB);
+        modifiers = B_SHIFT_KEY;
+        break;
+    case HeadlessKey::space:
+        bytes = " ";
+        break;
+    case HeadlessKey::enter:
+        bytes = std::string(1, B_ENTER);
+        break;
+    case HeadlessKey::backspace:
+        bytes = std::string(1, B_BACKSPACE);
+        break;
+    case HeadlessKey::escape:
+        bytes = std::string(1, B_ESCAPE);
+        break;
+    }
+    post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
+}
+
+void HeadlessDisplay::type_text(const std::string& text) {
+    if (text.empty())
+        return;
+    post([this, text] { deliver(key_message(text, 0)); });
+}
+
+void HeadlessDisplay::drop_text(const std::string& text) {
+    post([this, text] {
+        DropCollector drop;
+        drop.begin();
+        drop.add_text(text);
+        BMessage message = drop.complete();
+        if (message.what != 0)
+            deliver(std::move(message));
+    });
+}
+
+void HeadlessDisplay::drop_files(const std::vector<std::string>& paths) {
+    post([this, paths] {
+        DropCollector drop;
+        drop.begin();
+        for (const std::string& path : paths)
+            drop.add_file(path);
+        BMessage message = drop.complete();
+        if (message.what != 0)
+            deliver(std::move(message));
+    });
+}
+
+void HeadlessDisplay::move_window(BPoint left_top) {
+    post([this, left_top] {
+        {
+            std::lock_guard guard(mutex_);
+            if (Surface* surface = newest())
+                surface->spec.position = left_top;
+        }
+        BMessage message(B_WINDOW_MOVED);
+        message.AddPoint("where", left_top);
+        deliver(std::move(message));
+    });
+}
+
+void HeadlessDisplay::close_window() {
+    post([this] { deliver(BMessage(B_QUIT_REQUESTED)); });
+}
+
+bool HeadlessDisplay::settle(std::chrono::milliseconds timeout) {
+    int64 serial = 0;
+    {
+        std::lock_guard guard(mutex_);
+        serial = next_serial_++;
+    }
+    // Queued behind every injected event, so the window answers it after them.
+    post([this, serial] {
+        BMessage message(DISPLAY_FLUSH_REQUEST);
+        message.AddInt64("serial", serial);
+        deliver(std::move(message));
+    });
+    std::unique_lock guard(mutex_);
+    return presented_.wait_for(guard, timeout, [&] {
+        const Surface* surface = newest();
+        return surface != nullptr && surface->presented_serial >= serial;
+    });
+}
+
+rgb_color HeadlessDisplay::pixel(int x, int y) const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->frame.width ||
+        y >= surface->frame.height)
+        return {};
+    const uint32 value =
+        surface->frame.pixels[static_cast<std::size_t>(y) * surface->frame.width + x];
+    return rgb_color{static_cast<uint8>(value >> 16), static_cast<uint8>(value >> 8),
+                     static_cast<uint8>(value), 255};
+}
+
+DisplayFrame HeadlessDisplay::frame() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr ? surface->frame : DisplayFrame{};
+}
+
+bool HeadlessDisplay::write_png(const std::string& path) const {
+    const DisplayFrame image = frame();
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32 y = 0; y < image.height; ++y)
+        std::memcpy(data + y * stride,
+                    image.pixels.data() + static_cast<std::size_t>(y) * image.width,
+                    static_cast<std::size_t>(image.width) * sizeof(uint32));
+    cairo_surface_mark_dirty(surface);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+bool HeadlessDisplay::has_surface() const {
+    std::lock_guard guard(mutex_);
+    return !surfaces_.empty();
+}
+
+int32 HeadlessDisplay::surface_count() const {
+    std::lock_guard guard(mutex_);
+    return static_cast<int32>(surfaces_.size());
+}
+
+std::string HeadlessDisplay::title() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr ? surface->spec.title : std::string();
+}
+
+BPoint HeadlessDisplay::position() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr ? surface->spec.position : BPoint();
+}
+
+bool HeadlessDisplay::visible() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr && surface->visible;
+}
+
+int32 HeadlessDisplay::raise_count() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr ? surface->raised : 0;
+}
+
+int64 HeadlessDisplay::presented_count() const {
+    std::lock_guard guard(mutex_);
+    return presented_count_;
+}
+
+std::string HeadlessDisplay::session_name() const {
+    return "headless-" + std::to_string(::getpid());
+}

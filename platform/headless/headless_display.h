@@ -1,0 +1,100 @@
+#pragma once
+
+// A display with no screen, for tests: frames are presented into memory, and
+// a test injects what a real display would deliver. It runs its own display
+// thread, so windows see exactly the threading of a real display.
+//
+// The test API acts on the newest open surface (the window shown last).
+
+#include "colour/rgb_color.h"
+#include "platform/app/display_backend.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class HeadlessKey { tab, shift_tab, space, enter, backspace, escape };
+
+class HeadlessDisplay : public DisplayBackend {
+public:
+    HeadlessDisplay();
+    ~HeadlessDisplay() override;
+
+    // Each test process is a display session of its own.
+    std::string session_name() const override;
+
+    SurfaceId open_surface(const SurfaceSpec& spec, std::weak_ptr<DisplayClient> client) override;
+    void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
+                 std::function<void()> presented) override;
+    void set_visible(SurfaceId surface, bool visible) override;
+    void move_surface(SurfaceId surface, BPoint left_top) override;
+    void raise(SurfaceId surface) override;
+    void close_surface(SurfaceId surface) override;
+
+    // Injected input, in window coordinates.
+    void mouse_down(BPoint where);
+    void mouse_move(BPoint where);
+    void mouse_up(BPoint where);
+    void click(BPoint where);
+    void key(HeadlessKey key);
+    void type_text(const std::string& text);
+    void drop_text(const std::string& text);
+    void drop_files(const std::vector<std::string>& paths);
+    // The user moved the window to a new left-top on screen.
+    void move_window(BPoint left_top);
+    void close_window();
+
+    // Waits until everything injected so far has been handled and the
+    // resulting frame presented. false after the timeout or with no window.
+    bool settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // The newest presented frame of the newest surface.
+    rgb_color pixel(int x, int y) const; // alpha 255; (0,0,0,0) outside
+    bool write_png(const std::string& path) const;
+    DisplayFrame frame() const;
+
+    bool has_surface() const;
+    int32 surface_count() const;
+    std::string title() const;
+    BPoint position() const;
+    bool visible() const;
+    int32 raise_count() const;
+    int64 presented_count() const;
+
+private:
+    struct Surface {
+        SurfaceSpec spec;
+        std::weak_ptr<DisplayClient> client;
+        DisplayFrame frame;
+        bool visible = false;
+        int32 raised = 0;
+        int64 presented_serial = 0;
+    };
+
+    // Runs on the display thread.
+    void run();
+    void post(std::function<void()> command);
+    // Delivers to the newest surface's window from the display thread.
+    void deliver(BMessage message);
+    Surface* newest();
+    const Surface* newest() const;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable presented_;
+    std::deque<std::function<void()>> commands_;
+    bool stopping_ = false;
+    std::map<SurfaceId, Surface> surfaces_;
+    SurfaceId next_id_ = 1;
+    int64 next_serial_ = 1;
+    int64 presented_count_ = 0;
+    std::thread thread_;
+};
+
+// The process's display, which must be the headless one (tests link it).
+HeadlessDisplay& headless_display();

@@ -1,0 +1,78 @@
+#include "platform/headless/headless_display.h"
+
+#include <condition_variable>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// Stands in for a window: records what the display delivers.
+class RecordingClient : public DisplayClient {
+public:
+    void deliver(BMessage message) override {
+        std::lock_guard guard(mutex);
+        received.push_back(std::move(message));
+        changed.notify_all();
+    }
+    bool wait_for(std::size_t count) {
+        std::unique_lock guard(mutex);
+        return changed.wait_for(guard, std::chrono::seconds(5),
+                                [&] { return received.size() >= count; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<BMessage> received;
+};
+
+TEST(HeadlessDisplay, DeliversInputAsTheWindowMessagesAndDropsItWhenTheWindowIsGone) {
+    HeadlessDisplay display;
+    auto client = std::make_shared<RecordingClient>();
+    const SurfaceId surface = display.open_surface({BPoint(10, 20), 4, 3, "Swatchwell"}, client);
+    display.click(BPoint(1, 2));
+    display.key(HeadlessKey::shift_tab);
+    display.type_text("12");
+    display.drop_files({"/a", "/b"});
+    display.move_window(BPoint(50, 60));
+    display.close_window();
+    ASSERT_TRUE(client->wait_for(7));
+
+    std::vector<uint32> codes;
+    for (const BMessage& message : client->received)
+        codes.push_back(message.what);
+    EXPECT_EQ(codes, (std::vector<uint32>{B_MOUSE_DOWN, B_MOUSE_UP, B_KEY_DOWN, B_KEY_DOWN,
+                                          B_SIMPLE_DATA, B_WINDOW_MOVED, B_QUIT_REQUESTED}));
+    BPoint where;
+    EXPECT_EQ(client->received[1].FindPoint("where", &where), B_OK);
+    EXPECT_EQ(where, BPoint(1, 2));
+    int32 modifiers = 0;
+    client->received[2].FindInt32("modifiers", &modifiers);
+    EXPECT_EQ(modifiers, B_SHIFT_KEY);
+    EXPECT_EQ(display.title(), "Swatchwell");
+    EXPECT_EQ(display.position(), BPoint(50, 60));
+
+    // A frame is kept as presented; the callback always runs, also for a
+    // surface that has closed, so a waiting window never hangs.
+    auto frame = std::make_shared<DisplayFrame>();
+    frame->width = 4;
+    frame->height = 3;
+    frame->pixels.assign(12, 0xff102030u);
+    std::promise<void> shown;
+    display.present(surface, frame, [&] { shown.set_value(); });
+    shown.get_future().wait();
+    EXPECT_EQ(display.pixel(3, 2), (rgb_color{0x10, 0x20, 0x30, 255}));
+    EXPECT_EQ(display.pixel(4, 0), rgb_color{}) << "outside";
+
+    display.close_surface(surface);
+    std::promise<void> dropped;
+    display.present(surface, frame, [&] { dropped.set_value(); });
+    dropped.get_future().wait();
+    EXPECT_FALSE(display.has_surface());
+
+    client.reset(); // the window went: input for it is dropped, nothing crashes
+    display.open_surface({BPoint(), 1, 1, "gone"}, std::weak_ptr<DisplayClient>());
+    display.click(BPoint());
+    EXPECT_FALSE(display.settle(std::chrono::milliseconds(50)));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "platform/interface/check_box.h"
+
+#include "platform/app/app_defs.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float box_size = 12; // pixels, edges included
+constexpr float label_gap = 5;
+constexpr rgb_color mark_colour{30, 30, 30, 255};
+constexpr rgb_color box_fill{255, 255, 255, 255};
+
+} // namespace
+
+BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
+                     uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags) {}
+
+void BCheckBox::toggle() {
+    SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
+    Invoke();
+}
+
+void BCheckBox::MouseDown(BPoint) {
+    tracking_ = true;
+    pressed_ = true;
+    Invalidate();
+}
+
+void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*) {
+    if (!tracking_)
+        return;
+    const bool inside = Bounds().Contains(where);
+    if (inside != pressed_) {
+        pressed_ = inside;
+        Invalidate();
+    }
+}
+
+void BCheckBox::MouseUp(BPoint where) {
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    pressed_ = false;
+    Invalidate();
+    if (Bounds().Contains(where))
+        toggle();
+}
+
+void BCheckBox::KeyDown(const char* bytes, int32 numBytes) {
+    if (numBytes == 1 && bytes[0] == B_SPACE)
+        toggle();
+}
+
+void BCheckBox::Draw(BRect) {
+    const BRect b = Bounds();
+    const bool enabled = IsEnabled();
+    const float top = std::floor(b.top + (b.Height() + 1 - box_size) / 2);
+    const BRect box(b.left + 1, top, b.left + box_size, top + box_size - 1);
+
+    fill_with(box.InsetByCopy(1, 1), !enabled ? shade(1.4f) : pressed_ ? shade(0.85f) : box_fill);
+    stroke_with(box, enabled ? shade(0.45f) : shade(0.7f));
+    if (Value() != B_CONTROL_OFF) {
+        // A tick, two pixels thick.
+        const rgb_color tick = enabled ? mark_colour : shade(0.6f);
+        const float x = box.left;
+        const float y = box.top;
+        for (float dy = 0; dy <= 1; ++dy) {
+            line_with(BPoint(x + 3, y + 5 + dy), BPoint(x + 5, y + 7 + dy), tick);
+            line_with(BPoint(x + 5, y + 7 + dy), BPoint(x + 9, y + 3 + dy), tick);
+        }
+    }
+
+    const BRect text_area(box.right + label_gap, b.top, b.right, b.bottom);
+    draw_label(Label(), text_area, alignment_hint::left,
+               enabled ? HighColor() : disabled_text_color());
+
+    if (IsFocus() && enabled) {
+        float ascent = 0;
+        float descent = 0;
+        font_metrics(&ascent, &descent);
+        const float baseline = std::floor(b.top + (b.Height() + 1 + ascent - descent) / 2);
+        const float width = StringWidth(Label());
+        const float under = std::fmin(baseline + 1, b.bottom);
+        fill_with(BRect(text_area.left, under, text_area.left + width - 1, under),
+                  keyboard_focus_blue);
+    }
+}

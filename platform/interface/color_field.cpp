@@ -1,0 +1,117 @@
+#include "platform/interface/color_field.h"
+
+#include "platform/app/app_defs.h"
+#include "platform/interface/color_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr float label_width = 14;
+constexpr std::size_t max_digits = 3;
+constexpr rgb_color box_fill{255, 255, 255, 255};
+constexpr rgb_color text_colour{0, 0, 0, 255};
+constexpr rgb_color selection{0, 0, 229, 255};
+
+} // namespace
+
+ColorField::ColorField(BRect frame, const char* name, const char* label, int component)
+    : BControl(frame, name, label, nullptr, B_FOLLOW_LEFT_TOP, B_WILL_DRAW | B_NAVIGABLE),
+      component_(component), text_("0") {
+    SetFontSize(10);
+}
+
+void ColorField::show_value(int value) {
+    const std::string next = std::to_string(value);
+    editing_ = false;
+    if (next == text_)
+        return;
+    text_ = next;
+    Invalidate();
+}
+
+BRect ColorField::text_box() const {
+    const BRect b = Bounds();
+    return BRect(b.left + label_width, b.top, b.right, b.bottom);
+}
+
+void ColorField::commit() {
+    int value = 0;
+    for (const char digit : text_)
+        value = std::min(value * 10 + (digit - '0'), 999);
+    editing_ = false;
+    if (auto* control = dynamic_cast<BColorControl*>(Parent()))
+        control->field_committed(component_, std::min(value, 255));
+    Invalidate();
+}
+
+void ColorField::MouseDown(BPoint) {
+    MakeFocus(true);
+}
+
+void ColorField::MakeFocus(bool focus) {
+    if (!focus && IsFocus() && editing_)
+        commit();
+    const bool was_focus = IsFocus();
+    BControl::MakeFocus(focus);
+    if (focus && !was_focus) {
+        // Arriving selects the whole value: the first digit typed replaces it.
+        editing_ = false;
+        Invalidate();
+    }
+}
+
+void ColorField::KeyDown(const char* bytes, int32 numBytes) {
+    if (numBytes != 1)
+        return;
+    const char key = bytes[0];
+    if (key >= '0' && key <= '9') {
+        if (!editing_) {
+            text_.clear();
+            editing_ = true;
+        }
+        if (text_.size() < max_digits)
+            text_ += key;
+        Invalidate();
+    } else if (key == B_BACKSPACE) {
+        if (!editing_) {
+            text_.clear();
+            editing_ = true;
+        } else if (!text_.empty()) {
+            text_.pop_back();
+        }
+        Invalidate();
+    } else if (key == B_ENTER) {
+        commit();
+    }
+}
+
+void ColorField::Draw(BRect) {
+    const BRect b = Bounds();
+    const bool enabled = IsEnabled();
+    draw_label(Label(), BRect(b.left, b.top, b.left + label_width - 1, b.bottom),
+               alignment_hint::left, enabled ? HighColor() : disabled_text_color());
+
+    const BRect box = text_box();
+    const bool focused = IsFocus() && enabled;
+    fill_with(box.InsetByCopy(1, 1), enabled ? box_fill : shade(1.3f));
+    stroke_with(box, focused ? keyboard_focus_blue : shade(0.55f));
+
+    const BRect text_area(box.left + 3, box.top, box.right - 3, box.bottom);
+    const float width = StringWidth(text_.c_str());
+    if (focused && !editing_ && !text_.empty()) {
+        // Selected: the next digit replaces it.
+        fill_with(BRect(text_area.left - 1, box.top + 2, text_area.left + width, box.bottom - 2),
+                  selection);
+        draw_label(text_.c_str(), text_area, alignment_hint::left, box_fill);
+    } else {
+        draw_label(text_.c_str(), text_area, alignment_hint::left,
+                   enabled ? text_colour : shade(0.6f));
+    }
+    if (focused && editing_) {
+        const float caret = std::floor(text_area.left + width) + 1;
+        fill_with(BRect(caret, box.top + 3, caret, box.bottom - 3), text_colour);
+    }
+}

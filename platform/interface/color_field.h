@@ -1,0 +1,32 @@
+#pragma once
+
+// One entry field of the colour control: a label ("R:") and up to three
+// digits. Enter, Tab and focus loss commit the value, clamped to 0-255.
+
+#include "platform/interface/control.h"
+
+#include <string>
+
+class BColorControl;
+
+class ColorField : public BControl {
+public:
+    ColorField(BRect frame, const char* name, const char* label, int component);
+
+    // Shows a value without committing it (the owner's sync).
+    void show_value(int value);
+    const std::string& text() const { return text_; }
+
+    void Draw(BRect updateRect) override;
+    void MouseDown(BPoint where) override;
+    void KeyDown(const char* bytes, int32 numBytes) override;
+    void MakeFocus(bool focus = true) override;
+
+private:
+    void commit();
+    BRect text_box() const;
+
+    int component_;
+    std::string text_;
+    bool editing_ = false;
+};

@@ -1,0 +1,53 @@
+#include "platform/interface/control.h"
+
+#include "platform/app/message.h"
+#include "platform/interface/window.h"
+
+#include <chrono>
+
+BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
+                   uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), label_(label != nullptr ? label : ""),
+      message_(message) {}
+
+BControl::~BControl() = default;
+
+void BControl::SetLabel(const char* label) {
+    const std::string next = label != nullptr ? label : "";
+    if (next == label_)
+        return;
+    label_ = next;
+    Invalidate();
+}
+
+void BControl::SetValue(int32 value) {
+    if (value == value_)
+        return;
+    value_ = value;
+    Invalidate();
+}
+
+void BControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    Invalidate();
+}
+
+status_t BControl::Invoke(BMessage* message) {
+    const BMessage* source = message != nullptr ? message : message_.get();
+    if (source == nullptr)
+        return B_BAD_VALUE;
+    if (Window() == nullptr)
+        return B_NO_INIT;
+    BMessage copy = *source;
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    copy.AddInt64("when", static_cast<int64>(now.count()));
+    copy.AddPointer("source", this);
+    return Window()->PostMessage(&copy);
+}
+
+void BControl::SetMessage(BMessage* message) {
+    message_.reset(message);
+}

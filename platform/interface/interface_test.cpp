@@ -1,0 +1,293 @@
+#include "colour/notation.h"
+#include "platform/interface/palette.h"
+#include "platform/interface/test_window.h"
+#include "platform/storage/entry.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string build_path(const std::string& leaf) {
+    return std::string(SWATCHWELL_BUILD_DIR "/") + leaf;
+}
+
+class InterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = new TestWindow();
+        window->Show();
+        ASSERT_TRUE(display().settle());
+    }
+
+    void TearDown() override {
+        // Quit from this thread waits until the window has gone.
+        if (window != nullptr && window->Lock())
+            window->Quit();
+        join_ended_looper_threads();
+    }
+
+    static HeadlessDisplay& display() { return headless_display(); }
+
+    BPoint centre(const BView* view) {
+        return with_lock(window, [&] { return centre_of(view); });
+    }
+
+    void click(const BView* view) {
+        display().click(centre(view));
+        ASSERT_TRUE(display().settle());
+    }
+
+    std::vector<uint32> codes() {
+        return with_lock(window, [&] { return window->codes(); });
+    }
+
+    TestWindow* window = nullptr;
+};
+
+TEST_F(InterfaceTest, ClicksOnControlsSendTheirMessagesToTheWindow) {
+    click(window->check);
+    click(window->button);
+    click(window->disabled); // inert: no toggle, no message
+    EXPECT_EQ(codes(), (std::vector<uint32>{MSG_CHECK, MSG_PRESS}));
+    with_lock(window, [&] {
+        EXPECT_EQ(window->check->Value(), B_CONTROL_ON) << "toggled before sending";
+        EXPECT_EQ(window->disabled->Value(), B_CONTROL_OFF);
+        void* source = nullptr;
+        EXPECT_EQ(window->received[0].FindPointer("source", &source), B_OK);
+        EXPECT_EQ(source, window->check);
+        return 0;
+    });
+}
+
+TEST_F(InterfaceTest, ButtonFiresOnlyOnReleaseInsideAndShowsItsPressedState) {
+    const BPoint inside = centre(window->button);
+    display().mouse_down(inside);
+    ASSERT_TRUE(display().settle());
+    EXPECT_TRUE(with_lock(window, [&] { return window->button->IsPressed(); }));
+    const rgb_color pressed_face = display().pixel(int(inside.x) - 30, int(inside.y));
+    display().mouse_move(BPoint(10, 10));
+    display().mouse_up(BPoint(10, 10));
+    ASSERT_TRUE(display().settle());
+    EXPECT_TRUE(codes().empty());
+    EXPECT_NE(display().pixel(int(inside.x) - 30, int(inside.y)), pressed_face);
+}
+
+TEST_F(InterfaceTest, ColourCellsPickOnClickAndFollowADrag) {
+    // Cell (column 3, row 2) and then a drag to (column 20, row 5).
+    const BPoint origin =
+        with_lock(window, [&] { return window->colours->ConvertToWindow(BPoint(0, 0)); });
+    const auto cell = [&](int column, int row) {
+        return BPoint(origin.x + float(column * 6 + 3), origin.y + float(row * 6 + 3));
+    };
+    display().click(cell(3, 2));
+    ASSERT_TRUE(display().settle());
+    rgb_color expected = screen_palette()[2 * 32 + 3];
+    expected.alpha = 255;
+    EXPECT_EQ(with_lock(window, [&] { return window->colours->ValueAsColor(); }), expected);
+    EXPECT_EQ(display().pixel(int(cell(3, 2).x), int(cell(3, 2).y) - 1),
+              (rgb_color{expected.red, expected.green, expected.blue, 255}));
+
+    display().mouse_down(cell(0, 0));
+    display().mouse_move(cell(10, 3));
+    display().mouse_move(cell(20, 5));
+    display().mouse_up(cell(20, 5));
+    ASSERT_TRUE(display().settle());
+    expected = screen_palette()[5 * 32 + 20];
+    expected.alpha = 255;
+    with_lock(window, [&] {
+        EXPECT_EQ(window->colours->ValueAsColor(), expected);
+        EXPECT_EQ(window->colours->Value(), pack(expected));
+        return 0;
+    });
+    const std::vector<uint32> sent = codes();
+    EXPECT_EQ(sent, std::vector<uint32>(4, MSG_COLOUR)) << "click, press, two moves";
+}
+
+TEST_F(InterfaceTest, TypedFieldValuesAreClampedAndCommitted) {
+    BView* red = window->colours->ChildAt(0);
+    BView* green = window->colours->ChildAt(1);
+    struct Case {
+        BView* field;
+        std::string typed;
+        HeadlessKey commit;
+        rgb_color expected;
+    };
+    const Case cases[] = {
+        {green, "128", HeadlessKey::enter, {255, 128, 0, 255}},
+        {red, "300", HeadlessKey::tab, {255, 128, 0, 255}}, // clamped: unchanged, no message
+        {red, "7", HeadlessKey::tab, {7, 128, 0, 255}},
+    };
+    size_t messages = 0;
+    for (const Case& c : cases) {
+        click(c.field);
+        display().type_text(c.typed);
+        display().key(c.commit);
+        ASSERT_TRUE(display().settle());
+        EXPECT_EQ(with_lock(window, [&] { return window->colours->ValueAsColor(); }), c.expected)
+            << c.typed;
+        messages = codes().size();
+    }
+    EXPECT_EQ(messages, 2u);
+
+    // Backspace edits; focus loss by Tab commits what is left.
+    click(green);
+    display().type_text("25");
+    display().key(HeadlessKey::backspace);
+    display().key(HeadlessKey::tab);
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(with_lock(window, [&] { return window->colours->ValueAsColor().green; }), 2);
+    EXPECT_EQ(with_lock(window, [&] { return window->CurrentFocus(); }),
+              window->colours->ChildAt(2));
+}
+
+TEST_F(InterfaceTest, TabMovesFocusThroughEnabledControlsAndSpaceActs) {
+    const std::vector<BView*> order = {window->colours->ChildAt(0),
+                                       window->colours->ChildAt(1),
+                                       window->colours->ChildAt(2),
+                                       window->button,
+                                       window->check,
+                                       window->other};
+    for (BView* expected : order) {
+        display().key(HeadlessKey::tab);
+        ASSERT_TRUE(display().settle());
+        EXPECT_EQ(with_lock(window, [&] { return window->CurrentFocus(); }), expected)
+            << expected->Name();
+    }
+    display().key(HeadlessKey::tab); // wraps, skipping the disabled box
+    display().key(HeadlessKey::shift_tab);
+    display().key(HeadlessKey::shift_tab);
+    display().key(HeadlessKey::space); // on "check"
+    ASSERT_TRUE(display().settle());
+    with_lock(window, [&] {
+        EXPECT_EQ(window->CurrentFocus(), window->check);
+        EXPECT_EQ(window->check->Value(), B_CONTROL_ON);
+        return 0;
+    });
+    EXPECT_EQ(codes(), std::vector<uint32>{MSG_CHECK});
+}
+
+TEST_F(InterfaceTest, ColoursAreDrawnOpaqueWhereTheViewsAre) {
+    // Alpha 0 must not make the panel vanish or blend.
+    with_lock(window, [&] {
+        window->panel->SetViewColor({10, 200, 30, 0});
+        window->band->SetViewColor({0, 0, 255, 0});
+        window->caption->SetViewColor({0, 0, 255, 0});
+        window->caption->SetLowColor({0, 0, 255, 0});
+        window->caption->SetHighColor({250, 250, 250, 0});
+        window->caption->SetText("WWWWWWWW");
+        window->Sync();
+        EXPECT_EQ(window->panel->ViewColor(), (rgb_color{10, 200, 30, 0})) << "kept as set";
+        return 0;
+    });
+    const rgb_color panel{10, 200, 30, 255};
+    EXPECT_EQ(display().pixel(270, 80), panel);
+    EXPECT_EQ(display().pixel(2, 137), panel);
+    // The band's box at window (5, 4) to (273, 22): etched border, blue inside.
+    EXPECT_EQ(display().pixel(5, 12), (rgb_color{0, 0, 153, 255})) << "dark line";
+    EXPECT_EQ(display().pixel(6, 12), (rgb_color{153, 153, 255, 255})) << "light line";
+    EXPECT_EQ(display().pixel(7, 12), (rgb_color{0, 0, 255, 255}));
+    // Text: light pixels in the caption's middle, none outside it.
+    int text_pixels = 0;
+    for (int y = 6; y <= 20; ++y)
+        for (int x = 7; x <= 271; ++x)
+            if (display().pixel(x, y).red > 200)
+                ++text_pixels;
+    EXPECT_GT(text_pixels, 60);
+    EXPECT_EQ(display().pixel(20, 13), (rgb_color{0, 0, 255, 255})) << "centred, not at the left";
+}
+
+TEST_F(InterfaceTest, DropsMovesAndCloseReachTheWindow) {
+    with_lock(window, [&] { window->allow_quit = false; });
+    display().drop_text(std::string("#FFAA33\0x", 9));
+    display().drop_files({"/tmp/a.rgb", "/tmp/b.rgb"});
+    display().move_window(BPoint(300, 40));
+    display().close_window(); // refused: the window stays
+    ASSERT_TRUE(display().settle());
+    with_lock(window, [&] {
+        ASSERT_EQ(window->codes(), (std::vector<uint32>{B_SIMPLE_DATA, B_SIMPLE_DATA}));
+        const void* data = nullptr;
+        ssize_t size = 0;
+        ASSERT_EQ(window->received[0].FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+        EXPECT_EQ(std::string(static_cast<const char*>(data), size), std::string("#FFAA33\0x", 9));
+        entry_ref ref;
+        EXPECT_EQ(window->received[1].FindRef("refs", 1, &ref), B_OK);
+        EXPECT_EQ(ref.path, "/tmp/b.rgb");
+        EXPECT_EQ(window->moves, std::vector<BPoint>{BPoint(300, 40)});
+        EXPECT_EQ(window->Frame(), BRect(300, 40, 580, 178));
+        EXPECT_EQ(window->quit_requests, 1);
+    });
+
+    with_lock(window, [&] { window->allow_quit = true; });
+    display().close_window();
+    // The window deletes itself on its own thread; Lock() then fails.
+    for (int i = 0; i < 1000 && display().has_surface(); ++i)
+        display().settle(std::chrono::milliseconds(5));
+    EXPECT_FALSE(lock_looper(window));
+    window = nullptr;
+}
+
+TEST_F(InterfaceTest, SyncFromAnotherThreadHoldingTheLockDoesNotDeadlock) {
+    // As the application thread does when it hands an opened file to the
+    // window: lock, recolour, Sync, while the window thread has input queued.
+    for (int i = 0; i < 20; ++i) {
+        display().mouse_move(BPoint(float(i), 50));
+        with_lock(window, [&] {
+            window->caption->SetLowColor({uint8(i * 10), 0, 0, 255});
+            window->Sync();
+            return 0;
+        });
+        EXPECT_EQ(display().pixel(8, 13).red, uint8(i * 10));
+    }
+}
+
+// Compares two frames: at most 0.5 % of the pixels may differ by more than
+// 40 in any channel (font rendering may shift slightly).
+bool close_enough(const DisplayFrame& actual, cairo_surface_t* expected) {
+    if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_width(expected) != actual.width ||
+        cairo_image_surface_get_height(expected) != actual.height)
+        return false;
+    const unsigned char* data = cairo_image_surface_get_data(expected);
+    const int stride = cairo_image_surface_get_stride(expected);
+    int differing = 0;
+    for (int y = 0; y < actual.height; ++y) {
+        for (int x = 0; x < actual.width; ++x) {
+            const uint32 a = actual.pixels[size_t(y) * actual.width + x];
+            const uint32 e = reinterpret_cast<const uint32*>(data + y * stride)[x];
+            for (int shift = 0; shift <= 16; shift += 8)
+                if (std::abs(int((a >> shift) & 0xff) - int((e >> shift) & 0xff)) > 40) {
+                    ++differing;
+                    break;
+                }
+        }
+    }
+    return differing * 200 <= actual.width * actual.height;
+}
+
+TEST_F(InterfaceTest, GalleryMatchesItsGoldenImage) {
+    // Every control, one of them focused, written for people to look at.
+    display().key(HeadlessKey::tab);
+    display().key(HeadlessKey::shift_tab);
+    display().key(HeadlessKey::shift_tab); // the first check box
+    ASSERT_TRUE(display().settle());
+    ASSERT_TRUE(display().write_png(build_path("gallery.png")));
+
+    const std::string golden = SWATCHWELL_SOURCE_DIR "/platform/interface/testdata/gallery.png";
+    if (std::getenv("SWATCHWELL_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(display().write_png(golden));
+    }
+    cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
+    const bool same = close_enough(display().frame(), expected);
+    if (!same && cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS)
+        cairo_surface_write_to_png(expected, build_path("gallery.expected.png").c_str());
+    cairo_surface_destroy(expected);
+    if (!same)
+        display().write_png(build_path("gallery.actual.png"));
+    EXPECT_TRUE(same) << "see gallery.actual.png and gallery.expected.png in " SWATCHWELL_BUILD_DIR;
+}
+
+} // namespace

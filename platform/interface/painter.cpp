@@ -1,0 +1,136 @@
+#include "platform/interface/painter.h"
+
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// Cairo and fontconfig keep font caches for the life of the process; they
+// are released at exit so that leak checkers see a clean end. Made at first
+// font use, so it is destroyed after everything that drew text.
+struct FontCaches {
+    ~FontCaches() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
+void select_font(cairo_t* cr, const BFont& font) {
+    static FontCaches caches;
+    cairo_select_font_face(cr, font.Family(), CAIRO_FONT_SLANT_NORMAL,
+                           font.IsBold() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, font.Size());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+// A throwaway context for measuring text outside drawing.
+struct Scratch {
+    Scratch()
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), cr(cairo_create(surface)) {
+    }
+    ~Scratch() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+} // namespace
+
+BackingStore::BackingStore(int32 width, int32 height)
+    : width_(width), height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
+
+BackingStore::~BackingStore() {
+    cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<DisplayFrame> BackingStore::snapshot() const {
+    auto frame = std::make_shared<DisplayFrame>();
+    frame->width = width_;
+    frame->height = height_;
+    frame->pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int32 y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32*>(data + y * stride);
+        uint32* out = frame->pixels.data() + static_cast<std::size_t>(y) * width_;
+        for (int32 x = 0; x < width_; ++x)
+            out[x] = row[x] | 0xff000000u;
+    }
+    return frame;
+}
+
+void ViewPainter::set_colour(rgb_color colour) {
+    cairo_set_source_rgb(cr_, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+}
+
+void ViewPainter::fill_rect(BRect rect) {
+    if (!rect.IsValid())
+        return;
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr_, std::floor(rect.left), std::floor(rect.top),
+                    std::floor(rect.right) - std::floor(rect.left) + 1,
+                    std::floor(rect.bottom) - std::floor(rect.top) + 1);
+    cairo_fill(cr_);
+}
+
+void ViewPainter::stroke_rect(BRect rect) {
+    if (!rect.IsValid())
+        return;
+    const BRect r(std::floor(rect.left), std::floor(rect.top), std::floor(rect.right),
+                  std::floor(rect.bottom));
+    // Four one-pixel fills: exact edges, corners included once.
+    fill_rect(BRect(r.left, r.top, r.right, r.top));
+    fill_rect(BRect(r.left, r.bottom, r.right, r.bottom));
+    fill_rect(BRect(r.left, r.top, r.left, r.bottom));
+    fill_rect(BRect(r.right, r.top, r.right, r.bottom));
+}
+
+void ViewPainter::stroke_line(BPoint start, BPoint end) {
+    if (start.x == end.x || start.y == end.y) {
+        fill_rect(BRect(std::min(start.x, end.x), std::min(start.y, end.y),
+                        std::max(start.x, end.x), std::max(start.y, end.y)));
+        return;
+    }
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_line_width(cr_, 1);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+    cairo_move_to(cr_, start.x + 0.5, start.y + 0.5);
+    cairo_line_to(cr_, end.x + 0.5, end.y + 0.5);
+    cairo_stroke(cr_);
+}
+
+void ViewPainter::draw_text(const BFont& font, const char* text, BPoint baseline) {
+    if (text == nullptr || text[0] == '\0')
+        return;
+    select_font(cr_, font);
+    cairo_move_to(cr_, std::round(baseline.x), std::round(baseline.y));
+    cairo_show_text(cr_, text);
+    cairo_new_path(cr_);
+}
+
+float text_width(const BFont& font, const char* text) {
+    if (text == nullptr || text[0] == '\0')
+        return 0;
+    Scratch scratch;
+    select_font(scratch.cr, font);
+    cairo_text_extents_t extents;
+    cairo_text_extents(scratch.cr, text, &extents);
+    return static_cast<float>(extents.x_advance);
+}
+
+void font_extents(const BFont& font, float* ascent, float* descent) {
+    Scratch scratch;
+    select_font(scratch.cr, font);
+    cairo_font_extents_t extents;
+    cairo_font_extents(scratch.cr, &extents);
+    *ascent = static_cast<float>(extents.ascent);
+    *descent = static_cast<float>(extents.descent);
+}

@@ -1,0 +1,343 @@
+#include "platform/interface/window.h"
+
+#include "platform/app/display_backend.h"
+#include "platform/app/message.h"
+#include "platform/app/message_queue.h"
+#include "platform/interface/painter.h"
+#include "platform/interface/view.h"
+
+#include <cmath>
+#include <future>
+
+// What the display holds of a window: posting to its queue, weakly, so that
+// input for a window that has gone is dropped.
+class WindowPort : public DisplayClient {
+public:
+    explicit WindowPort(std::weak_ptr<MessageQueue> queue) : queue_(std::move(queue)) {}
+
+    void deliver(BMessage message) override {
+        if (const std::shared_ptr<MessageQueue> queue = queue_.lock())
+            queue->push(std::move(message), nullptr);
+    }
+
+private:
+    std::weak_ptr<MessageQueue> queue_;
+};
+
+namespace {
+
+constexpr rgb_color window_background{216, 216, 216, 255};
+
+int32 pixels_for(float extent) {
+    return static_cast<int32>(std::lround(extent)) + 1;
+}
+
+bool input_allowed(const BView* view) {
+    for (; view != nullptr; view = view->Parent())
+        if (!view->accepts_input())
+            return false;
+    return true;
+}
+
+void collect_tab_stops(BView* view, std::vector<BView*>* stops) {
+    if (view->is_tab_stop() && input_allowed(view))
+        stops->push_back(view);
+    for (int32 i = 0; i < view->CountChildren(); ++i)
+        collect_tab_stops(view->ChildAt(i), stops);
+}
+
+// Length of the UTF-8 sequence that starts with lead.
+int32 utf8_length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xe)
+        return 3;
+    if ((lead >> 3) == 0x1e)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+BWindow::BWindow(BRect frame, const char* title, window_type, uint32 flags, uint32)
+    : BLooper(title), title_(title != nullptr ? title : ""), flags_(flags), frame_(frame),
+      backing_(
+          std::make_unique<BackingStore>(pixels_for(frame.Width()), pixels_for(frame.Height()))) {
+    invalidate_rect(Bounds());
+}
+
+BWindow::~BWindow() {
+    // Views go first: they report to the window as they die.
+    children_.clear();
+    if (has_surface_)
+        display_backend().close_surface(surface_);
+}
+
+BRect BWindow::Bounds() const {
+    return BRect(0, 0, frame_.Width(), frame_.Height());
+}
+
+BRect BWindow::Frame() const {
+    return frame_;
+}
+
+void BWindow::AddChild(BView* view) {
+    if (view == nullptr || view->Parent() != nullptr || view->Window() != nullptr)
+        return;
+    children_.emplace_back(view);
+    view->attach_to(this);
+}
+
+BView* BWindow::ChildAt(int32 index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= children_.size())
+        return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+}
+
+int32 BWindow::CountChildren() const {
+    return static_cast<int32>(children_.size());
+}
+
+void BWindow::Show() {
+    if (!hidden_)
+        return;
+    hidden_ = false;
+    DisplayBackend& display = display_backend();
+    if (!shown_once_) {
+        shown_once_ = true;
+        port_ = std::make_shared<WindowPort>(queue());
+        SurfaceSpec spec;
+        spec.position = frame_.LeftTop();
+        spec.width = backing_->width();
+        spec.height = backing_->height();
+        spec.title = title_;
+        spec.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
+        surface_ = display.open_surface(spec, port_);
+        has_surface_ = true;
+        redraw();
+        present(false, 0);
+        display.set_visible(surface_, true);
+        Run();
+        return;
+    }
+    display.set_visible(surface_, true);
+}
+
+void BWindow::Hide() {
+    if (hidden_)
+        return;
+    hidden_ = true;
+    if (has_surface_)
+        display_backend().set_visible(surface_, false);
+}
+
+void BWindow::Activate(bool active) {
+    if (active && has_surface_)
+        display_backend().raise(surface_);
+}
+
+void BWindow::Sync() {
+    redraw();
+    if (has_surface_)
+        present(true, 0);
+}
+
+void BWindow::Flush() {
+    redraw();
+    if (has_surface_)
+        present(false, 0);
+}
+
+void BWindow::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
+
+void BWindow::FrameMoved(BPoint) {}
+
+bool BWindow::QuitRequested() {
+    return true;
+}
+
+void BWindow::Quit() {
+    BLooper::Quit();
+}
+
+void BWindow::Draw(BRect) {}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
+    switch (message->what) {
+    case B_MOUSE_DOWN:
+    case B_MOUSE_MOVED:
+    case B_MOUSE_UP:
+        handle_mouse(message);
+        return;
+    case B_KEY_DOWN:
+        handle_key(message);
+        return;
+    case B_WINDOW_MOVED: {
+        BPoint where;
+        if (message->FindPoint("where", &where) != B_OK)
+            return;
+        frame_.OffsetTo(where.x, where.y);
+        FrameMoved(where);
+        return;
+    }
+    case APP_ACTIVATE_WINDOWS:
+        Activate();
+        return;
+    case DISPLAY_FLUSH_REQUEST: {
+        // Everything queued before the answer is handled first, including
+        // what handling it posts.
+        if (queued_count() > 0) {
+            PostMessage(message);
+            return;
+        }
+        int64 serial = 0;
+        message->FindInt64("serial", &serial);
+        redraw();
+        if (has_surface_)
+            present(true, serial);
+        return;
+    }
+    default:
+        BLooper::DispatchMessage(message, target);
+    }
+}
+
+void BWindow::handle_mouse(BMessage* message) {
+    BPoint where;
+    if (message->FindPoint("where", &where) != B_OK)
+        return;
+    BView* hit = nullptr;
+    for (auto child = children_.rbegin(); child != children_.rend() && hit == nullptr; ++child)
+        hit = (*child)->view_at((*child)->ConvertFromWindow(where));
+
+    // The view that took the press gets every move and the release.
+    BView* target = mouse_target_ != nullptr ? mouse_target_ : hit;
+    if (message->what == B_MOUSE_DOWN)
+        target = mouse_target_ = hit;
+    else if (message->what == B_MOUSE_UP)
+        mouse_target_ = nullptr;
+    if (target == nullptr || !input_allowed(target))
+        return;
+
+    const BPoint local = target->ConvertFromWindow(where);
+    switch (message->what) {
+    case B_MOUSE_DOWN:
+        target->MouseDown(local);
+        break;
+    case B_MOUSE_UP:
+        target->MouseUp(local);
+        break;
+    default:
+        target->MouseMoved(local, target->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW,
+                           nullptr);
+        break;
+    }
+}
+
+void BWindow::handle_key(BMessage* message) {
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes[0] == '\0')
+        return;
+    int32 modifiers = 0;
+    message->FindInt32("modifiers", &modifiers);
+    if (bytes[0] == B_TAB && bytes[1] == '\0') {
+        move_focus((modifiers & B_SHIFT_KEY) == 0);
+        return;
+    }
+    for (const char* at = bytes; *at != '\0';) {
+        int32 length = utf8_length(static_cast<unsigned char>(*at));
+        for (int32 i = 1; i < length; ++i)
+            if (at[i] == '\0')
+                length = i;
+        // Focus may move, or the view go, while the text is handed out.
+        BView* focus = focus_;
+        if (focus == nullptr || !input_allowed(focus))
+            return;
+        const std::string character(at, static_cast<std::size_t>(length));
+        focus->KeyDown(character.c_str(), length);
+        at += length;
+    }
+}
+
+void BWindow::move_focus(bool forward) {
+    std::vector<BView*> stops;
+    for (const auto& child : children_)
+        collect_tab_stops(child.get(), &stops);
+    if (stops.empty())
+        return;
+    std::size_t next = forward ? 0 : stops.size() - 1;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i] == focus_) {
+            next = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+            break;
+        }
+    }
+    stops[next]->MakeFocus(true);
+}
+
+void BWindow::invalidate_rect(BRect window_rect) {
+    const BRect clipped = window_rect & Bounds();
+    if (!clipped.IsValid())
+        return;
+    dirty_ = dirty_.IsValid() ? (dirty_ | clipped) : clipped;
+}
+
+void BWindow::set_focus(BView* view) {
+    focus_ = view;
+}
+
+void BWindow::forget_view(BView* view) {
+    if (focus_ == view)
+        focus_ = nullptr;
+    if (mouse_target_ == view)
+        mouse_target_ = nullptr;
+}
+
+void BWindow::after_dispatch() {
+    if (dirty_.IsValid()) {
+        redraw();
+        if (has_surface_)
+            present(true, 0);
+    }
+}
+
+void BWindow::loop_ended() {
+    Lock();
+    delete this;
+}
+
+void BWindow::redraw() {
+    if (!dirty_.IsValid())
+        return;
+    // Whole pixels around the dirty area.
+    const BRect clip(std::floor(dirty_.left), std::floor(dirty_.top), std::ceil(dirty_.right),
+                     std::ceil(dirty_.bottom));
+    dirty_ = BRect();
+    cairo_t* cr = cairo_create(backing_->surface());
+    ViewPainter painter(cr);
+    cairo_rectangle(cr, clip.left, clip.top, clip.Width() + 1, clip.Height() + 1);
+    cairo_clip(cr);
+    painter.set_colour(window_background);
+    painter.fill_rect(clip);
+    for (const auto& child : children_)
+        child->draw_tree(painter, clip);
+    cairo_destroy(cr);
+}
+
+void BWindow::present(bool wait, int64 flush_serial) {
+    std::shared_ptr<DisplayFrame> frame = backing_->snapshot();
+    frame->flush_serial = flush_serial;
+    DisplayBackend& display = display_backend();
+    if (!wait) {
+        display.present(surface_, std::move(frame), [] {});
+        return;
+    }
+    auto presented = std::make_shared<std::promise<void>>();
+    std::future<void> done = presented->get_future();
+    display.present(surface_, std::move(frame), [presented] { presented->set_value(); });
+    done.wait();
+}
