@@ -8,6 +8,7 @@
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
 #include "platform/storage/path.h"
+#include "platform/storage/sys_path.h"
 
 #include <cstdio>
 #include <optional>
@@ -53,7 +54,11 @@ void save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bo
 
     // The stream is closed last: its content reaches the file after the
     // attributes, icons and type.
-    FILE* stream = fopen(file, "w");
+    // Through SysPath, so that a directory past the kernel's path limit
+    // still takes the file.
+    FILE* stream = nullptr;
+    if (const SysPath sys(file); sys.c_str() != nullptr)
+        stream = fopen(sys.c_str(), "w");
     if (stream != nullptr)
         fprintf(stream, "#%s", hex.c_str());
     {

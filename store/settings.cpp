@@ -4,6 +4,7 @@
 #include "platform/storage/path.h"
 
 #include <array>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +16,8 @@
 #include <unistd.h>
 
 std::string Getsetfile = "Tincel_settings";
-float WIN_X = 30.0f;
-float WIN_Y = 50.0f;
+float WIN_X = default_left;
+float WIN_Y = default_top;
 float WIN_W = settings_window_width;
 float WIN_H = settings_window_height;
 rgb_color backcolor{216, 216, 216, 0};
@@ -78,9 +79,16 @@ bool Getsettings(const char* name) {
     BPath path;
     if (name == nullptr || !settings_path(name, false, &path))
         return false;
-    const int fd = open(path.Path(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking and regular files only: a FIFO or device left at the
+    // settings path must not hang the start.
+    const int fd = open(path.Path(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
     FileBytes bytes{};
     std::size_t got = 0;
     while (got < file_size) {
@@ -94,8 +102,12 @@ bool Getsettings(const char* name) {
     close(fd);
     if (got < file_size)
         return false;
-    WIN_X = get_float(&bytes[0]);
-    WIN_Y = get_float(&bytes[4]);
+    // A position that is not a number at all (NaN, infinity) would give a
+    // window without a size; such a coordinate falls back to its default.
+    const float x = get_float(&bytes[0]);
+    const float y = get_float(&bytes[4]);
+    WIN_X = std::isfinite(x) ? x : default_left;
+    WIN_Y = std::isfinite(y) ? y : default_top;
     backcolor = rgb_color{bytes[8], bytes[9], bytes[10], bytes[11]};
     WIN_W = WIN_X + WIN_W;
     WIN_H = WIN_Y + WIN_H;
@@ -148,8 +160,8 @@ void settings_start_up() {
 
 void settings_reset() {
     Getsetfile = "Tincel_settings";
-    WIN_X = 30.0f;
-    WIN_Y = 50.0f;
+    WIN_X = default_left;
+    WIN_Y = default_top;
     WIN_W = settings_window_width;
     WIN_H = settings_window_height;
     backcolor = rgb_color{216, 216, 216, 0};

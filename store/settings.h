@@ -14,13 +14,17 @@ extern std::string Getsetfile; // "Tincel_settings"
 extern float WIN_X, WIN_Y, WIN_W, WIN_H;
 extern rgb_color backcolor;
 
+inline constexpr float default_left = 30.0f;
+inline constexpr float default_top = 50.0f;
 inline constexpr float settings_window_width = 280;
 inline constexpr float settings_window_height = 138;
 
 // Load: true when the file could be opened and held 12 bytes; then WIN_X,
 // WIN_Y and backcolor take its values and WIN_W, WIN_H become the right
 // and bottom edges. A shorter file counts as unreadable and changes
-// nothing. Stored positions are taken as they stand, even when not finite.
+// nothing. Stored positions are taken as they stand, unless one is not a
+// number at all (NaN, infinity): that coordinate keeps its default. Only a
+// regular file is read, so a FIFO at the path cannot block.
 bool Getsettings(const char* name);
 bool Getsettings(const std::string& name);
 

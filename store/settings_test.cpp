@@ -88,12 +88,26 @@ TEST_F(Settings, StartUpWithAnExistingFile) {
     }
 }
 
-TEST_F(Settings, NonFinitePositionsAreKept) {
+// NaN or infinity is no position: that coordinate falls back to its default
+// (a window frame of NaN has no size), while the colour and the other
+// coordinate are kept. A FIFO at the settings path must not hang the start.
+TEST_F(Settings, NonFinitePositionsFallBackAndAFifoDoesNotBlock) {
     write_file(settings_file(),
-               std::string("\x00\x00\xC0\x7F\x00\x00\x80\x7F\x00\x00\x00\x00", 12));
+               std::string("\x00\x00\xC0\x7F\x00\x00\x48\x43\x0A\x14\x1E\xFF", 12));
     EXPECT_EQ(start_up(), "");
-    EXPECT_TRUE(std::isnan(settings_window_frame().left));
-    EXPECT_TRUE(std::isinf(settings_window_frame().top));
+    EXPECT_EQ(settings_window_frame(), BRect(30, 200, 310, 338));
+    EXPECT_EQ(backcolor, (rgb_color{10, 20, 30, 255}));
+
+    settings_reset();
+    write_file(settings_file(),
+               std::string("\x00\x00\xC8\x42\x00\x00\x80\xFF\x01\x02\x03\x04", 12));
+    EXPECT_EQ(start_up(), "");
+    EXPECT_EQ(settings_window_frame(), BRect(100, 50, 380, 188));
+
+    settings_reset();
+    std::filesystem::remove(settings_file());
+    ASSERT_EQ(::mkfifo(settings_file().c_str(), 0644), 0);
+    EXPECT_FALSE(Getsettings(Getsetfile));
 }
 
 TEST_F(Settings, ShortFileLeavesTheStateAlone) {

@@ -1,0 +1,31 @@
+#!/usr/bin/python3
+"""Without a display to connect to, the program says so in one line and fails."""
+
+import subprocess
+import unittest
+
+import e2e_support as e2e
+from e2e_support import xh
+
+
+class NoDisplay(unittest.TestCase):
+    def test_one_line_and_a_failure_status(self):
+        with xh.Session(dbus=False) as s, e2e.evidence(s, "no_display"):
+            exe = e2e.install_copy(s)
+            unset = {k: v for k, v in s.env.items() if k != "DISPLAY"}
+            # A display nobody serves: the session's own number is taken, far above it is not.
+            dead = dict(s.env, DISPLAY=f":{s.display + 500}")
+            for case, env in (("DISPLAY unset", unset), ("no server", dead)):
+                with self.subTest(case):
+                    done = subprocess.run([exe], env=env, cwd=s.dir, capture_output=True,
+                                          text=True, timeout=5)
+                    lines = done.stdout.splitlines()
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertEqual(len(lines), 1, done.stdout)
+                    self.assertTrue(lines[0].strip(), "the line is empty")
+            with self.assertRaises(xh.HarnessError):
+                s.find_window(e2e.TITLE, timeout=0.2)
+
+
+if __name__ == "__main__":
+    e2e.main()
