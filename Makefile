@@ -43,6 +43,17 @@ test-tsan: deps
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
+# In-process benchmarks, then start-up, memory and idle CPU of the whole
+# program beside xlogo and xcolorsel under a private Xvfb.
+BENCH_BUILD ?= build-bench
+BENCH_RUNS  ?= 10
+bench:
+	@scripts/install-deps.sh bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
+	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell swatchwell xlogo xcolorsel
+
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).
 FUZZ_BUILD   ?= build-fuzz
@@ -64,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -42,7 +42,11 @@ std::string attribute_decimal(rgb_color c) { return decimal_joined(c, ' '); }
 
 std::string file_name_decimal(rgb_color c) { return decimal_joined(c, '-'); }
 
-std::string hash_hex(rgb_color c) { return "#" + get_colhexdata(c); }
+std::string hash_hex(rgb_color c) {
+    std::string text = "#";
+    text += get_colhexdata(c);
+    return text;
+}
 
 void txt2col(std::string_view text, rgb_color* out) {
     if (!text.empty() && text.front() == '#') {

@@ -195,7 +195,8 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* target) {
 }
 
 int32 BLooper::queued_count() const {
-    return static_cast<int32>(queue_->size());
+    // Messages already taken out with the current batch are still waiting.
+    return static_cast<int32>(queue_->size() + batch_waiting_);
 }
 
 // Pre: the lock is held (handlers die under their looper's lock).
@@ -214,6 +215,7 @@ void BLooper::run_loop() {
         while (!batch.empty() && !quitting_) {
             QueuedMessage entry = std::move(batch.front());
             batch.pop_front();
+            batch_waiting_ = batch.size();
             Lock();
             // A target deleted since the batch was taken must not receive it.
             const bool gone = entry.target_gone ||
@@ -226,6 +228,7 @@ void BLooper::run_loop() {
                 forgotten_.clear();
             Unlock();
         }
+        batch_waiting_ = 0;
     }
     loop_ended();
 }

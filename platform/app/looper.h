@@ -72,6 +72,7 @@ private:
     std::atomic<std::thread::id> loop_thread_{};
     std::unordered_set<const BHandler*> forgotten_; // guarded by the lock
     thread_id thread_ = -1;
+    std::size_t batch_waiting_ = 0; // loop thread only
     std::atomic<bool> started_ = false;
     bool quitting_ = false;
 };
