@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""The real program on the SDL2 display under a private Xvfb: it shows its window, takes a
+click, closes politely and stores its settings; without a display it says so and fails.
+
+    sdl_smoke_test.py PATH-OF-SWATCHWELL
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "lib"))
+import xharness  # noqa: E402
+
+PROGRAM = None
+TITLE = "Swatchwell"
+CAPTION = (10, 13)  # inside the caption band
+PANEL = (184, 110)  # the panel right of the check boxes
+RED_CELL = (8, 55)  # row 4, column 0 of the colour cells
+GREY = "#D8D8D8"
+SETTINGS_SIZE = 12
+
+
+def settings_file(session):
+    return os.path.join(session.env["XDG_CONFIG_HOME"], "Tincel_settings")
+
+
+class RealWindow(unittest.TestCase):
+    def setUp(self):
+        self.session = xharness.Session()
+        self.addCleanup(self.session.close)
+
+    def start(self):
+        app = self.session.start([PROGRAM], stdout="stdout.txt")
+        wid = self.session.find_window(TITLE, timeout=10.0)
+        self.session.wait_for_pixel(wid, *CAPTION, GREY)
+        return app, wid
+
+    def test_window_shows_takes_a_click_and_closes_politely(self):
+        s = self.session
+        app, wid = self.start()
+        geometry = s.geometry(wid)
+        # 280 by 138 units: one pixel more each way, as edges are inside a rectangle.
+        self.assertEqual((geometry.width, geometry.height), (281, 139))
+        self.assertIn('"swatchwell"', s.run(["xprop", "-id", str(wid), "WM_CLASS"]))
+        self.assertEqual(s.pixel(wid, *PANEL), GREY)
+
+        s.click(wid, *RED_CELL)
+        s.wait_for_pixel(wid, *CAPTION, "#FF0000")
+
+        s.close_window(wid)
+        self.assertEqual(app.wait(10.0), 0)
+        self.assertEqual(os.path.getsize(settings_file(s)), SETTINGS_SIZE)
+
+    def test_sigterm_closes_like_the_close_button(self):
+        s = self.session
+        app, wid = self.start()
+        s.move_window(wid, 200, 300)
+        s.click(wid, *RED_CELL)  # handled after the move, so the move has been seen
+        s.wait_for_pixel(wid, *CAPTION, "#FF0000")
+        os.remove(settings_file(s))  # the start wrote the defaults
+
+        app.popen.send_signal(signal.SIGTERM)
+        self.assertEqual(app.wait(10.0), 0)
+        with open(settings_file(s), "rb") as f:
+            stored = f.read()
+        # x and y as little-endian floats 200 and 300.
+        self.assertEqual(stored[:8], bytes.fromhex("00004843") + bytes.fromhex("00009643"))
+
+
+class NoDisplay(unittest.TestCase):
+    def test_says_so_in_one_line_and_fails(self):
+        with tempfile.TemporaryDirectory() as home:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith("XDG_")}
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+            done = subprocess.run([PROGRAM], env=env, capture_output=True, text=True,
+                                  timeout=30)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertEqual(done.stdout, "swatchwell: cannot open the display (DISPLAY is not set)\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
