@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -134,7 +135,12 @@ int main(int argc, char** argv) {
 
     pid_t pid;
     double t0 = now_ms();
-    int err = posix_spawnp(&pid, argv[i], NULL, NULL, &argv[i], environ);
+    /* The program's own output must not mix with this helper's report. */
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    int err = posix_spawnp(&pid, argv[i], &actions, NULL, &argv[i], environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (err) {
         fprintf(stderr, "first_frame: cannot start %s: %s\n", argv[i], strerror(err));
         return 2;

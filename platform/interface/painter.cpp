@@ -1,24 +1,71 @@
 #include "platform/interface/painter.h"
 
+#include <cairo-ft.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
-// Cairo and fontconfig keep font caches for the life of the process; they
-// are released at exit so that leak checkers see a clean end. Made at first
-// font use, so it is destroyed after everything that drew text.
-struct FontCaches {
-    ~FontCaches() {
+// The fonts ship at fixed places in Debian (fonts-dejavu-core). Loading
+// them directly spares the start a fontconfig set-up that reads the
+// configuration and caches of every font on the system; when a file is
+// missing, fontconfig finds the family instead.
+constexpr const char* plain_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* bold_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// One FreeType library and the two faces, made at first text use and
+// released at exit (also cairo's and fontconfig's caches) so that leak
+// checkers see a clean end.
+class FontFaces {
+public:
+    ~FontFaces() {
+        for (cairo_font_face_t* face : faces_)
+            if (face != nullptr)
+                cairo_font_face_destroy(face);
         cairo_debug_reset_static_data();
+        if (library_ != nullptr)
+            FT_Done_FreeType(library_);
         FcFini();
     }
+
+    cairo_font_face_t* face(const BFont& font) {
+        cairo_font_face_t*& face = faces_[font.IsBold() ? 1 : 0];
+        if (face == nullptr)
+            face = load(font);
+        return face;
+    }
+
+private:
+    cairo_font_face_t* load(const BFont& font) {
+        if (library_ != nullptr || FT_Init_FreeType(&library_) == 0) {
+            FT_Face ft_face = nullptr;
+            if (FT_New_Face(library_, font.IsBold() ? bold_font_file : plain_font_file, 0,
+                            &ft_face) == 0) {
+                cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
+                static const cairo_user_data_key_t owner{};
+                if (cairo_font_face_set_user_data(face, &owner, ft_face, done_face) ==
+                    CAIRO_STATUS_SUCCESS)
+                    return face;
+                cairo_font_face_destroy(face);
+                FT_Done_Face(ft_face);
+            }
+        }
+        return cairo_toy_font_face_create(font.Family(), CAIRO_FONT_SLANT_NORMAL,
+                                          font.IsBold() ? CAIRO_FONT_WEIGHT_BOLD
+                                                        : CAIRO_FONT_WEIGHT_NORMAL);
+    }
+
+    static void done_face(void* ft_face) { FT_Done_Face(static_cast<FT_Face>(ft_face)); }
+
+    FT_Library library_ = nullptr;
+    cairo_font_face_t* faces_[2] = {nullptr, nullptr};
 };
 
 void select_font(cairo_t* cr, const BFont& font) {
-    static FontCaches caches;
-    cairo_select_font_face(cr, font.Family(), CAIRO_FONT_SLANT_NORMAL,
-                           font.IsBold() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    static FontFaces faces;
+    cairo_set_font_face(cr, faces.face(font));
     cairo_set_font_size(cr, font.Size());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
