@@ -4,6 +4,8 @@
 #include "platform/storage/path.h"
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cerrno>
 #include <cstdint>
@@ -73,6 +75,31 @@ std::string replacement_target(const std::string& path) {
     return real ? std::string(real.get()) : path;
 }
 
+// A stored coordinate is used as it stands unless it could not carry a
+// window at all: NaN, infinity, or so large that adding the window's size
+// to it no longer gives that size (the frame would have none).
+bool usable_edge(float edge, float size) {
+    return std::isfinite(edge) && (edge + size) - edge == size;
+}
+
+// Temporary files of writes that were killed before their rename; one
+// older than a minute belongs to no write still running.
+void remove_stale_temporaries(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code ignored;
+        const auto written = std::filesystem::last_write_time(entry.path(), ignored);
+        if (!ignored && entry.is_regular_file(ignored) && now - written > std::chrono::minutes(1))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
 } // namespace
 
 bool Getsettings(const char* name) {
@@ -102,12 +129,10 @@ bool Getsettings(const char* name) {
     close(fd);
     if (got < file_size)
         return false;
-    // A position that is not a number at all (NaN, infinity) would give a
-    // window without a size; such a coordinate falls back to its default.
     const float x = get_float(&bytes[0]);
     const float y = get_float(&bytes[4]);
-    WIN_X = std::isfinite(x) ? x : default_left;
-    WIN_Y = std::isfinite(y) ? y : default_top;
+    WIN_X = usable_edge(x, settings_window_width) ? x : default_left;
+    WIN_Y = usable_edge(y, settings_window_height) ? y : default_top;
     backcolor = rgb_color{bytes[8], bytes[9], bytes[10], bytes[11]};
     WIN_W = WIN_X + WIN_W;
     WIN_H = WIN_Y + WIN_H;
@@ -136,6 +161,7 @@ void Setsettings(const char* name) {
     // Written beside the file and renamed over it, so the file is always
     // either the old twelve bytes or the new ones.
     const std::string target = replacement_target(path.Path());
+    remove_stale_temporaries(target);
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)

@@ -22,8 +22,9 @@ inline constexpr float settings_window_height = 138;
 // Load: true when the file could be opened and held 12 bytes; then WIN_X,
 // WIN_Y and backcolor take its values and WIN_W, WIN_H become the right
 // and bottom edges. A shorter file counts as unreadable and changes
-// nothing. Stored positions are taken as they stand, unless one is not a
-// number at all (NaN, infinity): that coordinate keeps its default. Only a
+// nothing. Stored positions are taken as they stand, unless one cannot carry
+// a window (NaN, infinity, or too large for a 280-unit frame in float):
+// that coordinate keeps its default. Only a
 // regular file is read, so a FIFO at the path cannot block.
 bool Getsettings(const char* name);
 bool Getsettings(const std::string& name);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <dirent.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,30 @@ TEST_F(Settings, ShortFileLeavesTheStateAlone) {
     EXPECT_EQ(backcolor, (rgb_color{1, 1, 1, 1}));
     EXPECT_FALSE(Getsettings("no such file"));
     EXPECT_EQ(settings_window_frame(), BRect(7, 50, 287, 188));
+}
+
+// A write killed before its rename leaves its temporary file; the next
+// write removes such leftovers once they are old enough to belong to no
+// write still running.
+TEST_F(Settings, StaleTemporaryFilesAreRemovedByTheNextWrite) {
+    const auto stale = settings_file() + ".a1B2c3";
+    const auto fresh = settings_file() + ".d4E5f6";
+    write_file(stale, "\x01");
+    write_file(fresh, "\x02");
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    Setsettings(Getsetfile);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(read_file(settings_file()).size(), 12u);
+}
+
+// Huge positions that a float frame cannot carry fall back like NaN does.
+TEST_F(Settings, PositionsTooLargeForTheFrameFallBack) {
+    write_file(settings_file(),
+               std::string("\xFF\xFF\x7F\x7F\x00\x00\x00\x4B\x01\x02\x03\x04", 12));
+    EXPECT_EQ(start_up(), "");
+    EXPECT_EQ(settings_window_frame(), BRect(30, 8388608, 310, 8388746));
 }
 
 TEST_F(Settings, UncreatableDirectoryKeepsTheDefaults) {

@@ -1,0 +1,515 @@
+// Bad inputs, end to end on the headless display: what the user sees and
+// what the console shows for each. None may crash or block the window.
+
+#include "app/app_path.h"
+#include "app/app_test_support.h"
+#include "platform/app/message.h"
+#include "platform/headless/headless_display.h"
+#include "platform/storage/node.h"
+#include "store/settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr BPoint panel{184, 110};
+constexpr rgb_color start_grey{216, 216, 216, 0};
+
+void settle() {
+    ASSERT_TRUE(headless_display().settle()) << "the window stopped answering";
+}
+
+// What the run printed since the last call, read from the file that
+// captures standard output while the capture goes on.
+std::string console_since() {
+    static std::string file;
+    static std::size_t offset = 0;
+    std::fflush(stdout);
+    const std::string now = fs::read_symlink("/proc/self/fd/1").string();
+    if (now != file) {
+        file = now;
+        offset = 0;
+    }
+    const std::string all = read_file(file);
+    const std::string text = all.substr(std::min(offset, all.size()));
+    offset = all.size();
+    return text;
+}
+
+rgb_color current_of(const AppRun& run) {
+    rgb_color c{};
+    run.with_window([&](HuemarWindow& w) { c = w.CurrentColor(); });
+    return c;
+}
+
+rgb_color remembered(const AppRun& run) {
+    rgb_color c{};
+    run.with_window([&](HuemarWindow&) { c = backcolor; });
+    return c;
+}
+
+rgb_color opaque(rgb_color c) {
+    return {c.red, c.green, c.blue, 255};
+}
+
+// A file whose "RGBCOLOR" holds the given bytes (type 'RGBC'); false when
+// the file system refuses a value that long.
+bool with_rgbcolor(const fs::path& file, const std::string& bytes) {
+    if (!fs::exists(file))
+        write_file(file, "#");
+    BNode node(file.c_str());
+    return node.WriteAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, bytes.data(), bytes.size()) ==
+           static_cast<ssize_t>(bytes.size());
+}
+
+// What a row left behind. Console capture swallows test failures, so rows
+// are looked at during the run and judged after it.
+struct Seen {
+    bool answered = false;
+    rgb_color current{};
+    rgb_color remembered{};
+    rgb_color panel{};
+    std::string console;
+};
+
+Seen look(const AppRun& run) {
+    Seen s;
+    s.answered = headless_display().settle();
+    s.current = current_of(run);
+    s.remembered = remembered(run);
+    s.panel = headless_display().pixel(static_cast<int>(panel.x), static_cast<int>(panel.y));
+    s.console = console_since();
+    return s;
+}
+
+bool root() {
+    return geteuid() == 0;
+}
+
+TEST(BadInput, DroppedText) {
+    struct Row {
+        const char* what;
+        std::string text;
+        rgb_color colour; // what the window then shows (panel and caption)
+        std::string console;
+    };
+    std::string mebibyte(1 << 20, 'A');
+    std::string hashed_mebibyte = "#" + std::string((1 << 20) - 1, 'c');
+    const Row rows[] = {
+        {"0 bytes", "", {0, 0, 0, 0}, " *dragged text/plain* '' '0' \n"},
+        {"1 MiB", mebibyte, {170, 170, 170, 0}, " *dragged text/plain* 'AAAAAA' '6' \n"},
+        {"1 MiB after #",
+         hashed_mebibyte,
+         {204, 204, 204, 0},
+         " *dragged text/plain* '#cccccc' '7' \n#"},
+        {"NUL first", std::string("\0FFAA33", 7), {0, 0, 0, 0}, " *dragged text/plain* '' '0' \n"},
+        {"NUL inside",
+         std::string("FF\0AA33", 7),
+         {255, 0, 0, 0},
+         " *dragged text/plain* 'FF' '2' \n"},
+        // A two-byte character is two non-hex bytes.
+        {"invalid UTF-8",
+         "\xc3\xff"
+         "FFFF",
+         {0, 255, 255, 0},
+         " *dragged text/plain* '\xc3\xff"
+         "FFFF' '6' \n"},
+        {"UTF-8",
+         "\xc3\xa9"
+         "FFFF",
+         {0, 255, 255, 0},
+         " *dragged text/plain* '\xc3\xa9"
+         "FFFF' '6' \n"},
+        {"lone #", "#", {0, 0, 0, 0}, " *dragged text/plain* '#' '1' \n#"},
+    };
+    ScratchHome home;
+    std::vector<Seen> seen;
+    {
+        AppRun run;
+        console_since();
+        for (const Row& row : rows) {
+            headless_display().drop_text(row.text);
+            seen.push_back(look(run));
+        }
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_TRUE(seen[i].answered);
+        EXPECT_EQ(seen[i].current, rows[i].colour);
+        EXPECT_EQ(seen[i].panel, opaque(rows[i].colour));
+        EXPECT_EQ(seen[i].remembered, start_grey);
+        EXPECT_EQ(seen[i].console, rows[i].console);
+    }
+}
+
+TEST(BadInput, DroppedAndOpenedFiles) {
+    ScratchHome home;
+    const fs::path dir = home.root() / "drops";
+    fs::create_directories(dir / "folder");
+    const std::string colour = std::string("\x0A\x14\x1E\xFF", 4);
+
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(with_rgbcolor(dir / "unreadable.rgb", colour));
+    ASSERT_EQ(chmod((dir / "unreadable.rgb").c_str(), 0), 0);
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    ASSERT_TRUE(with_rgbcolor(dir / "target.rgb", colour));
+    fs::create_symlink(dir / "target.rgb", dir / "link.rgb");
+    write_file(dir / "no_attr.rgb", "#0A141E");
+    ASSERT_TRUE(with_rgbcolor(dir / "attr0.rgb", ""));
+    ASSERT_TRUE(with_rgbcolor(dir / "attr3.rgb", colour.substr(0, 3)));
+    ASSERT_TRUE(with_rgbcolor(dir / "attr4.rgb", colour));
+    ASSERT_TRUE(with_rgbcolor(dir / "attr8.rgb", colour + "\x01\x02\x03\x04"));
+    ASSERT_TRUE(with_rgbcolor(dir / "attr_long.rgb", colour + std::string(3000, '\x7F')));
+    // 65536 bytes and the 4-byte type code exceed what Linux stores for one
+    // attribute: the write is refused, so the file arrives without one.
+    EXPECT_FALSE(with_rgbcolor(dir / "attr65536.rgb", colour + std::string(65532, '\x7F')));
+    write_file(dir / "wrong_type.rgb", "#");
+    BNode((dir / "wrong_type.rgb").c_str())
+        .WriteAttr("RGBCOLOR", B_STRING_TYPE, 0, "\x0A\x14\x1E", 4);
+
+    struct Row {
+        const char* what;
+        fs::path file;
+        bool takes_colour;
+    };
+    const Row rows[] = {
+        {"directory", dir / "folder", false},
+        {"FIFO", dir / "fifo", false},
+        {"/dev/zero", "/dev/zero", false},
+        // Root reads every file's attributes; anyone else is refused.
+        {"unreadable file", dir / "unreadable.rgb", root()},
+        {"dangling link", dir / "dangling", false},
+        // The link itself is the entry, and Linux keeps no user attributes on links.
+        {"link to a colour file", dir / "link.rgb", false},
+        {"missing file", dir / "missing.rgb", false},
+        {"no RGBCOLOR", dir / "no_attr.rgb", false},
+        {"RGBCOLOR of 0 bytes", dir / "attr0.rgb", false},
+        {"RGBCOLOR of 3 bytes", dir / "attr3.rgb", false},
+        {"RGBCOLOR of 4 bytes", dir / "attr4.rgb", true},
+        {"RGBCOLOR of 8 bytes", dir / "attr8.rgb", true},
+        {"RGBCOLOR of 3004 bytes", dir / "attr_long.rgb", true},
+        {"RGBCOLOR of 65536 bytes", dir / "attr65536.rgb", false},
+        {"RGBCOLOR typed CSTR", dir / "wrong_type.rgb", false},
+    };
+
+    const rgb_color dropped_colour{10, 20, 30, 255};
+    const std::string colour_line = ">>> *dragged RGBCOLOR* '0A141E'\n";
+    struct Outcome {
+        const Row* row;
+        bool opened;
+        Seen seen;
+    };
+    std::vector<Outcome> outcomes;
+    {
+        AppRun run;
+        for (const Row& row : rows) {
+            for (const bool opened : {false, true}) {
+                run.with_window([&](HuemarWindow&) { backcolor = start_grey; });
+                headless_display().drop_text("D8D8D8"); // back to the start colour, alpha 0
+                settle();
+                console_since();
+                Outcome outcome{&row, opened, {}};
+                std::string console;
+                if (opened) {
+                    BMessage refs(B_REFS_RECEIVED);
+                    const entry_ref ref(row.file.string());
+                    refs.AddRef("refs", &ref);
+                    be_app->PostMessage(&refs);
+                    // An opening without files prints one line and stops: once
+                    // it shows, the one before it has been handled in full.
+                    be_app->PostMessage(B_REFS_RECEIVED);
+                    for (int i = 0; i < 1000; ++i) {
+                        console += console_since();
+                        const auto last = console.rfind("### Huemar-App:\n");
+                        if (last != std::string::npos && last > 0)
+                            break;
+                        usleep(2000);
+                    }
+                } else {
+                    headless_display().drop_files({row.file.string()});
+                }
+                outcome.seen = look(run);
+                outcome.seen.console = console + outcome.seen.console;
+                outcomes.push_back(outcome);
+            }
+        }
+    }
+    for (const Outcome& o : outcomes) {
+        SCOPED_TRACE(std::string(o.row->what) +
+                     (o.opened ? ", opened with the application" : ", dropped"));
+        const rgb_color want = o.row->takes_colour ? dropped_colour : rgb_color{216, 216, 216, 0};
+        EXPECT_TRUE(o.seen.answered);
+        EXPECT_EQ(o.seen.current, want);
+        EXPECT_EQ(o.seen.remembered, o.row->takes_colour ? dropped_colour : start_grey);
+        EXPECT_EQ(o.seen.panel, opaque(want));
+        const std::string taken = o.row->takes_colour ? colour_line : "";
+        if (o.opened) {
+            EXPECT_EQ(o.seen.console, "### Huemar-App:\nRR. . . " + o.row->file.string() + "\n" +
+                                          taken + "### Huemar-App:\n");
+        } else {
+            EXPECT_EQ(o.seen.console, taken);
+        }
+    }
+}
+
+std::string settings_bytes(std::uint32_t x_bits, std::uint32_t y_bits, rgb_color c) {
+    std::string bytes(12, '\0');
+    std::memcpy(bytes.data(), &x_bits, 4);
+    std::memcpy(bytes.data() + 4, &y_bits, 4);
+    std::memcpy(bytes.data() + 8, &c, 4);
+    return bytes;
+}
+
+std::uint32_t bits(float f) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+const std::string default_settings = settings_bytes(bits(30), bits(50), start_grey);
+
+struct StartSeen {
+    bool answered = false;
+    BRect frame;
+    BRect bounds;
+    rgb_color current{};
+    std::string console;
+    std::string file_after;
+};
+
+StartSeen start_and_close(const ScratchHome& home) {
+    StartSeen s;
+    std::string console;
+    {
+        AppRun run;
+        s.answered = headless_display().settle();
+        run.with_window([&](HuemarWindow& w) {
+            s.frame = w.Frame();
+            s.bounds = w.Bounds();
+            s.current = w.CurrentColor();
+        });
+        s.console = run.close();
+    }
+    s.file_after = read_file(home.settings_file());
+    return s;
+}
+
+// Every length from 0 to 16: shorter than 12 is replaced by the defaults at
+// start; 12 or more opens at the stored place and is rewritten as 12 on close.
+TEST(BadInput, SettingsFilesOfEveryLength) {
+    const std::string stored = settings_bytes(bits(100), bits(200), {10, 20, 30, 255}) + "XXXX";
+    for (std::size_t length = 0; length <= 16; ++length) {
+        SCOPED_TRACE(length);
+        ScratchHome home;
+        write_file(home.settings_file(), stored.substr(0, length));
+        const StartSeen s = start_and_close(home);
+        const bool loads = length >= 12;
+        EXPECT_TRUE(s.answered);
+        EXPECT_EQ(s.frame, (loads ? BRect(100, 200, 380, 338) : BRect(30, 50, 310, 188)));
+        EXPECT_EQ(s.current, (loads ? rgb_color{10, 20, 30, 255} : start_grey));
+        EXPECT_EQ(s.console.find("Settings geschrieben..\n") != std::string::npos, !loads);
+        EXPECT_EQ(s.file_after, loads ? stored.substr(0, 12) : default_settings);
+    }
+}
+
+// Finite positions are used as stored, however far off any screen; a NaN or
+// infinite one falls back to its default. The window still opens at its
+// size, draws and answers, and the position it used goes back on close.
+TEST(BadInput, SettingsWithPositionsThatAreNotOnAnyScreen) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* what;
+        std::uint32_t x, y;
+        float left, top; // where the window opens
+    };
+    const Row rows[] = {
+        {"NaN", 0x7FC00000u, 0xFFC00001u, 30, 50},
+        {"infinite", bits(inf), bits(-inf), 30, 50},
+        {"NaN and a place", 0x7FC00000u, bits(400), 30, 400},
+        {"far off", bits(1e7f), bits(-1e7f), 1e7f, -1e7f},
+        {"negative", bits(-5000), bits(-1), -5000, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchHome home;
+        const std::string stored = settings_bytes(row.x, row.y, {1, 2, 3, 4});
+        write_file(home.settings_file(), stored);
+        const StartSeen s = start_and_close(home);
+        EXPECT_TRUE(s.answered);
+        EXPECT_EQ(s.frame.left, row.left);
+        EXPECT_EQ(s.frame.top, row.top);
+        EXPECT_EQ(s.bounds, BRect(0, 0, 280, 138)) << "the window keeps its size";
+        EXPECT_EQ(s.current, (rgb_color{1, 2, 3, 4}));
+        EXPECT_EQ(s.console.find("Settings geschrieben"), std::string::npos);
+        EXPECT_EQ(s.file_after, settings_bytes(bits(row.left), bits(row.top), {1, 2, 3, 4}));
+    }
+}
+
+// A position so large that adding the window's size to it changes nothing
+// would give a window of no size at all; it falls back to the default.
+TEST(BadInput, HugePositionKeepsTheWindowSize) {
+    ScratchHome home;
+    write_file(home.settings_file(), settings_bytes(bits(3.4e38f), bits(-3.4e38f), {1, 2, 3, 4}));
+    const StartSeen s = start_and_close(home);
+    EXPECT_TRUE(s.answered);
+    EXPECT_EQ(s.bounds, BRect(0, 0, 280, 138));
+    EXPECT_EQ(s.frame, BRect(30, 50, 310, 188));
+}
+
+// No usable settings directory: the defaults stay in force, the console
+// says so twice per start, and the window opens normally.
+TEST(BadInput, UnusableHome) {
+    struct Row {
+        const char* what;
+        std::function<std::string(const ScratchHome&)> home; // HOME to set
+        bool writable;
+    };
+    const Row rows[] = {
+        {"HOME is /dev/null", [](const ScratchHome&) { return std::string("/dev/null"); }, false},
+        {"HOME is a file",
+         [](const ScratchHome& h) {
+             write_file(h.root() / "file", "");
+             return (h.root() / "file").string();
+         },
+         false},
+        {"~/.config is a file",
+         [](const ScratchHome& h) {
+             write_file(h.root() / "home" / ".config", "");
+             return (h.root() / "home").string();
+         },
+         false},
+        {"HOME does not exist yet",
+         [](const ScratchHome& h) { return (h.root() / "new" / "home").string(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchHome scratch;
+        const std::string home = row.home(scratch);
+        ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+        ASSERT_EQ(unsetenv("XDG_CONFIG_HOME"), 0);
+        StartSeen s;
+        {
+            AppRun run;
+            s.answered = headless_display().settle();
+            run.with_window([&](HuemarWindow& w) { s.frame = w.Frame(); });
+            s.console = run.close();
+        }
+        EXPECT_TRUE(s.answered);
+        EXPECT_EQ(s.frame, BRect(30, 50, 310, 188));
+        if (row.writable) {
+            EXPECT_EQ(s.console.find("can't set(fn)!"), std::string::npos) << s.console;
+            EXPECT_EQ(read_file(home + "/.config/Tincel_settings"), default_settings);
+            EXPECT_EQ(fs::status(home + "/.config").permissions() & fs::perms::all,
+                      fs::perms::owner_all);
+        } else {
+            const auto first = s.console.find("can't set(fn)!\nSettings geschrieben..\n");
+            EXPECT_NE(first, std::string::npos) << s.console;
+            // Closing tries once more, and says so once more.
+            EXPECT_GT(s.console.rfind("can't set(fn)!\n"), first) << s.console;
+        }
+    }
+}
+
+// Saves into a directory that cannot take the file: the lines of a save
+// show, nothing is written, and the window goes on.
+TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
+    ScratchHome home;
+    write_file(home.root() / "plain_file", "");
+    fs::create_directories(home.root() / "read_only");
+    fs::permissions(home.root() / "read_only", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Row {
+        const char* what;
+        std::string dir;
+        bool writes; // root writes into a read-only directory all the same
+    };
+    const Row rows[] = {
+        {"missing directory", (home.root() / "missing").string() + "/", false},
+        {"a file, not a directory", (home.root() / "plain_file").string() + "/", false},
+        {"read-only directory", (home.root() / "read_only").string() + "/", root()},
+    };
+    struct Outcome {
+        bool answered;
+        std::string console;
+    };
+    std::vector<Outcome> outcomes;
+    {
+        AppRun run;
+        for (const Row& row : rows) {
+            run.with_window([&](HuemarWindow&) { path2app = row.dir; });
+            console_since();
+            headless_display().click(BPoint(231, 118)); // Save Color
+            const Seen seen = look(run);
+            outcomes.push_back({seen.answered, seen.console});
+        }
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_TRUE(outcomes[i].answered);
+        const std::string saving = "FileToSave: '" + rows[i].dir + "D8D8D8.rgb'\n";
+        EXPECT_EQ(outcomes[i].console.find(saving), 0u) << outcomes[i].console;
+        EXPECT_EQ(outcomes[i].console.find("Bad Node! \n") != std::string::npos, !rows[i].writes)
+            << outcomes[i].console;
+        EXPECT_EQ(fs::exists(rows[i].dir + "D8D8D8.rgb"), rows[i].writes);
+    }
+}
+
+// The application directory may be of any length, past the kernel's limit
+// for one path too: the file is saved and can be dropped back.
+TEST(BadInput, VeryLongApplicationPath) {
+    ScratchHome home;
+    struct Row {
+        const char* what;
+        int depth;
+    };
+    const Row rows[] = {{"300 characters", 1}, {"past PATH_MAX", 20}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // mkdir refuses a path past the limit: walk down, one level at a time.
+        fs::path dir = home.app_dir() / row.what;
+        fs::create_directories(dir);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        for (int i = 0; i < row.depth; ++i) {
+            const std::string part(250, static_cast<char>('a' + i));
+            ASSERT_EQ(mkdir(part.c_str(), 0700), 0);
+            ASSERT_EQ(chdir(part.c_str()), 0);
+            dir /= part;
+        }
+        ASSERT_EQ(chdir("/"), 0);
+        const std::string app_dir = dir.string() + "/";
+        std::string console;
+        rgb_color after_drop{};
+        {
+            AppRun run;
+            run.with_window([&](HuemarWindow&) { path2app = app_dir; });
+            headless_display().drop_text("123456");
+            settle();
+            headless_display().click(BPoint(231, 118)); // Save Color
+            settle();
+            headless_display().drop_text("000000");
+            settle();
+            headless_display().drop_files({app_dir + "123456.rgb"});
+            settle();
+            after_drop = current_of(run);
+            console = run.close();
+        }
+        EXPECT_NE(console.find("FileToSave: '" + app_dir + "123456.rgb'\n"), std::string::npos);
+        EXPECT_EQ(console.find("Bad Node!"), std::string::npos);
+        EXPECT_EQ(after_drop, (rgb_color{0x12, 0x34, 0x56, 0}));
+    }
+}
+
+} // namespace
