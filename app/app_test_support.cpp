@@ -5,12 +5,10 @@
 #include "platform/interface/view.h"
 #include "store/settings.h"
 
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -26,23 +24,7 @@ void reset_process_state() {
 AppRun::AppRun() {
     reset_process_state();
     testing::internal::CaptureStdout();
-    std::mutex mutex;
-    std::condition_variable started;
-    bool ready = false;
-    thread_ = std::thread([&, this] {
-        auto* app = new HuemarApplication();
-        {
-            std::lock_guard lock(mutex);
-            app_ = app;
-            ready = true;
-        }
-        started.notify_one();
-        app->Run();
-        delete app;
-    });
-    std::unique_lock lock(mutex);
-    started.wait(lock, [&] { return ready; });
-    lock.unlock();
+    thread_ = std::make_unique<AppThread>();
     EXPECT_TRUE(headless_display().settle());
 }
 
@@ -54,13 +36,14 @@ AppRun::~AppRun() {
 std::string AppRun::close() {
     closed_ = true;
     headless_display().close_window();
-    thread_.join();
-    app_ = nullptr;
+    thread_->join();
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
-HuemarWindow* AppRun::window() const { return app_->MainWindow(); }
+HuemarWindow* AppRun::window() const {
+    return app()->MainWindow();
+}
 
 void AppRun::with_window(const std::function<void(HuemarWindow&)>& f) const {
     HuemarWindow* w = window();

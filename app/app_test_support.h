@@ -3,14 +3,15 @@
 // Runs the real application on the headless display for scenario tests,
 // with throwaway settings, data and application directories.
 
+#include "app/app_thread.h"
 #include "app/huemar_application.h"
 #include "app/huemar_window.h"
 #include "colour/rgb_color.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 class BView;
 
@@ -25,15 +26,14 @@ public:
     // loop to end; returns what the run printed.
     std::string close();
 
-    HuemarApplication* app() const { return app_; }
+    HuemarApplication* app() const { return thread_->app(); }
     HuemarWindow* window() const;
     // Runs f with the window locked (views may only be read that way).
     void with_window(const std::function<void(HuemarWindow&)>& f) const;
     BView* view(int index_in_backview) const; // 0 askView ... 6 dBut
 
 private:
-    HuemarApplication* app_ = nullptr;
-    std::thread thread_;
+    std::unique_ptr<AppThread> thread_;
     bool closed_ = false;
 };
 

@@ -1,11 +1,9 @@
 #include "bench/bench_app.h"
 
-#include "app/huemar_application.h"
+#include "app/app_thread.h"
 #include "bench/bench_support.h"
 #include "platform/headless/headless_display.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -17,29 +15,14 @@ std::optional<BenchApp> running;
 BenchApp::BenchApp() {
     bench_home();
     const QuietStdout quiet;
-    std::mutex mutex;
-    std::condition_variable constructed;
-    bool ready = false;
-    thread_ = std::thread([&] {
-        auto* app = new HuemarApplication();
-        {
-            const std::lock_guard lock(mutex);
-            ready = true;
-        }
-        constructed.notify_one();
-        app->Run();
-        delete app;
-    });
-    std::unique_lock lock(mutex);
-    constructed.wait(lock, [&] { return ready; });
-    lock.unlock();
+    thread_ = std::make_unique<AppThread>();
     started_ = headless_display().settle();
 }
 
 BenchApp::~BenchApp() {
     const QuietStdout quiet;
     headless_display().close_window();
-    thread_.join();
+    thread_->join();
 }
 
 BenchApp& bench_app() {

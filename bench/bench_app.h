@@ -3,9 +3,9 @@
 // The real application on the headless display, started once for the whole
 // benchmark process (it keeps process-wide state, so one run at a time).
 
-#include <thread>
+#include <memory>
 
-class HuemarApplication;
+class AppThread;
 
 class BenchApp {
 public:
@@ -19,7 +19,7 @@ public:
     bool started() const { return started_; }
 
 private:
-    std::thread thread_;
+    std::unique_ptr<AppThread> thread_;
     bool started_ = false;
 };
 

@@ -10,6 +10,7 @@
 // path, for kind 7).
 
 #include "app/app_path.h"
+#include "app/app_thread.h"
 #include "app/huemar_application.h"
 #include "app/huemar_window.h"
 #include "colour/notation.h"
@@ -43,8 +44,7 @@ constexpr uint32 codes[] = {B_SIMPLE_DATA,  MSG_COLOUR_PICKED, MSG_HEX_OPTION,
                             MSG_DEZ_OPTION, MSG_NAME_OPTION,   MSG_SAVE};
 
 struct Running {
-    HuemarApplication* app = nullptr;
-    std::thread thread;
+    std::unique_ptr<AppThread> thread;
     std::string dir;
 };
 
@@ -77,25 +77,9 @@ Running& running() {
         must(symlink((files + "nowhere").c_str(), (files + "dangling").c_str()) == 0);
         must(symlink((files + "colour.rgb").c_str(), (files + "link").c_str()) == 0);
 
-        std::mutex mutex;
-        std::condition_variable started;
-        bool ready = false;
-        run->thread = std::thread([&] {
-            auto* app = new HuemarApplication();
-            {
-                std::lock_guard lock(mutex);
-                run->app = app;
-                ready = true;
-            }
-            started.notify_one();
-            app->Run();
-            delete app;
-        });
-        std::unique_lock lock(mutex);
-        started.wait(lock, [&] { return ready; });
-        lock.unlock();
+        run->thread = std::make_unique<AppThread>();
         must(headless_display().settle());
-        HuemarWindow* window = run->app->MainWindow();
+        HuemarWindow* window = run->thread->app()->MainWindow();
         must(window->Lock());
         path2app = run->dir + "/app/";
         window->Unlock();
@@ -103,7 +87,7 @@ Running& running() {
         // display is torn down.
         std::atexit([] {
             headless_display().close_window();
-            running().thread.join();
+            running().thread->join();
         });
         return run;
     }();
@@ -189,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3)
         return 0;
     Running& run = running();
-    HuemarWindow* window = run.app->MainWindow();
+    HuemarWindow* window = run.thread->app()->MainWindow();
 
     const bool has_text = (data[0] & 1) != 0;
     const bool has_file = (data[0] & 2) != 0;

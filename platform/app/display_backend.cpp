@@ -1,8 +1,8 @@
 #include "platform/app/display_backend.h"
 
-#include <cstdlib>
-
 #include "platform/storage/entry.h"
+
+#include <cstdlib>
 
 DisplayBackend& display_backend() {
     // Made at first use and kept for the life of the process; windows still
@@ -36,4 +36,18 @@ BMessage DropCollector::complete() {
 std::string DisplayBackend::session_name() const {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr ? display : "";
+}
+
+BMessage mouse_message(uint32 what, BPoint where, int32 buttons) {
+    BMessage message(what);
+    message.AddPoint("where", where);
+    message.AddInt32("buttons", buttons);
+    return message;
+}
+
+BMessage key_message(const std::string& bytes, int32 modifiers) {
+    BMessage message(B_KEY_DOWN);
+    message.AddString("bytes", bytes);
+    message.AddInt32("modifiers", modifiers);
+    return message;
 }

@@ -82,6 +82,10 @@ public:
     virtual void close_surface(SurfaceId surface) = 0;
 };
 
+// The input messages a display delivers, as listed above.
+BMessage mouse_message(uint32 what, BPoint where, int32 buttons);
+BMessage key_message(const std::string& bytes, int32 modifiers);
+
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();
 

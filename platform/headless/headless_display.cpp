@@ -1,13 +1,12 @@
 #include "platform/headless/headless_display.h"
 
-#include <unistd.h>
-
 #include "platform/app/app_defs.h"
 
 #include <cairo.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<HeadlessDisplay>();
@@ -150,23 +149,7 @@ void HeadlessDisplay::deliver(BMessage message) {
         client->deliver(std::move(message));
 }
 
-namespace {
-
-BMessage mouse_message(uint32 what, BPoint where, int32 buttons) {
-    BMessage message(what);
-    message.AddPoint("where", where);
-    message.AddInt32("buttons", buttons);
-    return message;
-}
-
-BMessage key_message(const std::string& bytes, int32 modifiers) {
-    BMessage message(B_KEY_DOWN);
-    message.AddString("bytes", bytes);
-    message.AddInt32("modifiers", modifiers);
-    return message;
-}
-
-} // namespace
+namespace {} // namespace
 
 void HeadlessDisplay::mouse_down(BPoint where) {
     post([this, where] { deliver(mouse_message(B_MOUSE_DOWN, where, 1)); });

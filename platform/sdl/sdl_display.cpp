@@ -80,18 +80,8 @@ char key_byte(SDL_Keycode key) {
     }
 }
 
-BMessage mouse_message(uint32 what, int x, int y, int32 buttons) {
-    BMessage message(what);
-    message.AddPoint("where", BPoint(static_cast<float>(x), static_cast<float>(y)));
-    message.AddInt32("buttons", buttons);
-    return message;
-}
-
-BMessage key_message(const std::string& bytes, int32 modifiers) {
-    BMessage message(B_KEY_DOWN);
-    message.AddString("bytes", bytes);
-    message.AddInt32("modifiers", modifiers);
-    return message;
+BPoint window_point(int x, int y) {
+    return BPoint(static_cast<float>(x), static_cast<float>(y));
 }
 
 void print_open_failure() {
@@ -527,14 +517,16 @@ void SdlDisplay::handle_event(const SDL_Event& event) {
             return;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
-        deliver(event.button.windowID, mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
-                                                     event.button.x, event.button.y, buttons_));
+        deliver(event.button.windowID,
+                mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
+                              window_point(event.button.x, event.button.y), buttons_));
         return;
     }
     case SDL_MOUSEMOTION:
         buttons_ = buttons_of(event.motion.state);
-        deliver(event.motion.windowID,
-                mouse_message(B_MOUSE_MOVED, event.motion.x, event.motion.y, buttons_));
+        deliver(
+            event.motion.windowID,
+            mouse_message(B_MOUSE_MOVED, window_point(event.motion.x, event.motion.y), buttons_));
         return;
     case SDL_KEYDOWN: {
         const char byte = key_byte(event.key.keysym.sym);
