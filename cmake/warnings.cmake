@@ -3,6 +3,11 @@
 function(swatchwell_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wno-sign-conversion -Werror)
+    # g++ 12 at -O3 reports string concatenations inside libstdc++ as
+    # overlapping copies (a known false positive of -Wrestrict).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # A GoogleTest binary registered as one CTest entry.
