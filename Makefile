@@ -52,7 +52,8 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell swatchwell xlogo xcolorsel
+	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
+	  --probe swatchwell=10,13,D8D8D8 swatchwell xlogo xcolorsel
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).

@@ -11,7 +11,6 @@
 #include "platform/storage/sys_path.h"
 
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 std::string colour_file_path(rgb_color colour, bool name_checked, bool name_enabled,

@@ -22,7 +22,7 @@ float WIN_X = default_left;
 float WIN_Y = default_top;
 float WIN_W = settings_window_width;
 float WIN_H = settings_window_height;
-rgb_color backcolor{216, 216, 216, 0};
+rgb_color backcolor = default_backcolor;
 
 namespace {
 
@@ -82,11 +82,17 @@ bool usable_edge(float edge, float size) {
     return std::isfinite(edge) && (edge + size) - edge == size;
 }
 
-// Temporary files of writes that were killed before their rename; one
-// older than a minute belongs to no write still running.
+// The temporary a write goes through: hidden, and named so that it can be
+// told from any file of the user's ("Tincel_settings.backup" is theirs).
+std::string temporary_prefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+// Temporaries of writes that were killed before their rename; one older
+// than a minute belongs to no write still running.
 void remove_stale_temporaries(const std::string& target) {
     const std::filesystem::path path(target);
-    const std::string prefix = path.filename().string() + ".";
+    const std::string prefix = temporary_prefix(path);
     std::error_code error;
     const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
@@ -162,7 +168,9 @@ void Setsettings(const char* name) {
     // either the old twelve bytes or the new ones.
     const std::string target = replacement_target(path.Path());
     remove_stale_temporaries(target);
-    std::string temp = target + ".XXXXXX";
+    const std::filesystem::path target_path(target);
+    std::string temp =
+        (target_path.parent_path() / (temporary_prefix(target_path) + "XXXXXX")).string();
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return;
@@ -190,7 +198,7 @@ void settings_reset() {
     WIN_Y = default_top;
     WIN_W = settings_window_width;
     WIN_H = settings_window_height;
-    backcolor = rgb_color{216, 216, 216, 0};
+    backcolor = default_backcolor;
     loaded = false;
 }
 

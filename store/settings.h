@@ -15,6 +15,7 @@ extern float WIN_X, WIN_Y, WIN_W, WIN_H;
 extern rgb_color backcolor;
 
 inline constexpr float default_left = 30.0f;
+inline constexpr rgb_color default_backcolor{216, 216, 216, 0};
 inline constexpr float default_top = 50.0f;
 inline constexpr float settings_window_width = 280;
 inline constexpr float settings_window_height = 138;

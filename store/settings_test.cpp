@@ -126,15 +126,19 @@ TEST_F(Settings, ShortFileLeavesTheStateAlone) {
 // write removes such leftovers once they are old enough to belong to no
 // write still running.
 TEST_F(Settings, StaleTemporaryFilesAreRemovedByTheNextWrite) {
-    const auto stale = settings_file() + ".a1B2c3";
-    const auto fresh = settings_file() + ".d4E5f6";
-    write_file(stale, "\x01");
-    write_file(fresh, "\x02");
-    std::filesystem::last_write_time(
-        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto dir = std::filesystem::path(settings_file()).parent_path();
+    const auto stale = dir / ".Tincel_settings.tmp-a1B2c3";
+    const auto fresh = dir / ".Tincel_settings.tmp-d4E5f6";
+    const auto users = dir / "Tincel_settings.backup"; // not ours, however old
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : {stale, fresh, users})
+        write_file(file.string(), "\x01");
+    std::filesystem::last_write_time(stale, old);
+    std::filesystem::last_write_time(users, old);
     Setsettings(Getsetfile);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::exists(users));
     EXPECT_EQ(read_file(settings_file()).size(), 12u);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/interface/palette.h"
 #include "resources/identity.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <atomic>
 #include <cmath>
@@ -26,6 +27,16 @@ int on_x_io_error(Display*) {
     if (SdlDisplay* display = lost_display_target.load())
         display->display_lost();
     return 0; // Xlib exits
+}
+
+// Protocol errors (a window destroyed by another client, then drawn to)
+// must not end the process the way Xlib's default handler does: the
+// window's destruction is seen as its close, and the settings are stored.
+std::atomic<bool> x_errors_seen{false};
+
+int on_x_error(Display*, XErrorEvent*) {
+    x_errors_seen.store(true);
+    return 0;
 }
 
 int32 button_bit(Uint8 button) {
@@ -181,6 +192,13 @@ SdlDisplay::~SdlDisplay() {
         stopping_ = true;
         lost = lost_;
     }
+    // Reached on the display thread itself only when the process exits
+    // from there; a thread cannot wait for itself.
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        waker_.reset();
+        thread_.detach();
+        return;
+    }
     if (lost) {
         // The display thread (and perhaps the wake thread) sleep inside a
         // dead connection; the process ends around them.
@@ -217,7 +235,11 @@ void SdlDisplay::run(std::promise<status_t>* opened) {
     for (auto& [id, surface] : surfaces_)
         SDL_DestroyWindow(surface.window);
     surfaces_.clear();
-    SDL_Quit();
+    // SDL's shutdown puts Xlib's default error handler back, which would
+    // end the process with status 1 on errors still queued about a window
+    // another client destroyed; then the connection closes with the process.
+    if (!x_errors_seen.load())
+        SDL_Quit();
 }
 
 status_t SdlDisplay::open_display() {
@@ -260,6 +282,9 @@ status_t SdlDisplay::open_display() {
     std::signal(SIGPIPE, SIG_IGN);
     lost_display_target.store(this);
     XSetIOErrorHandler(on_x_io_error);
+    XSetErrorHandler(on_x_error);
+    // Raw X events, for a window destroyed by another client.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return B_OK;
 }
 
@@ -370,6 +395,10 @@ void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& spec,
     surface.window = window;
     surface.client = client;
     surface.position = spec.position;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        surface.x_window = info.info.x11.window;
     if (close_pending_) {
         close_pending_ = false;
         if (const std::shared_ptr<DisplayClient> owner = client.lock())
@@ -543,6 +572,9 @@ void SdlDisplay::handle_event(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         handle_window_event(event.window);
         return;
+    case SDL_SYSWMEVENT:
+        handle_system_event(event.syswm);
+        return;
     case SDL_QUIT:
         ask_all_to_close();
         return;
@@ -568,6 +600,26 @@ void SdlDisplay::handle_event(const SDL_Event& event) {
     }
     default:
         return;
+    }
+}
+
+void SdlDisplay::handle_system_event(const SDL_SysWMEvent& event) {
+    if (event.msg == nullptr || event.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x_event = event.msg->msg.x11.event;
+    if (x_event.type != DestroyNotify)
+        return;
+    for (auto& [id, surface] : surfaces_) {
+        if (surface.x_window != 0 && surface.x_window == x_event.xdestroywindow.window) {
+            // Destroyed by another client: closed without asking, so the
+            // window quits the way a close does (and stores its settings).
+            surface.x_window = 0;
+            // SDL's wake-ups go to a live window: with none, wait for
+            // requests instead (see loop()).
+            surface.visible = false;
+            if (const std::shared_ptr<DisplayClient> client = surface.client.lock())
+                client->deliver(BMessage(B_QUIT_REQUESTED));
+        }
     }
 }
 

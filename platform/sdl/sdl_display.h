@@ -57,6 +57,7 @@ private:
         BPoint position;
         bool visible = false;
         bool icon_set = false;
+        unsigned long x_window = 0; // its X11 window, to tell its destruction
     };
 
     // On the display thread.
@@ -70,6 +71,7 @@ private:
     void blit(Surface& surface);
     void handle_event(const SDL_Event& event);
     void handle_window_event(const SDL_WindowEvent& event);
+    void handle_system_event(const SDL_SysWMEvent& event);
     Surface* surface_of(Uint32 window_id);
     void deliver(Uint32 window_id, BMessage message);
     void ask_all_to_close();

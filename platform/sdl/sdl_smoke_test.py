@@ -71,6 +71,20 @@ class RealWindow(unittest.TestCase):
         # x and y as little-endian floats 200 and 300.
         self.assertEqual(stored[:8], bytes.fromhex("00004843") + bytes.fromhex("00009643"))
 
+    def test_window_destroyed_by_another_client_closes_like_the_close_button(self):
+        s = self.session
+        app, wid = self.start()
+        s.move_window(wid, 123, 77)
+        s.click(wid, *RED_CELL)  # handled after the move, so the move has been seen
+        s.wait_for_pixel(wid, *CAPTION, "#FF0000")
+        # xdotool windowclose destroys the window outright, as a crashed
+        # window manager or a killing tool may; nothing may be lost.
+        s.run(["xdotool", "windowclose", str(wid)])
+        self.assertEqual(app.wait(10.0), 0)
+        with open(settings_file(s), "rb") as f:
+            stored = f.read()
+        self.assertEqual(stored[:8], bytes.fromhex("0000f642") + bytes.fromhex("00009a42"))
+
 
 class NoDisplay(unittest.TestCase):
     def test_says_so_in_one_line_and_fails(self):
