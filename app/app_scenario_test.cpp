@@ -7,6 +7,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/string_view.h"
+#include "platform/interface/view.h"
 #include "platform/storage/entry.h"
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -229,6 +231,56 @@ TEST(AppScenario, SavingWithEachNamingOptionAndDroppingTheFileBack) {
     EXPECT_EQ(headless_display().position(), BPoint(100, 200));
     EXPECT_EQ(pixel_at(panel), (rgb_color{10, 20, 30, 255}));
     EXPECT_EQ(state_of(again).caption_text, (rgb_color{250, 250, 250, 255}));
+}
+
+// What DrawBackground and DrawGenground set, view by view: the panel and
+// controls take the colour with alpha 155, the labels the contrast grey of
+// that, the caption the colour with its own alpha; the panel, the colour
+// control and the button keep their text colour.
+TEST(AppScenario, ADroppedColourTintsEveryViewItShould) {
+    ScratchHome home;
+    save_colour_file({10, 20, 30, 200}, false, false, true, false, home.app_dir().string() + "/");
+    AppRun run;
+    struct Kept {
+        BView* view;
+        rgb_color high;
+    };
+    std::vector<Kept> kept;
+    run.with_window([&](HuemarWindow& w) {
+        for (BView* view : {w.ChildAt(0), run.view(bcc_box_index), run.view(save_index)})
+            kept.push_back({view, view->HighColor()});
+    });
+
+    headless_display().drop_files({(home.app_dir() / "0A141E.rgb").string()});
+    settle();
+
+    const rgb_color panel_colour{10, 20, 30, 155};
+    const rgb_color label_colour{250, 250, 250, 155};
+    run.with_window([&](HuemarWindow& w) {
+        BView* colour_control = run.view(bcc_box_index);
+        std::vector<BView*> tinted = {w.ChildAt(0),         colour_control,
+                                      run.view(save_index), run.view(name_index),
+                                      run.view(hex_index),  run.view(dez_index)};
+        std::vector<BView*> labelled = {run.view(name_index), run.view(hex_index),
+                                        run.view(dez_index)};
+        for (int i = 0; i < 3; ++i) {
+            tinted.push_back(colour_control->ChildAt(i));
+            labelled.push_back(colour_control->ChildAt(i));
+        }
+        for (BView* view : tinted) {
+            EXPECT_EQ(view->ViewColor(), panel_colour) << view->Name();
+            EXPECT_EQ(view->LowColor(), panel_colour) << view->Name();
+        }
+        for (BView* view : labelled)
+            EXPECT_EQ(view->HighColor(), label_colour) << view->Name();
+        for (const Kept& k : kept)
+            EXPECT_EQ(k.view->HighColor(), k.high) << k.view->Name();
+        const rgb_color own{10, 20, 30, 200};
+        EXPECT_EQ(run.view(ask_view)->ViewColor(), own);
+        EXPECT_EQ(run.view(ask_col)->ViewColor(), own);
+        EXPECT_EQ(run.view(ask_col)->LowColor(), own);
+        EXPECT_EQ(run.view(ask_col)->HighColor(), (rgb_color{250, 250, 250, 200}));
+    });
 }
 
 // Attribute lengths decide whether a file brings a colour: 4 or more bytes
