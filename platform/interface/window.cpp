@@ -298,7 +298,9 @@ void BWindow::forget_view(BView* view) {
 }
 
 void BWindow::after_dispatch() {
-    if (dirty_.IsValid()) {
+    // One frame for a run of messages: what is still queued (the rest of a
+    // click, the message a control sent) is drawn into the same frame.
+    if (dirty_.IsValid() && queued_count() == 0) {
         redraw();
         if (has_surface_)
             present(true, 0);
