@@ -107,8 +107,8 @@ def parse_programs(args):
     windows = dict(w.split("=", 1) for w in args.window)
     probes = dict(p.split("=", 1) for p in args.probe)
     programs = []
-    for spec in args.programs:
-        name, _, command = spec.partition("=")
+    for entry in args.programs:
+        name, _, command = entry.partition("=")
         prog = dict(KNOWN.get(name, {"window": name, "probe": None}), name=name)
         if command:
             prog["command"] = shlex.split(command)

@@ -69,7 +69,7 @@ public:
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
-    virtual SurfaceId open_surface(const SurfaceSpec& spec,
+    virtual SurfaceId open_surface(const SurfaceSpec& layout,
                                    std::weak_ptr<DisplayClient> client) = 0;
     // Shows the frame. presented() is called exactly once on the display
     // thread, after the frame is on screen or when it was dropped (surface

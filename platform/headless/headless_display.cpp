@@ -62,22 +62,22 @@ const HeadlessDisplay::Surface* HeadlessDisplay::newest() const {
     return surfaces_.empty() ? nullptr : &surfaces_.rbegin()->second;
 }
 
-SurfaceId HeadlessDisplay::open_surface(const SurfaceSpec& spec,
+SurfaceId HeadlessDisplay::open_surface(const SurfaceSpec& layout,
                                         std::weak_ptr<DisplayClient> client) {
     SurfaceId id = 0;
     {
         std::lock_guard guard(mutex_);
         id = next_id_++;
     }
-    post([this, id, spec, client] {
+    post([this, id, layout, client] {
         std::lock_guard guard(mutex_);
         Surface& surface = surfaces_[id];
-        surface.spec = spec;
+        surface.layout = layout;
         surface.client = client;
-        surface.frame.width = spec.width;
-        surface.frame.height = spec.height;
-        surface.frame.pixels.assign(static_cast<std::size_t>(spec.width) *
-                                        static_cast<std::size_t>(spec.height),
+        surface.frame.width = layout.width;
+        surface.frame.height = layout.height;
+        surface.frame.pixels.assign(static_cast<std::size_t>(layout.width) *
+                                        static_cast<std::size_t>(layout.height),
                                     0xff000000u);
     });
     return id;
@@ -115,7 +115,7 @@ void HeadlessDisplay::move_surface(SurfaceId id, BPoint left_top) {
     post([this, id, left_top] {
         std::lock_guard guard(mutex_);
         if (const auto found = surfaces_.find(id); found != surfaces_.end())
-            found->second.spec.position = left_top;
+            found->second.layout.position = left_top;
     });
 }
 
@@ -229,7 +229,7 @@ void HeadlessDisplay::move_window(BPoint left_top) {
         {
             std::lock_guard guard(mutex_);
             if (Surface* surface = newest())
-                surface->spec.position = left_top;
+                surface->layout.position = left_top;
         }
         BMessage message(B_WINDOW_MOVED);
         message.AddPoint("where", left_top);
@@ -310,13 +310,13 @@ int32 HeadlessDisplay::surface_count() const {
 std::string HeadlessDisplay::title() const {
     std::lock_guard guard(mutex_);
     const Surface* surface = newest();
-    return surface != nullptr ? surface->spec.title : std::string();
+    return surface != nullptr ? surface->layout.title : std::string();
 }
 
 BPoint HeadlessDisplay::position() const {
     std::lock_guard guard(mutex_);
     const Surface* surface = newest();
-    return surface != nullptr ? surface->spec.position : BPoint();
+    return surface != nullptr ? surface->layout.position : BPoint();
 }
 
 bool HeadlessDisplay::visible() const {

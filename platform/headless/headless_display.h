@@ -28,7 +28,7 @@ public:
     // Each test process is a display session of its own.
     std::string session_name() const override;
 
-    SurfaceId open_surface(const SurfaceSpec& spec, std::weak_ptr<DisplayClient> client) override;
+    SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
     void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
                  std::function<void()> presented) override;
     void set_visible(SurfaceId surface, bool visible) override;
@@ -68,7 +68,7 @@ public:
 
 private:
     struct Surface {
-        SurfaceSpec spec;
+        SurfaceSpec layout;
         std::weak_ptr<DisplayClient> client;
         DisplayFrame frame;
         bool visible = false;

@@ -108,13 +108,13 @@ void BWindow::Show() {
     if (!shown_once_) {
         shown_once_ = true;
         port_ = std::make_shared<WindowPort>(queue());
-        SurfaceSpec spec;
-        spec.position = frame_.LeftTop();
-        spec.width = backing_->width();
-        spec.height = backing_->height();
-        spec.title = title_;
-        spec.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
-        surface_ = display.open_surface(spec, port_);
+        SurfaceSpec layout;
+        layout.position = frame_.LeftTop();
+        layout.width = backing_->width();
+        layout.height = backing_->height();
+        layout.title = title_;
+        layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
+        surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
         redraw();
         present(false, 0);

@@ -361,16 +361,16 @@ bool SdlDisplay::any_visible() const {
     return false;
 }
 
-SurfaceId SdlDisplay::open_surface(const SurfaceSpec& spec, std::weak_ptr<DisplayClient> client) {
+SurfaceId SdlDisplay::open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) {
     SurfaceId id = 0;
     {
         std::lock_guard guard(mutex_);
         id = next_id_++;
         clients_[id] = client;
     }
-    post([this, id, spec, client](bool live) {
+    post([this, id, layout, client](bool live) {
         if (live) {
-            create_window(id, spec, client);
+            create_window(id, layout, client);
         } else if (const std::shared_ptr<DisplayClient> window = client.lock()) {
             window->deliver(BMessage(B_QUIT_REQUESTED));
         }
@@ -378,12 +378,12 @@ SurfaceId SdlDisplay::open_surface(const SurfaceSpec& spec, std::weak_ptr<Displa
     return id;
 }
 
-void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& spec,
+void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& layout,
                                const std::weak_ptr<DisplayClient>& client) {
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (layout.resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* window = SDL_CreateWindow(
-        spec.title.c_str(), static_cast<int>(std::lround(spec.position.x)),
-        static_cast<int>(std::lround(spec.position.y)), spec.width, spec.height, flags);
+        layout.title.c_str(), static_cast<int>(std::lround(layout.position.x)),
+        static_cast<int>(std::lround(layout.position.y)), layout.width, layout.height, flags);
     if (window == nullptr) {
         std::printf("swatchwell: cannot open a window (%s)\n", SDL_GetError());
         // A window that cannot appear closes, so that the application ends.
@@ -394,7 +394,7 @@ void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& spec,
     Surface& surface = surfaces_[id];
     surface.window = window;
     surface.client = client;
-    surface.position = spec.position;
+    surface.position = layout.position;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)

@@ -30,7 +30,7 @@ public:
 
     status_t init_status() const override { return status_; }
 
-    SurfaceId open_surface(const SurfaceSpec& spec, std::weak_ptr<DisplayClient> client) override;
+    SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
     void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
                  std::function<void()> presented) override;
     void set_visible(SurfaceId surface, bool visible) override;
@@ -64,7 +64,7 @@ private:
     void run(std::promise<status_t>* opened);
     status_t open_display();
     void loop();
-    void create_window(SurfaceId id, const SurfaceSpec& spec,
+    void create_window(SurfaceId id, const SurfaceSpec& layout,
                        const std::weak_ptr<DisplayClient>& client);
     void show_frame(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
                     std::function<void()> presented);
