@@ -12,11 +12,13 @@ AppThread::AppThread() {
     thread_ = std::thread([&, this] {
         auto* app = new HuemarApplication();
         {
+            // Notified under the lock: the waiting constructor may return,
+            // and end the condition variable, as soon as the lock is free.
             const std::lock_guard lock(mutex);
             app_ = app;
             ready = true;
+            constructed.notify_one();
         }
-        constructed.notify_one();
         app->Run();
         delete app;
     });
