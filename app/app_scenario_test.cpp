@@ -43,14 +43,6 @@ enum { ask_view, ask_col, bcc_box_index, save_index, name_index, hex_index, dez_
 
 rgb_color opaque(rgb_color c) { return rgb_color{c.red, c.green, c.blue, 255}; }
 
-std::string settings_bytes(float x, float y, rgb_color c) {
-    std::string bytes(12, '\0');
-    std::memcpy(bytes.data(), &x, 4);
-    std::memcpy(bytes.data() + 4, &y, 4);
-    std::memcpy(bytes.data() + 8, &c, 4);
-    return bytes;
-}
-
 struct WindowState {
     rgb_color current;
     std::string caption;

@@ -6,6 +6,7 @@
 #include "store/settings.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -84,4 +85,12 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string settings_bytes(float x, float y, rgb_color c) {
+    std::string bytes(12, '\0');
+    std::memcpy(bytes.data(), &x, 4);
+    std::memcpy(bytes.data() + 4, &y, 4);
+    std::memcpy(bytes.data() + 8, &c, 4);
+    return bytes;
 }

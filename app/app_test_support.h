@@ -51,4 +51,6 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+// The 12 bytes of a settings file holding x, y and c (little-endian floats).
+std::string settings_bytes(float x, float y, rgb_color c);
 void write_file(const std::filesystem::path& path, const std::string& bytes);

@@ -24,14 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string settings_bytes(float x, float y, rgb_color c) {
-    std::string bytes(12, '\0');
-    std::memcpy(bytes.data(), &x, 4);
-    std::memcpy(bytes.data() + 4, &y, 4);
-    std::memcpy(bytes.data() + 8, &c, 4);
-    return bytes;
-}
-
 // Two states that differ in every settings byte and in the colour file's
 // "RGBCOLOR", while the file keeps one name (alpha is not in the name).
 struct State {
