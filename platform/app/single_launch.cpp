@@ -23,6 +23,9 @@ std::vector<std::string> process_arguments() {
     }
     if (!arguments.empty())
         arguments.erase(arguments.begin());
+    // File managers pass paths; an argument that starts with '-' is an
+    // option of whoever started us (a test runner, say), never a file.
+    std::erase_if(arguments, [](const std::string& a) { return !a.empty() && a.front() == '-'; });
     return arguments;
 }
 

@@ -15,7 +15,8 @@
 class BLooper;
 class LaunchServer;
 
-// The arguments after the program name, as the process received them.
+// The files the process was started with: its arguments after the program
+// name, options (starting with '-') left out.
 std::vector<std::string> process_arguments();
 
 // A B_REFS_RECEIVED message holding one entry reference a path, in order.
