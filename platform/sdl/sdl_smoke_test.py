@@ -56,34 +56,34 @@ class RealWindow(unittest.TestCase):
         self.assertEqual(app.wait(10.0), 0)
         self.assertEqual(os.path.getsize(settings_file(s)), SETTINGS_SIZE)
 
-    def test_sigterm_closes_like_the_close_button(self):
+    def start_moved(self, x, y):
+        """Starts the program and moves its window to (x, y), seen by the program."""
         s = self.session
         app, wid = self.start()
-        s.move_window(wid, 200, 300)
+        s.move_window(wid, x, y)
         s.click(wid, *RED_CELL)  # handled after the move, so the move has been seen
         s.wait_for_pixel(wid, *CAPTION, "#FF0000")
-        os.remove(settings_file(s))  # the start wrote the defaults
+        return app, wid
 
-        app.popen.send_signal(signal.SIGTERM)
+    def assert_stored_position(self, app, x_hex, y_hex):
+        """The program ended with 0 and stored x and y (little-endian float32 hex)."""
         self.assertEqual(app.wait(10.0), 0)
-        with open(settings_file(s), "rb") as f:
+        with open(settings_file(self.session), "rb") as f:
             stored = f.read()
-        # x and y as little-endian floats 200 and 300.
-        self.assertEqual(stored[:8], bytes.fromhex("00004843") + bytes.fromhex("00009643"))
+        self.assertEqual(stored[:8], bytes.fromhex(x_hex) + bytes.fromhex(y_hex))
+
+    def test_sigterm_closes_like_the_close_button(self):
+        app, _ = self.start_moved(200, 300)
+        os.remove(settings_file(self.session))  # the start wrote the defaults
+        app.popen.send_signal(signal.SIGTERM)
+        self.assert_stored_position(app, "00004843", "00009643")  # 200.0, 300.0
 
     def test_window_destroyed_by_another_client_closes_like_the_close_button(self):
-        s = self.session
-        app, wid = self.start()
-        s.move_window(wid, 123, 77)
-        s.click(wid, *RED_CELL)  # handled after the move, so the move has been seen
-        s.wait_for_pixel(wid, *CAPTION, "#FF0000")
+        app, wid = self.start_moved(123, 77)
         # xdotool windowclose destroys the window outright, as a crashed
         # window manager or a killing tool may; nothing may be lost.
-        s.run(["xdotool", "windowclose", str(wid)])
-        self.assertEqual(app.wait(10.0), 0)
-        with open(settings_file(s), "rb") as f:
-            stored = f.read()
-        self.assertEqual(stored[:8], bytes.fromhex("0000f642") + bytes.fromhex("00009a42"))
+        self.session.run(["xdotool", "windowclose", str(wid)])
+        self.assert_stored_position(app, "0000f642", "00009a42")  # 123.0, 77.0
 
 
 class NoDisplay(unittest.TestCase):
