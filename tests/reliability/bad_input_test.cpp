@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -465,6 +466,93 @@ TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
             << outcomes[i].console;
         EXPECT_EQ(fs::exists(rows[i].dir + "D8D8D8.rgb"), rows[i].writes);
     }
+}
+
+// Whatever is planted at the colour file's name, a save never writes
+// through it or blocks on it: links, a FIFO and a device are replaced by
+// the colour file; a directory and a read-only file are left alone and the
+// save says why. The window answers after every save.
+TEST(BadInput, PlantedTargetsAtTheColourFileName) {
+    ScratchHome home;
+    const fs::path app = home.root() / "app";
+    const fs::path victim = home.root() / "victim.txt";
+    const fs::path nowhere = home.root() / "nowhere";
+    const fs::path target = app / "D8D8D8.rgb";
+    fs::create_directories(app);
+    write_file(victim, "precious");
+    enum class Then { saved, refused };
+    struct Row {
+        const char* what;
+        std::function<void()> plant;
+        Then then;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"link to a file outside", [&] { fs::create_symlink(victim, target); }, Then::saved, ""},
+        {"dangling link", [&] { fs::create_symlink(nowhere, target); }, Then::saved, ""},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); }, Then::saved, ""},
+        {"directory",
+         [&] {
+             fs::create_directory(target);
+             write_file(target / "inside", "kept");
+         },
+         Then::refused, "Is a directory"},
+        {"read-only file",
+         [&] {
+             write_file(target, "#010203");
+             fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+         },
+         Then::refused, "Permission denied"},
+    };
+    struct Outcome {
+        bool answered;
+        std::string console;
+        bool regular;
+        std::string content;
+        std::optional<std::string> attribute;
+    };
+    std::vector<Outcome> outcomes;
+    {
+        AppRun run;
+        run.with_window([&](HuemarWindow&) { path2app = app.string() + "/"; });
+        for (const Row& row : rows) {
+            fs::remove_all(target);
+            row.plant();
+            console_since();
+            headless_display().click(BPoint(231, 118)); // Save Color
+            const Seen seen = look(run);
+            Outcome o{seen.answered, seen.console, fs::is_regular_file(fs::symlink_status(target)),
+                      "", std::nullopt};
+            if (o.regular)
+                o.content = read_file(target);
+            char colour[4] = {};
+            BNode node(target.c_str());
+            if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, colour, 4) == 4)
+                o.attribute = std::string(colour, 4);
+            outcomes.push_back(o);
+        }
+    }
+    const std::string saving = "FileToSave: '" + target.string() + "'\n";
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const Outcome& o = outcomes[i];
+        EXPECT_TRUE(o.answered);
+        EXPECT_EQ(o.console.find(saving), 0u) << o.console;
+        if (rows[i].then == Then::saved) {
+            EXPECT_EQ(o.console.find("Not saved"), std::string::npos) << o.console;
+            EXPECT_TRUE(o.regular);
+            EXPECT_EQ(o.content, "#D8D8D8");
+            EXPECT_EQ(o.attribute, std::string("\xD8\xD8\xD8\x00", 4));
+        } else {
+            const std::string refused =
+                "Bad Node! \nNot saved: '" + target.string() + "': " + rows[i].cause + "\n";
+            EXPECT_NE(o.console.find(refused), std::string::npos) << o.console;
+            EXPECT_FALSE(o.attribute);
+        }
+    }
+    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(read_file(target), "#010203"); // the read-only file, as it was
 }
 
 // The application directory may be of any length, past the kernel's limit
