@@ -33,8 +33,8 @@ void split(const std::string& path, std::string* directory, std::string* leaf) {
     }
 }
 
-// A directory descriptor that can take openat and renameat, and fsync when
-// the directory may be read.
+// A directory descriptor that can take openat and renameat; one we may only
+// search will do, except for listing.
 int open_directory(const std::string& directory) {
     const SysPath sys(directory);
     if (sys.c_str() == nullptr) {
@@ -274,9 +274,10 @@ status_t AtomicFile::Commit() {
     if (renameat(dir_fd_, temporary_leaf_.c_str(), dir_fd_, leaf_.c_str()) != 0)
         return fail(errno);
     temporary_leaf_.clear();
-    // Makes the rename itself durable; a directory we may only search
-    // cannot be synced, and the file is in place either way.
-    (void)fsync(dir_fd_);
+    // The directory is not synced: the fsync before the rename is what keeps
+    // a crash from leaving a torn or empty file; after a power cut the name
+    // holds the old file or the new one, and syncing the directory as well
+    // would double the cost of every save to settle which.
     status_ = B_NO_INIT; // committed: nothing more to write
     return B_OK;
 }

@@ -44,7 +44,7 @@ public:
     [[nodiscard]] status_t Write(const void* data, size_t size);
     [[nodiscard]] status_t Write(std::string_view text) { return Write(text.data(), text.size()); }
 
-    // fsync, owner and mode, close, rename over the target. Once only.
+    // Owner and mode, fsync, close, rename over the target. Once only.
     [[nodiscard]] status_t Commit();
 
 private:
