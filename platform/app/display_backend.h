@@ -6,9 +6,10 @@
 // were made. The display thread never takes a window's lock: input goes back
 // to a window only by posting messages to its queue.
 //
-// Selecting a backend: the backend library that is linked into the program
-// defines make_display_backend() (the SDL library for the program, the
-// headless one for tests); display_backend() calls it once, at first use.
+// Selecting a backend: each backend library defines make_display_backend();
+// the build names the one a program links (swatchwell_use_display: the SDL
+// library for the program, the headless one for tests). display_backend()
+// calls it once, at first use.
 
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
@@ -37,11 +38,23 @@ public:
     virtual void deliver(BMessage message) = 0;
 };
 
+// A picture of the window for the desktop (task bar, window switcher).
+// Pixels are row-major, width * height of them, each 0xAARRGGBB.
+struct SurfaceIcon {
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint32> pixels;
+};
+
 struct SurfaceSpec {
     BPoint position; // left-top on screen
     int32 width = 0; // pixels
     int32 height = 0;
     std::string title;
+    // The window class the desktop groups the window by (and matches to the
+    // application's desktop entry); empty: the backend's default.
+    std::string window_class{};
+    SurfaceIcon icon{}; // no pixels: none
     bool resizable = false;
 };
 

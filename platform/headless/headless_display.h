@@ -6,8 +6,8 @@
 //
 // The test API acts on the newest open surface (the window shown last).
 
-#include "colour/rgb_color.h"
 #include "platform/app/display_backend.h"
+#include "platform/support/rgb_color.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,8 +5,8 @@
 // A click or drag on a cell, or a value typed into a field, sets the value
 // and sends the message.
 
-#include "colour/rgb_color.h"
 #include "platform/interface/control.h"
+#include "platform/support/rgb_color.h"
 
 enum color_control_layout { B_CELLS_4x64, B_CELLS_8x32, B_CELLS_16x16, B_CELLS_32x8, B_CELLS_64x4 };
 

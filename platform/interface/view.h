@@ -4,10 +4,10 @@
 // tree owned by their parents. Pre for every call: the window, if any, is
 // locked (or not yet shown).
 
-#include "colour/rgb_color.h"
 #include "platform/app/handler.h"
 #include "platform/interface/font.h"
 #include "platform/support/geometry.h"
+#include "platform/support/rgb_color.h"
 #include "platform/support/support.h"
 
 #include <memory>

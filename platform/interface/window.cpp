@@ -100,6 +100,11 @@ int32 BWindow::CountChildren() const {
     return static_cast<int32>(children_.size());
 }
 
+void BWindow::set_surface_identity(std::string window_class, SurfaceIcon icon) {
+    window_class_ = std::move(window_class);
+    icon_ = std::move(icon);
+}
+
 void BWindow::Show() {
     if (!hidden_)
         return;
@@ -113,6 +118,8 @@ void BWindow::Show() {
         layout.width = backing_->width();
         layout.height = backing_->height();
         layout.title = title_;
+        layout.window_class = window_class_;
+        layout.icon = icon_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;

@@ -3,6 +3,7 @@
 // A window: a looper whose loop thread starts at the first Show(), a tree of
 // views drawn into the window's backing store, and a surface on the display.
 
+#include "platform/app/display_backend.h"
 #include "platform/app/looper.h"
 #include "platform/support/geometry.h"
 
@@ -59,6 +60,10 @@ public:
 
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
+    // How the desktop groups and pictures the window; takes effect at the
+    // first Show().
+    void set_surface_identity(std::string window_class, SurfaceIcon icon);
+
     // Layer internals, called by views.
     void invalidate_rect(BRect window_rect);
     void set_focus(BView* view);
@@ -77,6 +82,8 @@ private:
     void present(bool wait, int64 flush_serial);
 
     std::string title_;
+    std::string window_class_;
+    SurfaceIcon icon_;
     uint32 flags_ = 0;
     BRect frame_;
     std::vector<std::unique_ptr<BView>> children_;
