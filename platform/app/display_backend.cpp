@@ -2,8 +2,6 @@
 
 #include "platform/storage/entry.h"
 
-#include <cstdlib>
-
 DisplayBackend& display_backend() {
     // Made at first use and kept for the life of the process; windows still
     // hold surfaces on it until they have gone.
@@ -31,11 +29,6 @@ BMessage DropCollector::complete() {
     BMessage drop = any_ ? std::move(drop_) : BMessage();
     begin();
     return drop;
-}
-
-std::string DisplayBackend::session_name() const {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr ? display : "";
 }
 
 BMessage mouse_message(uint32 what, BPoint where, int32 buttons) {

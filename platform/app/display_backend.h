@@ -76,10 +76,6 @@ public:
     // printed one line saying why.
     virtual status_t init_status() const { return B_OK; }
 
-    // Names the display session, so that single launch hands files only to
-    // an instance on the same display. Default: $DISPLAY, else empty.
-    virtual std::string session_name() const;
-
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
     virtual SurfaceId open_surface(const SurfaceSpec& layout,
@@ -101,6 +97,10 @@ BMessage key_message(const std::string& bytes, int32 modifiers);
 
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();
+// Names the display session, so that single launch hands files only to an
+// instance on the same display. It never connects to the display: a second
+// start that hands its files over is done before any backend is made.
+std::string display_session_name();
 
 // The process's display, made by make_display_backend() at first use and
 // kept until exit.

@@ -12,6 +12,11 @@ std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<HeadlessDisplay>();
 }
 
+std::string display_session_name() {
+    // One session a test process: instances of parallel tests never meet.
+    return "headless-" + std::to_string(::getpid());
+}
+
 HeadlessDisplay& headless_display() {
     auto* display = dynamic_cast<HeadlessDisplay*>(&display_backend());
     if (display == nullptr) {
@@ -334,8 +339,4 @@ int32 HeadlessDisplay::raise_count() const {
 int64 HeadlessDisplay::presented_count() const {
     std::lock_guard guard(mutex_);
     return presented_count_;
-}
-
-std::string HeadlessDisplay::session_name() const {
-    return "headless-" + std::to_string(::getpid());
 }

@@ -26,7 +26,6 @@ public:
     ~HeadlessDisplay() override;
 
     // Each test process is a display session of its own.
-    std::string session_name() const override;
 
     SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
     void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,

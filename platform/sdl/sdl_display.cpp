@@ -19,6 +19,12 @@ std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<SdlDisplay>();
 }
 
+std::string display_session_name() {
+    // The X display as named, read without connecting; empty when unset.
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
 namespace {
 
 // Console lines name the program as it was started, as Unix tools do.

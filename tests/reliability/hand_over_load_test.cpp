@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // The running instance's socket, as a later start on this display finds it.
 std::string instance_socket() {
-    return launch_socket_path(std::string(app_signature) + "@" + headless_display().session_name());
+    return launch_socket_path(std::string(app_signature) + "@" + display_session_name());
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
