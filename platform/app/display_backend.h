@@ -66,7 +66,7 @@ using SurfaceId = uint64;
 //                   (Space arrives once, as text " "); "modifiers"
 //   B_WINDOW_MOVED  "where": new left-top on screen
 //   B_QUIT_REQUESTED  the close button
-//   B_SIMPLE_DATA   a completed drop, built by DropCollector
+//   B_SIMPLE_DATA   a completed drop, built by DropParts (drop_parts.h)
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
 public:
@@ -105,21 +105,3 @@ std::string display_session_name();
 // The process's display, made by make_display_backend() at first use and
 // kept until exit.
 DisplayBackend& display_backend();
-
-// Turns the parts of a drop, as a display reports them, into the one
-// B_SIMPLE_DATA message both backends deliver: every text under "text/plain"
-// (type B_MIME_TYPE, bytes as given, no terminator), every file as an entry
-// reference under "refs", in the order they came.
-class DropCollector {
-public:
-    void begin();
-    void add_text(const std::string& bytes);
-    void add_file(const std::string& path);
-    // The drop message, or a message with what 0 when the drop carried
-    // nothing (not to be delivered). Resets the collector.
-    BMessage complete();
-
-private:
-    BMessage drop_{B_SIMPLE_DATA};
-    bool any_ = false;
-};

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_display.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -208,10 +209,9 @@ void HeadlessDisplay::type_text(const std::string& text) {
 
 void HeadlessDisplay::drop_text(const std::string& text) {
     post([this, text] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         drop.add_text(text);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
@@ -219,11 +219,10 @@ void HeadlessDisplay::drop_text(const std::string& text) {
 
 void HeadlessDisplay::drop_files(const std::vector<std::string>& paths) {
     post([this, paths] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         for (const std::string& path : paths)
             drop.add_file(path);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });

@@ -42,6 +42,8 @@ public:
     void click(BPoint where);
     void key(HeadlessKey key);
     void type_text(const std::string& text);
+    // Drops are built as the real display builds them (DropParts): a text
+    // that is a list of file URIs arrives as files.
     void drop_text(const std::string& text);
     void drop_files(const std::vector<std::string>& paths);
     // The user moved the window to a new left-top on screen.

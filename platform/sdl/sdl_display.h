@@ -9,7 +9,7 @@
 // wake it.
 
 #include "platform/app/display_backend.h"
-#include "platform/sdl/drop_parts.h"
+#include "platform/app/drop_parts.h"
 #include "platform/sdl/wake_thread.h"
 
 #include <SDL.h>
