@@ -5,7 +5,9 @@
 #include "platform/app/message_queue.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
+#include "platform/support/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 
@@ -44,19 +46,6 @@ void collect_tab_stops(BView* view, std::vector<BView*>* stops) {
         stops->push_back(view);
     for (int32 i = 0; i < view->CountChildren(); ++i)
         collect_tab_stops(view->ChildAt(i), stops);
-}
-
-// Length of the UTF-8 sequence that starts with lead.
-int32 utf8_length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xe)
-        return 3;
-    if ((lead >> 3) == 0x1e)
-        return 4;
-    return 1;
 }
 
 } // namespace
@@ -256,10 +245,8 @@ void BWindow::handle_key(BMessage* message) {
         return;
     }
     for (const char* at = bytes; *at != '\0';) {
-        int32 length = utf8_length(static_cast<unsigned char>(*at));
-        for (int32 i = 1; i < length; ++i)
-            if (at[i] == '\0')
-                length = i;
+        // One character at a time; a byte that starts none goes on its own.
+        const auto length = static_cast<int32>(std::max<std::size_t>(utf8_character_length(at), 1));
         // Focus may move, or the view go, while the text is handed out.
         BView* focus = focus_;
         if (focus == nullptr || !input_allowed(focus))
