@@ -106,6 +106,8 @@ protected:
     // Drawing with a given colour, leaving the view's colours alone; only
     // inside Draw(). Text is vertically centred in rect.
     void draw_label(const char* text, BRect rect, alignment_hint alignment, rgb_color colour);
+    // The row draw_label() puts the baseline of text centred in rect on.
+    float label_baseline(BRect rect) const;
     void fill_with(BRect rect, rgb_color colour);
     void stroke_with(BRect rect, rgb_color colour);
     void line_with(BPoint start, BPoint end, rgb_color colour);
