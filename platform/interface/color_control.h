@@ -32,13 +32,14 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void MouseUp(BPoint where) override;
 
+private:
     // The cells themselves are no Tab stop; the fields are.
     bool is_tab_stop() const override { return false; }
 
     // A field committed a typed component (0 red, 1 green, 2 blue).
+    friend class ColorField;
     void field_committed(int component, int value);
 
-private:
     int columns() const;
     int rows() const;
     // Palette index of the cell under a point (clamped into the grid).

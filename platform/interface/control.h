@@ -39,9 +39,6 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void MouseUp(BPoint where) override;
 
-    bool accepts_input() const override { return enabled_; }
-    bool is_tab_stop() const override { return enabled_; }
-
 protected:
     virtual void released_inside() {}
     bool is_pressed() const { return pressed_; }
@@ -50,6 +47,8 @@ protected:
     void draw_focus_mark(float left, float y);
 
 private:
+    bool accepts_input() const override { return enabled_; }
+    bool is_tab_stop() const override { return enabled_; }
     void set_pressed(bool pressed);
 
     std::string label_;

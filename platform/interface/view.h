@@ -90,18 +90,6 @@ public:
     BRect ConvertToWindow(BRect rect) const;
     BPoint ConvertFromWindow(BPoint point) const;
 
-    // Layer internals (input dispatch, focus navigation, drawing).
-    // Whether input reaches the view; false drops it in the window's dispatch.
-    virtual bool accepts_input() const { return true; }
-    // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
-    // are always keyboard targets on a desktop (enabled controls, fields).
-    virtual bool is_tab_stop() const;
-    // The deepest view at a point in this view's coordinates, or nullptr.
-    BView* view_at(BPoint point);
-    // Font ascent and descent for the current font, in pixels.
-    void font_metrics(float* ascent, float* descent) const;
-    void draw_tree(ViewPainter& painter, BRect window_clip);
-
 protected:
     // Drawing with a given colour, leaving the view's colours alone; only
     // inside Draw(). Text is vertically centred in rect.
@@ -116,8 +104,21 @@ protected:
     rgb_color disabled_text_color() const;
     static constexpr rgb_color keyboard_focus_blue{0, 0, 229, 255};
 
+    // Font ascent and descent for the current font, in pixels.
+    void font_metrics(float* ascent, float* descent) const;
+
 private:
+    // Layer internals for the window's input dispatch, focus navigation and
+    // drawing; kinds of views override the two hooks.
     friend class BWindow;
+    // Whether input reaches the view; false drops it in the window's dispatch.
+    virtual bool accepts_input() const { return true; }
+    // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
+    // are always keyboard targets on a desktop (enabled controls, fields).
+    virtual bool is_tab_stop() const;
+    // The deepest view at a point in this view's coordinates, or nullptr.
+    BView* view_at(BPoint point);
+    void draw_tree(ViewPainter& painter, BRect window_clip);
     void attach_to(BWindow* window);
 
     BRect frame_;

@@ -34,20 +34,6 @@ int32 pixels_for(float extent) {
     return static_cast<int32>(std::lround(extent)) + 1;
 }
 
-bool input_allowed(const BView* view) {
-    for (; view != nullptr; view = view->Parent())
-        if (!view->accepts_input())
-            return false;
-    return true;
-}
-
-void collect_tab_stops(BView* view, std::vector<BView*>* stops) {
-    if (view->is_tab_stop() && input_allowed(view))
-        stops->push_back(view);
-    for (int32 i = 0; i < view->CountChildren(); ++i)
-        collect_tab_stops(view->ChildAt(i), stops);
-}
-
 } // namespace
 
 BWindow::BWindow(BRect frame, const char* title, window_type, uint32 flags, uint32)
@@ -271,6 +257,20 @@ void BWindow::move_focus(bool forward) {
         }
     }
     stops[next]->MakeFocus(true);
+}
+
+bool BWindow::input_allowed(const BView* view) {
+    for (; view != nullptr; view = view->Parent())
+        if (!view->accepts_input())
+            return false;
+    return true;
+}
+
+void BWindow::collect_tab_stops(BView* view, std::vector<BView*>* stops) {
+    if (view->is_tab_stop() && input_allowed(view))
+        stops->push_back(view);
+    for (int32 i = 0; i < view->CountChildren(); ++i)
+        collect_tab_stops(view->ChildAt(i), stops);
 }
 
 void BWindow::invalidate_rect(BRect window_rect) {

@@ -60,21 +60,26 @@ public:
 
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
+protected:
     // How the desktop groups and pictures the window; takes effect at the
     // first Show().
     void set_surface_identity(std::string window_class, SurfaceIcon icon);
 
+    void after_dispatch() override;
+    void loop_ended() override;
+
+private:
     // Layer internals, called by views.
+    friend class BView;
     void invalidate_rect(BRect window_rect);
     void set_focus(BView* view);
     // Drops references to a view that is going away.
     void forget_view(BView* view);
 
-protected:
-    void after_dispatch() override;
-    void loop_ended() override;
+    // Whether input reaches a view: it and every parent accept it.
+    static bool input_allowed(const BView* view);
+    static void collect_tab_stops(BView* view, std::vector<BView*>* stops);
 
-private:
     void handle_mouse(BMessage* message);
     void handle_key(BMessage* message);
     void move_focus(bool forward);
