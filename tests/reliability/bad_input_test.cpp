@@ -386,8 +386,8 @@ TEST(BadInput, UnusableHome) {
         SCOPED_TRACE(row.what);
         ScratchHome scratch;
         const std::string home = row.home(scratch);
-        ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
-        ASSERT_EQ(unsetenv("XDG_CONFIG_HOME"), 0);
+        const ScopedEnv user_home("HOME", home.c_str());
+        const ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
         StartSeen s;
         {
             AppRunner run;
