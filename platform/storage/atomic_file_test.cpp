@@ -1,5 +1,6 @@
 #include "platform/storage/atomic_file.h"
-#include "platform/storage/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,14 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::raw_xattr;
-using test_support::read_file;
-using test_support::TempHome;
-using test_support::write_file;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    TempHome home;
+    ScratchHome home;
     std::string dir = home.path("dir");
     std::string target = dir + "/file";
     std::string victim = home.path("victim.txt");
