@@ -4,15 +4,15 @@
 #include "platform/storage/path.h"
 
 #include <array>
-#include <chrono>
-#include <filesystem>
-#include <cmath>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "platform/storage/test_support.h"
 #include "store/settings.h"
 
+#include <chrono>
 #include <cmath>
 #include <dirent.h>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
