@@ -10,8 +10,12 @@ function(swatchwell_warnings target)
     endif()
 endfunction()
 
-# A GoogleTest binary registered as one CTest entry.
+# A GoogleTest binary registered as one CTest entry; nothing without
+# BUILD_TESTING, so that GoogleTest is needed only to build the tests.
 function(swatchwell_test name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     swatchwell_warnings(${name})
