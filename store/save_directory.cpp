@@ -4,17 +4,43 @@
 #include "platform/storage/sys_path.h"
 #include "platform/storage/user_dirs.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* app_folder = "Swatchwell";
 
+// A user-dirs.dirs file is a few lines long.
+constexpr std::size_t user_dirs_limit = 64 * 1024;
+
+// The text of a small regular file; empty for anything else, which is never
+// waited on (a FIFO at the name, say).
+std::string small_file_text(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while (text.size() < user_dirs_limit &&
+               ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)))
+            if (got > 0)
+                text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
 // The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a quoted
 // "$HOME/..." or absolute path. Empty when the line is missing or malformed.
 std::string pictures_from_user_dirs(const std::string& file, const std::string& home) {
-    std::ifstream in(file);
+    std::istringstream in(small_file_text(file));
     std::string line;
     std::string found;
     while (std::getline(in, line)) {

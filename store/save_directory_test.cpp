@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST(SaveDirectory, TheUserDirsPicturesEntryIsFollowed) {
         {"XDG_PICTURES_DIR=\"relative/pics\"\n", "home/Pictures/Swatchwell/"},
         {"XDG_PICTURES_DIR=$HOME/unquoted\n", "home/Pictures/Swatchwell/"},
         {"XDG_PICTURES_DIR=\"$HOMEsick\"\n", "home/Pictures/Swatchwell/"},
+        {"FIFO", "home/Pictures/Swatchwell/"}, // never waited on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dirs_file);
@@ -49,7 +51,10 @@ TEST(SaveDirectory, TheUserDirsPicturesEntryIsFollowed) {
         std::string text = c.dirs_file;
         if (const auto at = text.find("ROOT"); at != std::string::npos)
             text.replace(at, 4, home.root());
-        write_file(home.path("config/user-dirs.dirs"), text);
+        if (text == "FIFO")
+            ASSERT_EQ(mkfifo(home.path("config/user-dirs.dirs").c_str(), 0600), 0);
+        else
+            write_file(home.path("config/user-dirs.dirs"), text);
         EXPECT_EQ(save_directory("/usr/bin/", never), home.path(c.expected));
         EXPECT_TRUE(std::filesystem::is_directory(home.path(c.expected)));
     }
