@@ -44,7 +44,8 @@ class InstalledCopy(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="swatchwell-desktop-")
-        cls.prefix = os.path.join(cls.root, "prefix")
+        # A prefix with a space: the entry must quote the program it names.
+        cls.prefix = os.path.join(cls.root, "install prefix")
         subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
                        stdout=subprocess.DEVNULL)
         cls.env = dict(os.environ)
