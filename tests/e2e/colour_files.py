@@ -11,6 +11,9 @@ import unittest
 import e2e_support as e2e
 from e2e_support import xh
 
+DESKTOP_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                             "resources", "desktop")
+
 
 def make_unwritable(directory):
     """Read-only for every user, root too: root ignores the mode, so the directory is
@@ -96,6 +99,35 @@ class ColourFiles(unittest.TestCase):
                 self.assertEqual(app.close(), 0)
             finally:
                 undo()
+
+    def test_gio_open_starts_swatchwell_with_the_colour(self):
+        with xh.Session() as s, e2e.evidence(s, "colour_files_gio_open"):
+            exe = e2e.install_copy(s)
+            # The desktop entry and MIME package as installed for the user.
+            data = s.env["XDG_DATA_HOME"]
+            os.makedirs(os.path.join(data, "applications"))
+            os.makedirs(os.path.join(data, "mime", "packages"))
+            shutil.copy(os.path.join(DESKTOP_FILES, "swatchwell.desktop"),
+                        os.path.join(data, "applications"))
+            shutil.copy(os.path.join(DESKTOP_FILES, "swatchwell-mime.xml"),
+                        os.path.join(data, "mime", "packages", "swatchwell.xml"))
+            s.run(["update-mime-database", os.path.join(data, "mime")])
+            s.run(["update-desktop-database", os.path.join(data, "applications")])
+            env = {"PATH": os.path.dirname(exe) + ":" + os.environ["PATH"]}
+            by_hand = os.path.join(s.dir, "by-hand.rgb")
+            with open(by_hand, "w") as f:
+                f.write("#3366cc\n")
+
+            opener = s.start(["gio", "open", by_hand], env=env, stdout="gio.log",
+                             stderr=subprocess.STDOUT)
+            self.assertEqual(opener.wait(10), 0)
+            wid = s.find_window(e2e.TITLE, timeout=10)
+            s.wait_for_pixel(wid, *e2e.PANEL, "#3366CC")
+            self.assertEqual(s.pixel(wid, *e2e.CAPTION), "#3366CC")
+            s.close_window(wid)
+            e2e.wait_until(lambda: not s.window_exists(wid), what="window closed")
+            e2e.wait_until(lambda: os.path.exists(e2e.settings_path(s)) and
+                           e2e.read_settings(s)[2] == (0x33, 0x66, 0xCC, 0), what="stored")
 
 
 if __name__ == "__main__":
