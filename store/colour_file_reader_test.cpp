@@ -1,16 +1,14 @@
 #include "platform/storage/node.h"
-#include "platform/storage/test_support.h"
 #include "store/colour_file.h"
 #include "store/colour_file_reader.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-using test_support::TempHome;
-using test_support::write_file;
 
 TEST(ColourContent, OnlyTheExactColourFileFormIsAColour) {
     struct Case {
@@ -44,12 +42,12 @@ TEST(ColourContent, OnlyTheExactColourFileFormIsAColour) {
 
 class ColourFileReader : public ::testing::Test {
 protected:
-    TempHome home;
+    ScratchHome home;
     std::string file(const std::string& name) const { return home.path(name); }
 };
 
 TEST_F(ColourFileReader, TheAttributeWinsOverTheContentAndTheContentStandsInForIt) {
-    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.root() + "/");
+    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.root().string() + "/");
     const std::string saved = file("0A141E.rgb");
     write_file(file("copy.rgb"), "#0A141E"); // a copy that kept no attributes
     write_file(file("short.rgb"), "#102030\n");
@@ -82,7 +80,7 @@ TEST_F(ColourFileReader, TheAttributeWinsOverTheContentAndTheContentStandsInForI
 }
 
 TEST_F(ColourFileReader, LinksAreFollowedToTheirTarget) {
-    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.root() + "/");
+    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.root().string() + "/");
     write_file(file("copy.rgb"), "#FFAA33");
     ASSERT_EQ(symlink("0A141E.rgb", file("saved-link.rgb").c_str()), 0);
     ASSERT_EQ(symlink(file("copy.rgb").c_str(), file("copy-link.rgb").c_str()), 0);

@@ -1,5 +1,6 @@
-#include "platform/storage/test_support.h"
 #include "store/save_directory.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -7,15 +8,12 @@
 
 namespace {
 
-using test_support::TempHome;
-using test_support::write_file;
-
 bool never(const std::string&) {
     return false;
 }
 
 TEST(SaveDirectory, AWritableApplicationDirectoryIsUsedAsItIs) {
-    TempHome home;
+    ScratchHome home;
     const std::string app = home.path("app") + "/";
     std::filesystem::create_directory(app);
     EXPECT_TRUE(directory_writable(app));
@@ -24,7 +22,7 @@ TEST(SaveDirectory, AWritableApplicationDirectoryIsUsedAsItIs) {
 }
 
 TEST(SaveDirectory, OtherwiseTheSwatchwellFolderInPicturesIsMadeOnFirstUse) {
-    TempHome home;
+    ScratchHome home;
     EXPECT_EQ(save_directory("/usr/bin/", never), home.path("home/Pictures/Swatchwell/"));
     EXPECT_TRUE(std::filesystem::is_directory(home.path("home/Pictures/Swatchwell")));
     // An existing folder is simply used again.
@@ -47,10 +45,10 @@ TEST(SaveDirectory, TheUserDirsPicturesEntryIsFollowed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dirs_file);
-        TempHome home;
+        ScratchHome home;
         std::string text = c.dirs_file;
         if (const auto at = text.find("ROOT"); at != std::string::npos)
-            text.replace(at, 4, home.root());
+            text.replace(at, 4, home.root().string());
         if (text == "FIFO")
             ASSERT_EQ(mkfifo(home.path("config/user-dirs.dirs").c_str(), 0600), 0);
         else
