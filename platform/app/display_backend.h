@@ -39,7 +39,7 @@ public:
 
 struct SurfaceSpec {
     BPoint position; // left-top on screen
-    int32 width = 0; // pixels
+    int32 width = 0; // pixels (units times the display's scale)
     int32 height = 0;
     std::string title;
     bool resizable = false;
@@ -51,7 +51,8 @@ using SurfaceId = uint64;
 //   B_MOUSE_DOWN / B_MOUSE_MOVED / B_MOUSE_UP  "where" (window coordinates), "buttons"
 //   B_KEY_DOWN      "bytes": B_TAB, B_ENTER, B_BACKSPACE, B_ESCAPE, or typed text
 //                   (Space arrives once, as text " "); "modifiers"
-//   B_WINDOW_MOVED  "where": new left-top on screen
+//   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels)
+//   B_WINDOW_ACTIVATED  "active": keyboard focus taken or lost
 //   B_QUIT_REQUESTED  the close button
 //   B_SIMPLE_DATA   a completed drop, built by DropCollector
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
@@ -66,6 +67,11 @@ public:
     // Names the display session, so that single launch hands files only to
     // an instance on the same display. Default: $DISPLAY, else empty.
     virtual std::string session_name() const;
+
+    // Screen pixels to a window unit: windows are drawn that many times
+    // larger (a high-density screen), and input points are given in units.
+    // Positions on screen stay in pixels.
+    virtual int32 scale() const { return 1; }
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.

@@ -6,6 +6,7 @@
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 
@@ -63,8 +64,9 @@ int32 utf8_length(unsigned char lead) {
 
 BWindow::BWindow(BRect frame, const char* title, window_type, uint32 flags, uint32)
     : BLooper(title), title_(title != nullptr ? title : ""), flags_(flags), frame_(frame),
-      backing_(
-          std::make_unique<BackingStore>(pixels_for(frame.Width()), pixels_for(frame.Height()))) {
+      scale_(std::max<int32>(1, display_backend().scale())),
+      backing_(std::make_unique<BackingStore>(pixels_for(frame.Width()) * scale_,
+                                              pixels_for(frame.Height()) * scale_)) {
     invalidate_rect(Bounds());
 }
 
@@ -156,6 +158,8 @@ void BWindow::MessageReceived(BMessage* message) {
 
 void BWindow::FrameMoved(BPoint) {}
 
+void BWindow::WindowActivated(bool) {}
+
 bool BWindow::QuitRequested() {
     return true;
 }
@@ -182,6 +186,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
             return;
         frame_.OffsetTo(where.x, where.y);
         FrameMoved(where);
+        return;
+    }
+    case B_WINDOW_ACTIVATED: {
+        bool active = false;
+        if (message->FindBool("active", &active) == B_OK)
+            WindowActivated(active);
         return;
     }
     case APP_ACTIVATE_WINDOWS:
@@ -320,6 +330,7 @@ void BWindow::redraw() {
                      std::ceil(dirty_.bottom));
     dirty_ = BRect();
     cairo_t* cr = cairo_create(backing_->surface());
+    cairo_scale(cr, scale_, scale_);
     ViewPainter painter(cr);
     cairo_rectangle(cr, clip.left, clip.top, clip.Width() + 1, clip.Height() + 1);
     cairo_clip(cr);

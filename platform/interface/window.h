@@ -50,6 +50,7 @@ public:
 
     void MessageReceived(BMessage* message) override;
     virtual void FrameMoved(BPoint newPosition);
+    virtual void WindowActivated(bool active);
     bool QuitRequested() override;
     void Quit() override;
     // The window draws nothing itself; its views do.
@@ -79,6 +80,7 @@ private:
     std::string title_;
     uint32 flags_ = 0;
     BRect frame_;
+    int32 scale_ = 1; // backing-store pixels per unit
     std::vector<std::unique_ptr<BView>> children_;
     std::unique_ptr<BackingStore> backing_;
     std::shared_ptr<WindowPort> port_;

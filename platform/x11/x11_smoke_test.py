@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The real program on the SDL2 display under a private Xvfb: it shows its window, takes a
+"""The real program on the X11 display under a private Xvfb: it shows its window, takes a
 click, closes politely and stores its settings; without a display it says so and fails.
 
     sdl_smoke_test.py PATH-OF-SWATCHWELL
