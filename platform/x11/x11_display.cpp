@@ -150,6 +150,9 @@ void X11Display::loop() {
                 handle_event(event);
                 std::free(event);
             }
+            // What the events asked for (the next frame, a ping's answer)
+            // goes out before the wait.
+            xcb_flush(c);
             if (connection_->broken()) {
                 connection_lost();
                 continue;
