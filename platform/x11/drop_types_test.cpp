@@ -1,0 +1,3 @@
+#include "platform/x11/drop_types.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "platform/x11/uri_list.h"
+
+#include <gtest/gtest.h>
