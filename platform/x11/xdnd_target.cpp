@@ -114,11 +114,14 @@ void XdndTarget::on_deadline(std::chrono::steady_clock::time_point now) {
 }
 
 void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
-    // One drop at a time: a second source cannot take over a transfer.
-    if (transfer_)
-        return;
-    reset();
     const std::uint32_t* l = message.data.data32;
+    // A new drag means the user has moved on: a drop still waiting for its
+    // data is given up (its transfer window goes, so late data cannot reach
+    // the new drop). X reuses the window ids of clients that have gone, so
+    // the old source is told only when it is not the new one's window.
+    if (transfer_ && l[0] != source_)
+        send_to_source(atoms_[finished], 0, 0, 0, 0);
+    reset();
     const std::uint32_t version = l[1] >> 24;
     if (version < oldest_version)
         return;

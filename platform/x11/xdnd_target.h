@@ -7,7 +7,8 @@
 // only while the source offers one of them. The dropped data is fetched with
 // a SelectionTransfer: bounded at max_transfer_bytes (a larger drop is
 // refused, never cut) and at transfer_step_timeout per step, so a source that
-// vanishes or never answers leaves the target idle well within a second.
+// vanishes or never answers leaves the target idle well within a second, and
+// a new drag (XdndEnter) gives up a drop still waiting for its data.
 //
 // Single-threaded: call everything on the thread that reads the connection.
 // Feed it every event (handle_event says whether it was ours) and call
