@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [run|test|bench|fuzz]...   (default: test)
 set -euo pipefail
 
-run_pkgs=(g++ cmake make pkg-config python3 libsdl2-dev libcairo2-dev libfontconfig-dev
+run_pkgs=(g++ cmake make pkg-config python3 libsdl2-dev libxcb1-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils imagemagick zenity
            pcmanfm dbus-bin dbus-x11)
