@@ -14,6 +14,14 @@ DisplayBackend& display_backend() {
 void DropCollector::begin() {
     drop_ = BMessage(B_SIMPLE_DATA);
     any_ = false;
+    where_set_ = false;
+}
+
+void DropCollector::set_where(BPoint where) {
+    if (where_set_)
+        return;
+    where_set_ = true;
+    drop_.AddPoint("where", where);
 }
 
 void DropCollector::add_text(const std::string& bytes) {
@@ -49,5 +57,13 @@ BMessage key_message(const std::string& bytes, int32 modifiers) {
     BMessage message(B_KEY_DOWN);
     message.AddString("bytes", bytes);
     message.AddInt32("modifiers", modifiers);
+    return message;
+}
+
+BMessage colour_drop_message(rgb_color colour, BPoint where) {
+    BMessage message(B_PASTE);
+    const uint8 bytes[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    message.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+    message.AddPoint("where", where);
     return message;
 }

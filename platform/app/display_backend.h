@@ -10,6 +10,7 @@
 // defines make_display_backend() (the SDL library for the program, the
 // headless one for tests); display_backend() calls it once, at first use.
 
+#include "colour/rgb_color.h"
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
 
@@ -54,7 +55,8 @@ using SurfaceId = uint64;
 //   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels)
 //   B_WINDOW_ACTIVATED  "active": keyboard focus taken or lost
 //   B_QUIT_REQUESTED  the close button
-//   B_SIMPLE_DATA   a completed drop, built by DropCollector
+//   B_SIMPLE_DATA   a completed drop of text or files, built by DropCollector
+//   B_PASTE         a dropped colour, built by colour_drop_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
 public:
@@ -102,12 +104,14 @@ DisplayBackend& display_backend();
 // Turns the parts of a drop, as a display reports them, into the one
 // B_SIMPLE_DATA message both backends deliver: every text under "text/plain"
 // (type B_MIME_TYPE, bytes as given, no terminator), every file as an entry
-// reference under "refs", in the order they came.
+// reference under "refs", in the order they came, and where it was dropped
+// under "where" (window coordinates) when the display knows.
 class DropCollector {
 public:
     void begin();
     void add_text(const std::string& bytes);
     void add_file(const std::string& path);
+    void set_where(BPoint where);
     // The drop message, or a message with what 0 when the drop carried
     // nothing (not to be delivered). Resets the collector.
     BMessage complete();
@@ -115,4 +119,8 @@ public:
 private:
     BMessage drop_{B_SIMPLE_DATA};
     bool any_ = false;
+    bool where_set_ = false;
 };
+
+// The B_PASTE message of a dropped colour.
+BMessage colour_drop_message(rgb_color colour, BPoint where);

@@ -6,6 +6,7 @@
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_presenter.h"
 #include "platform/x11/x11_window.h"
+#include "platform/x11/xdnd_target.h"
 #include "resources/identity.h"
 
 #include <chrono>
@@ -116,6 +117,7 @@ void X11Display::run(std::promise<status_t>* opened) {
     opened->set_value(B_OK);
     loop();
     for (auto& [id, surface] : surfaces_) {
+        surface.drop_target.reset();
         surface.presenter.reset();
         if (!surface.destroyed)
             xcb_destroy_window(connection_->get(), surface.window);
@@ -157,15 +159,42 @@ void X11Display::loop() {
                 connection_lost();
                 continue;
             }
-            if (keyboard_due_) {
-                // After the first frame has gone out: the keymap costs a few
-                // round trips nobody needs to wait for.
-                keyboard_due_ = false;
-                keyboard_->load();
+            if (first_frame_out_ && !first_frame_done_) {
+                after_first_frame();
                 continue;
             }
         }
         wait_for_work();
+    }
+}
+
+// After the first frame has gone out: the keymap and the drop targets cost
+// a few round trips nobody needs to wait for.
+void X11Display::after_first_frame() {
+    first_frame_done_ = true;
+    keyboard_->load();
+    for (auto& [id, surface] : surfaces_) {
+        if (surface.drop_target || surface.destroyed)
+            continue;
+        surface.drop_target = std::make_unique<XdndTarget>(
+            connection_->get(), connection_->root(), surface.window,
+            [this, id = id](XdndDrop drop) { drop_arrived(id, drop); });
+        surface.drop_target->set_window_origin(rounded(surface.position.x),
+                                               rounded(surface.position.y));
+    }
+}
+
+void X11Display::wait_deadline(
+    std::optional<std::chrono::steady_clock::time_point>* deadline) const {
+    const auto earliest = [deadline](std::optional<std::chrono::steady_clock::time_point> due) {
+        if (due)
+            *deadline = *deadline ? std::min(**deadline, *due) : *due;
+    };
+    for (const auto& [id, surface] : surfaces_) {
+        if (surface.presenter)
+            earliest(surface.presenter->next_deadline());
+        if (surface.drop_target)
+            earliest(surface.drop_target->next_deadline());
     }
 }
 
@@ -175,11 +204,9 @@ void X11Display::wait_for_work() {
         if (!commands_.empty() || stopping_)
             return;
     }
+    // No timeout while idle: only a transfer under way has a deadline.
     std::optional<std::chrono::steady_clock::time_point> deadline;
-    for (const auto& [id, surface] : surfaces_)
-        if (surface.presenter)
-            if (const auto due = surface.presenter->next_deadline())
-                deadline = deadline ? std::min(*deadline, *due) : *due;
+    wait_deadline(&deadline);
     int timeout = -1;
     if (deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -197,9 +224,12 @@ void X11Display::wait_for_work() {
         ask_all_to_close();
     if (deadline) {
         const auto now = std::chrono::steady_clock::now();
-        for (auto& [id, surface] : surfaces_)
+        for (auto& [id, surface] : surfaces_) {
             if (surface.presenter)
                 surface.presenter->on_deadline(now);
+            if (surface.drop_target)
+                surface.drop_target->on_deadline(now);
+        }
     }
 }
 
@@ -299,7 +329,9 @@ void X11Display::set_visible(SurfaceId id, bool visible) {
         surface.presenter->repaint();
         if (!surface.mapped_once) {
             surface.mapped_once = true;
-            keyboard_due_ = true;
+            first_frame_out_ = true;
+            // A window opened later gets its drop target at once.
+            first_frame_done_ = false;
         }
     });
 }
@@ -339,6 +371,7 @@ void X11Display::close_surface(SurfaceId id) {
         const auto found = surfaces_.find(id);
         if (found == surfaces_.end())
             return;
+        found->second.drop_target.reset();
         found->second.presenter.reset();
         if (live && !found->second.destroyed)
             xcb_destroy_window(connection_->get(), found->second.window);
@@ -388,15 +421,20 @@ void X11Display::window_moved(Surface& surface, BPoint where) {
     if (!std::isfinite(where.x) || !std::isfinite(where.y) || where == surface.position)
         return;
     surface.position = where;
+    if (surface.drop_target)
+        surface.drop_target->set_window_origin(rounded(where.x), rounded(where.y));
     BMessage message(B_WINDOW_MOVED);
     message.AddPoint("where", where);
     deliver(surface, std::move(message));
 }
 
 void X11Display::handle_event(const xcb_generic_event_t* event) {
-    for (auto& [id, surface] : surfaces_)
+    for (auto& [id, surface] : surfaces_) {
         if (surface.presenter && surface.presenter->handle_event(event))
             return;
+        if (surface.drop_target && surface.drop_target->handle_event(event))
+            return;
+    }
     if (keyboard_->handle_event(event))
         return;
     const bool synthetic = (event->response_type & 0x80) != 0;
@@ -504,6 +542,31 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     default:
         return;
     }
+}
+
+void X11Display::drop_arrived(SurfaceId id, const XdndDrop& drop) {
+    const auto found = surfaces_.find(id);
+    if (found == surfaces_.end())
+        return;
+    const BPoint where = window_point(drop.x, drop.y);
+    if (drop.content.colour) {
+        // Sixteen bits a channel, rounded to the nearest of our eight.
+        const auto eight = [](std::uint16_t v) { return static_cast<uint8>((v + 128u) / 257u); };
+        const ColourChannels& c = *drop.content.colour;
+        deliver(found->second,
+                colour_drop_message(
+                    rgb_color{eight(c.red), eight(c.green), eight(c.blue), eight(c.alpha)}, where));
+    }
+    DropCollector collector;
+    collector.begin();
+    for (const std::string& text : drop.content.texts)
+        collector.add_text(text);
+    for (const std::string& path : drop.content.files)
+        collector.add_file(path);
+    collector.set_where(where);
+    BMessage message = collector.complete();
+    if (message.what != 0)
+        deliver(found->second, std::move(message));
 }
 
 void X11Display::handle_client_message(Surface& surface,

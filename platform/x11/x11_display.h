@@ -13,17 +13,21 @@
 #include "platform/app/display_backend.h"
 #include "platform/x11/wake_pipe.h"
 
+#include <chrono>
 #include <deque>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <xcb/xcb.h>
 
 class X11Connection;
 class X11Keyboard;
 class X11Presenter;
+class XdndTarget;
+struct XdndDrop;
 
 class X11Display : public DisplayBackend {
 public:
@@ -53,6 +57,7 @@ private:
         xcb_window_t window = XCB_NONE;
         std::weak_ptr<DisplayClient> client;
         std::unique_ptr<X11Presenter> presenter;
+        std::unique_ptr<XdndTarget> drop_target; // from the first frame on
         BPoint position; // the content area's top-left on the root window, in pixels
         int32 buttons = 0;
         bool mapped_once = false;
@@ -67,7 +72,10 @@ private:
     void wait_for_work();
     void create_window(SurfaceId id, const SurfaceSpec& layout,
                        const std::weak_ptr<DisplayClient>& client);
+    void after_first_frame();
+    void wait_deadline(std::optional<std::chrono::steady_clock::time_point>* deadline) const;
     void handle_event(const xcb_generic_event_t* event);
+    void drop_arrived(SurfaceId id, const XdndDrop& drop);
     void handle_client_message(Surface& surface, const xcb_client_message_event_t& message);
     void window_moved(Surface& surface, BPoint where);
     BPoint root_position(xcb_window_t window);
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::map<SurfaceId, Surface> surfaces_;
-    bool keyboard_due_ = false;
+    bool first_frame_out_ = false; // the first window has been mapped
+    bool first_frame_done_ = false;
     bool close_pending_ = false; // a signal came before any window existed
 };
