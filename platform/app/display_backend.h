@@ -7,7 +7,7 @@
 // to a window only by posting messages to its queue.
 //
 // Selecting a backend: the backend library that is linked into the program
-// defines make_display_backend() (the SDL library for the program, the
+// defines make_display_backend() (the X11 library for the program, the
 // headless one for tests); display_backend() calls it once, at first use.
 
 #include "colour/rgb_color.h"

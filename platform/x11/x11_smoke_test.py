@@ -2,7 +2,7 @@
 """The real program on the X11 display under a private Xvfb: it shows its window, takes a
 click, closes politely and stores its settings; without a display it says so and fails.
 
-    sdl_smoke_test.py PATH-OF-SWATCHWELL
+    x11_smoke_test.py PATH-OF-SWATCHWELL
 """
 
 import os
