@@ -6,6 +6,13 @@
 //               [--data-file PATH] [--repeat N] [--colour R,G,B,A]
 //               [--chunk BYTES] [--vanish] [--vanish-after-chunks N]
 //               [--never-answer] [--version V] [--timeout SECONDS]
+//   xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]
+//   xdnd_source --stall-request NAME,TYPE
+//
+// --own-selection serves the selection NAME (e.g. CLIPBOARD) the way the
+// drag serves XdndSelection, for --timeout seconds, instead of dragging.
+// --stall-request asks NAME for TYPE, prints "reply PROPERTY-TYPE" and exits
+// without taking the rest: an INCR requester that vanishes.
 //
 // Prints one line per step it sees ("status accept=1 action=XdndActionCopy",
 // "request TYPE", "finished accepted=1 action=XdndActionCopy", "timeout")
@@ -42,6 +49,9 @@ struct Options {
     bool never_answer = false;
     std::uint32_t version = 5;
     double timeout = 5;
+    std::string own_selection;
+    std::string stall_selection;
+    std::string stall_type;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -104,13 +114,21 @@ Options parse(int argc, char** argv) {
             o.never_answer = true;
         } else if (arg == "--version") {
             o.version = static_cast<std::uint32_t>(std::atoi(value().c_str()));
+        } else if (arg == "--own-selection") {
+            o.own_selection = value();
+        } else if (arg == "--stall-request") {
+            const std::vector<std::string> st = split(value(), ',');
+            if (st.size() != 2)
+                usage("--stall-request NAME,TYPE");
+            o.stall_selection = st[0];
+            o.stall_type = st[1];
         } else if (arg == "--timeout") {
             o.timeout = std::atof(value().c_str());
         } else {
             usage("unknown option");
         }
     }
-    if (o.target == XCB_WINDOW_NONE)
+    if (o.target == XCB_WINDOW_NONE && o.own_selection.empty() && o.stall_selection.empty())
         usage("--window WID is required");
     std::string one = o.data;
     for (long k = 1; k < repeat; ++k)
@@ -133,13 +151,17 @@ public:
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         for (const std::string& name : o_.types)
             types_.push_back(atom(name));
-        if (!o_.at_given)
+        if (!o_.at_given && o_.target != XCB_WINDOW_NONE)
             centre_of_target();
     }
 
     int run() {
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<long>(o_.timeout * 1000));
+        if (!o_.stall_selection.empty())
+            return stall(end);
+        if (!o_.own_selection.empty())
+            return serve_only(end);
         xcb_set_selection_owner(connection_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
         if (types_.size() > 3)
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom("XdndTypeList"),
@@ -181,6 +203,73 @@ public:
     }
 
 private:
+    int serve_only(std::chrono::steady_clock::time_point end) {
+        xcb_set_selection_owner(connection_, window_, atom(o_.own_selection), XCB_CURRENT_TIME);
+        std::printf("owned\n");
+        const int fd = xcb_get_file_descriptor(connection_);
+        while (std::chrono::steady_clock::now() < end && !xcb_connection_has_error(connection_)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST &&
+                    reinterpret_cast<xcb_selection_request_event_t*>(event)->target ==
+                        atom("TARGETS"))
+                    serve_targets(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+                else
+                    handle(event);
+                std::free(event);
+            }
+            xcb_flush(connection_);
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        return 0;
+    }
+
+    void serve_targets(const xcb_selection_request_event_t& r) {
+        std::printf("request TARGETS\n");
+        if (o_.never_answer)
+            return;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
+                            XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types_.size()),
+                            types_.data());
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.time = r.time;
+        n.requestor = r.requestor;
+        n.selection = r.selection;
+        n.target = r.target;
+        n.property = r.property;
+        xcb_send_event(connection_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&n));
+    }
+
+    int stall(std::chrono::steady_clock::time_point end) {
+        const xcb_atom_t property = atom("STALLED");
+        xcb_convert_selection(connection_, window_, atom(o_.stall_selection), atom(o_.stall_type),
+                              property, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        const int fd = xcb_get_file_descriptor(connection_);
+        while (std::chrono::steady_clock::now() < end && !xcb_connection_has_error(connection_)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const bool notified = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+                std::free(event);
+                if (!notified)
+                    continue;
+                xcb_get_property_reply_t* reply =
+                    xcb_get_property_reply(connection_,
+                                           xcb_get_property(connection_, 0, window_, property,
+                                                            XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                           nullptr);
+                std::printf("reply %s\n", reply != nullptr ? name(reply->type).c_str() : "?");
+                std::free(reply);
+                return 0;
+            }
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        std::printf("timeout\n");
+        return 1;
+    }
+
     // An exit status once the drag is over, -1 while it goes on.
     int handle(xcb_generic_event_t* event) {
         switch (event->response_type & 0x7F) {
