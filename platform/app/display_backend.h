@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ struct SurfaceSpec {
 };
 
 using SurfaceId = uint64;
+
+// The two clipboards a desktop shares between programs: the one cut, copy
+// and paste use, and the primary selection (the text last selected).
+enum class ClipboardName { clipboard, primary };
+
+struct ClipboardContent {
+    std::string text; // UTF-8; empty: no text
+    std::optional<rgb_color> colour;
+
+    bool empty() const { return text.empty() && !colour; }
+    bool operator==(const ClipboardContent&) const = default;
+};
 
 // Input the display reports, as the messages it delivers (see app_defs.h):
 //   B_MOUSE_DOWN / B_MOUSE_MOVED / B_MOUSE_UP  "where" (window coordinates), "buttons"
@@ -88,6 +101,16 @@ public:
     virtual void move_surface(SurfaceId, BPoint /*left_top*/) {}
     virtual void raise(SurfaceId) {}
     virtual void close_surface(SurfaceId surface) = 0;
+
+    // The clipboard holds content for every program from now on (empty
+    // content gives it up). Default: no clipboard to hold it in.
+    virtual void write_clipboard(ClipboardName, ClipboardContent) {}
+    // What the clipboard holds, handed to done() exactly once on the display
+    // thread: empty when nothing usable is there or its holder did not answer
+    // in time. Default: always empty.
+    virtual void read_clipboard(ClipboardName, std::function<void(ClipboardContent)> done) {
+        done({});
+    }
 };
 
 // The input messages a display delivers, as listed above.

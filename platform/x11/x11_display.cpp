@@ -1,6 +1,8 @@
 #include "platform/x11/x11_display.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_requester.h"
 #include "platform/x11/window_icon.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keyboard.h"
@@ -123,6 +125,9 @@ void X11Display::run(std::promise<status_t>* opened) {
             xcb_destroy_window(connection_->get(), surface.window);
     }
     surfaces_.clear();
+    fail_clipboard_reads();
+    selection_requester_.reset();
+    selection_owner_.reset();
     keyboard_.reset();
     xcb_flush(connection_->get());
     connection_.reset();
@@ -190,6 +195,10 @@ void X11Display::wait_deadline(
         if (due)
             *deadline = *deadline ? std::min(**deadline, *due) : *due;
     };
+    if (selection_owner_)
+        earliest(selection_owner_->next_deadline());
+    if (selection_requester_)
+        earliest(selection_requester_->next_deadline());
     for (const auto& [id, surface] : surfaces_) {
         if (surface.presenter)
             earliest(surface.presenter->next_deadline());
@@ -224,6 +233,10 @@ void X11Display::wait_for_work() {
         ask_all_to_close();
     if (deadline) {
         const auto now = std::chrono::steady_clock::now();
+        if (selection_owner_)
+            selection_owner_->on_deadline(now);
+        if (selection_requester_)
+            selection_requester_->on_deadline(now);
         for (auto& [id, surface] : surfaces_) {
             if (surface.presenter)
                 surface.presenter->on_deadline(now);
@@ -437,6 +450,10 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     }
     if (keyboard_->handle_event(event))
         return;
+    if (selection_owner_ && selection_owner_->handle_event(event))
+        return;
+    if (selection_requester_ && selection_requester_->handle_event(event))
+        return;
     const bool synthetic = (event->response_type & 0x80) != 0;
     switch (event->response_type & 0x7f) {
     case XCB_EXPOSE: {
@@ -487,6 +504,7 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         if (surface == nullptr || bit == 0)
             return;
         const bool down = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+        user_time_ = button.time;
         surface->buttons = down ? (surface->buttons | bit) : (surface->buttons & ~bit);
         deliver(*surface,
                 mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
@@ -534,6 +552,7 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     }
     case XCB_KEY_PRESS: {
         const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        user_time_ = press.time;
         if (Surface* surface = surface_of(press.event))
             if (std::optional<BMessage> key = keyboard_->key_press(press))
                 deliver(*surface, std::move(*key));
@@ -606,6 +625,87 @@ void X11Display::connection_lost() {
         if (surface.presenter)
             surface.presenter->abandon();
     }
+    fail_clipboard_reads();
     for (const std::shared_ptr<DisplayClient>& window : windows)
         window->deliver(BMessage(B_QUIT_REQUESTED));
+}
+
+namespace {
+
+SelectionName selection_of(ClipboardName name) {
+    return name == ClipboardName::primary ? SelectionName::primary : SelectionName::clipboard;
+}
+
+} // namespace
+
+void X11Display::write_clipboard(ClipboardName name, ClipboardContent content) {
+    post([this, name, content = std::move(content)](bool live) mutable {
+        if (!live)
+            return;
+        if (!selection_owner_)
+            selection_owner_ =
+                std::make_unique<SelectionOwner>(connection_->get(), connection_->root());
+        if (content.empty()) {
+            selection_owner_->release(selection_of(name));
+            return;
+        }
+        SelectionData data;
+        data.text = std::move(content.text);
+        if (content.colour) {
+            const rgb_color c = *content.colour;
+            data.colour = ColourChannels{static_cast<std::uint16_t>(c.red * 257),
+                                         static_cast<std::uint16_t>(c.green * 257),
+                                         static_cast<std::uint16_t>(c.blue * 257),
+                                         static_cast<std::uint16_t>(c.alpha * 257)};
+        }
+        if (!selection_owner_->own(selection_of(name), std::move(data), user_time_))
+            std::printf("swatchwell: another program holds the clipboard\n");
+    });
+}
+
+void X11Display::read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) {
+    post([this, name, done = std::move(done)](bool live) mutable {
+        if (!live) {
+            done({});
+            return;
+        }
+        if (!selection_requester_)
+            selection_requester_ = std::make_unique<SelectionRequester>(
+                connection_->get(), connection_->root(),
+                [this](SelectionResult result) { clipboard_read(result); });
+        clipboard_reads_.push_back(std::move(done));
+        selection_requester_->request(selection_of(name), user_time_);
+    });
+}
+
+void X11Display::clipboard_read(const SelectionResult& result) {
+    if (clipboard_reads_.empty())
+        return;
+    std::function<void(ClipboardContent)> done = std::move(clipboard_reads_.front());
+    clipboard_reads_.pop_front();
+    ClipboardContent content;
+    if (result.status == TransferStatus::received) {
+        // Text comes whole; files copied in a file manager paste as their paths.
+        std::string text;
+        for (const std::string& part : result.content.texts)
+            text += (text.empty() ? "" : "\n") + part;
+        for (const std::string& path : result.content.files)
+            text += (text.empty() ? "" : "\n") + path;
+        content.text = std::move(text);
+        if (const auto& c = result.content.colour) {
+            const auto eight = [](std::uint16_t v) {
+                return static_cast<uint8>((v + 128u) / 257u);
+            };
+            content.colour =
+                rgb_color{eight(c->red), eight(c->green), eight(c->blue), eight(c->alpha)};
+        }
+    }
+    done(std::move(content));
+}
+
+void X11Display::fail_clipboard_reads() {
+    std::deque<std::function<void(ClipboardContent)>> reads;
+    reads.swap(clipboard_reads_);
+    for (auto& done : reads)
+        done({});
 }

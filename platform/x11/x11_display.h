@@ -27,6 +27,9 @@ class X11Connection;
 class X11Keyboard;
 class X11Presenter;
 class XdndTarget;
+class SelectionOwner;
+class SelectionRequester;
+struct SelectionResult;
 struct XdndDrop;
 
 class X11Display : public DisplayBackend {
@@ -46,6 +49,8 @@ public:
     void move_surface(SurfaceId surface, BPoint left_top) override;
     void raise(SurfaceId surface) override;
     void close_surface(SurfaceId surface) override;
+    void write_clipboard(ClipboardName name, ClipboardContent content) override;
+    void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
 
 private:
     // A queued request. live is false when it cannot reach the display (never
@@ -83,6 +88,8 @@ private:
     void deliver(Surface& surface, BMessage message);
     BPoint window_point(int x, int y) const;
     void ask_all_to_close();
+    void clipboard_read(const SelectionResult& result);
+    void fail_clipboard_reads();
     void connection_lost();
 
     // On any thread.
@@ -107,6 +114,11 @@ private:
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11Keyboard> keyboard_;
     std::map<SurfaceId, Surface> surfaces_;
+    // Made at first use: most runs never touch a clipboard.
+    std::unique_ptr<SelectionOwner> selection_owner_;
+    std::unique_ptr<SelectionRequester> selection_requester_;
+    std::deque<std::function<void(ClipboardContent)>> clipboard_reads_; // in request order
+    xcb_timestamp_t user_time_ = XCB_CURRENT_TIME;                      // of the newest press
     bool first_frame_out_ = false; // the first window has been mapped
     bool first_frame_done_ = false;
     bool close_pending_ = false; // a signal came before any window existed
