@@ -49,6 +49,17 @@ int32 buttons_of(uint16_t state) {
     return buttons;
 }
 
+// Sixteen bits a channel to the nearest of our eight, and back.
+rgb_color eight_bit(const ColourChannels& c) {
+    const auto eight = [](std::uint16_t v) { return static_cast<uint8>((v + 128u) / 257u); };
+    return rgb_color{eight(c.red), eight(c.green), eight(c.blue), eight(c.alpha)};
+}
+
+ColourChannels sixteen_bit(rgb_color c) {
+    const auto sixteen = [](uint8 v) { return static_cast<std::uint16_t>(v * 257u); };
+    return ColourChannels{sixteen(c.red), sixteen(c.green), sixteen(c.blue), sixteen(c.alpha)};
+}
+
 int rounded(float value) {
     if (!std::isfinite(value))
         return 0;
@@ -568,14 +579,8 @@ void X11Display::drop_arrived(SurfaceId id, const XdndDrop& drop) {
     if (found == surfaces_.end())
         return;
     const BPoint where = window_point(drop.x, drop.y);
-    if (drop.content.colour) {
-        // Sixteen bits a channel, rounded to the nearest of our eight.
-        const auto eight = [](std::uint16_t v) { return static_cast<uint8>((v + 128u) / 257u); };
-        const ColourChannels& c = *drop.content.colour;
-        deliver(found->second,
-                colour_drop_message(
-                    rgb_color{eight(c.red), eight(c.green), eight(c.blue), eight(c.alpha)}, where));
-    }
+    if (drop.content.colour)
+        deliver(found->second, colour_drop_message(eight_bit(*drop.content.colour), where));
     DropCollector collector;
     collector.begin();
     for (const std::string& text : drop.content.texts)
@@ -651,13 +656,8 @@ void X11Display::write_clipboard(ClipboardName name, ClipboardContent content) {
         }
         SelectionData data;
         data.text = std::move(content.text);
-        if (content.colour) {
-            const rgb_color c = *content.colour;
-            data.colour = ColourChannels{static_cast<std::uint16_t>(c.red * 257),
-                                         static_cast<std::uint16_t>(c.green * 257),
-                                         static_cast<std::uint16_t>(c.blue * 257),
-                                         static_cast<std::uint16_t>(c.alpha * 257)};
-        }
+        if (content.colour)
+            data.colour = sixteen_bit(*content.colour);
         if (!selection_owner_->own(selection_of(name), std::move(data), user_time_))
             std::printf("swatchwell: another program holds the clipboard\n");
     });
@@ -685,20 +685,10 @@ void X11Display::clipboard_read(const SelectionResult& result) {
     clipboard_reads_.pop_front();
     ClipboardContent content;
     if (result.status == TransferStatus::received) {
-        // Text comes whole; files copied in a file manager paste as their paths.
-        std::string text;
         for (const std::string& part : result.content.texts)
-            text += (text.empty() ? "" : "\n") + part;
-        for (const std::string& path : result.content.files)
-            text += (text.empty() ? "" : "\n") + path;
-        content.text = std::move(text);
-        if (const auto& c = result.content.colour) {
-            const auto eight = [](std::uint16_t v) {
-                return static_cast<uint8>((v + 128u) / 257u);
-            };
-            content.colour =
-                rgb_color{eight(c->red), eight(c->green), eight(c->blue), eight(c->alpha)};
-        }
+            content.text += (content.text.empty() ? "" : "\n") + part;
+        if (result.content.colour)
+            content.colour = eight_bit(*result.content.colour);
     }
     done(std::move(content));
 }
