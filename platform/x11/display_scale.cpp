@@ -16,6 +16,31 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+// A non-negative decimal number ("96", "144.5"); a hand-written reader, as
+// the standard library's floating-point ones bring a locale machinery with
+// them.
+std::optional<double> decimal(std::string_view text) {
+    double value = 0;
+    bool digits = false;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true)
+        value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
+            value += (text[i] - '0') * scale;
+            digits = true;
+        }
+    }
+    if (!digits || i != text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 std::optional<double> xft_dpi(std::string_view resources) {
     std::optional<double> found;
     while (!resources.empty()) {
@@ -25,14 +50,9 @@ std::optional<double> xft_dpi(std::string_view resources) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != "Xft.dpi")
             continue;
-        const std::string_view value = trimmed(line.substr(colon + 1));
-        double dpi = 0;
-        const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
         // The last definition counts, as in the resource database.
-        if (error == std::errc() && rest == value.data() + value.size() && std::isfinite(dpi) &&
-            dpi > 0)
-            found = dpi;
-        else
+        found = decimal(trimmed(line.substr(colon + 1)));
+        if (found && *found <= 0)
             found.reset();
     }
     return found;

@@ -22,6 +22,9 @@ TEST(DisplayScale, XftDpiIsReadFromTheResourceText) {
         {"Xft.dpi: 144", 144.0},             // no line end, spaces
         {"Xft.dpi:\tlarge\n", std::nullopt}, // not a number
         {"Xft.dpi:\t-96\n", std::nullopt},
+        {"Xft.dpi:\t120.5\n", 120.5},
+        {"Xft.dpi:\t0\n", std::nullopt},
+        {"Xft.dpi:\t96x\n", std::nullopt},
         {"Xft.dpi:\t96\nXft.dpi:\t240\n", 240.0}, // the last one counts
         {"*Xft.dpi:\t192\n", std::nullopt},       // another resource
     };
