@@ -54,7 +54,7 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
-	python3 bench/process/on_xvfb.py $(BENCH_BUILD)/presentation 1000
+	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel
 

@@ -2,15 +2,14 @@
 """Runs one command under a private Xvfb (1280x800x24, no window manager) and passes its
 output and exit status through.
 
-    bench/process/on_xvfb.py COMMAND [ARGS...]
+    tests/e2e/lib/on_xvfb.py COMMAND [ARGS...]
 """
 
 import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "e2e", "lib"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
 
 if __name__ == "__main__":
