@@ -18,7 +18,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-enum class SelectionName { clipboard, primary };
+// xdnd is the selection a drag source serves its data under.
+enum class SelectionName { clipboard, primary, xdnd };
 
 struct SelectionData {
     std::string text; // UTF-8; empty: no text targets
@@ -44,6 +45,8 @@ public:
     void release(SelectionName name);
     // False once another client has taken the selection.
     bool owns(SelectionName name) const;
+    // The hidden window that owns the selections.
+    xcb_window_t window() const { return window_; }
 
     // SelectionRequest, SelectionClear, and PropertyNotify of INCR requesters.
     bool handle_event(const xcb_generic_event_t* event);
@@ -72,6 +75,9 @@ private:
     void stop_watching(xcb_window_t requestor);
     Held& held(SelectionName name);
     const Held& held(SelectionName name) const;
+    Held* held_for(xcb_atom_t selection);
+    xcb_atom_t atom_of(SelectionName name) const;
+    xcb_window_t current_owner(xcb_atom_t selection);
 
     xcb_connection_t* connection_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
@@ -79,5 +85,6 @@ private:
     std::size_t max_request_bytes_ = 0;
     Held clipboard_;
     Held primary_;
+    Held xdnd_;
     std::vector<Outgoing> outgoing_;
 };

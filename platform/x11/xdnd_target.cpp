@@ -27,10 +27,12 @@ enum Atom : std::size_t {
     atom_count,
 };
 
-constexpr std::string_view atom_names[atom_count] = {
+constexpr std::string_view atom_names[] = {
     "XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",     "XdndLeave", "XdndDrop",
     "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy", "INCR",      "XdndDropData",
 };
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
 
 constexpr std::uint32_t our_version = 5;
 // Sources older than version 3 speak a protocol nobody sends any more.

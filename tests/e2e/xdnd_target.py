@@ -28,8 +28,9 @@ MIB = 1024 * 1024
 class Probe:
     """The probe program and the lines it prints."""
 
-    def __init__(self, session):
-        self.proc = session.start([PROBE], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def __init__(self, session, at=None):
+        argv = [PROBE] + ([f"{at[0]},{at[1]}"] if at else [])
+        self.proc = session.start(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         first = self.line()
@@ -294,6 +295,52 @@ class Selections(ProbeCase):
         done = subprocess.run([SOURCE, *args], env=self.session.env, capture_output=True,
                               timeout=10)
         return done.returncode, done.stdout.decode().splitlines()
+
+
+class DragOut(ProbeCase):
+    """The probe's drag source toward a second probe, the root and a silent target."""
+
+    TARGET_AT = (400, 300)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.target = Probe(cls.session, at=cls.TARGET_AT)
+
+    def drag(self, command, timeout=3.0):
+        self.probe.command(command)
+        return self.probe.line(timeout=timeout)
+
+    def test_text_and_colour_reach_the_window_under_the_point(self):
+        self.assertEqual(self.drag("drag 420,330 #ABCDEF"), "drag dropped")
+        self.assertEqual(self.target.block(), ["drop at 20,30 root 420,330", "text 7 #ABCDEF",
+                                               "end"])
+        self.assertEqual(self.drag("drag-colour 401,301 1,2,3,65535"), "drag dropped")
+        self.assertEqual(self.target.block(), ["drop at 1,1 root 401,301",
+                                               "colour 1,2,3,65535", "end"])
+
+    def test_nowhere_and_our_own_window_take_nothing(self):
+        self.assertEqual(self.drag("drag 1000,700 #ABCDEF"), "drag refused")
+        self.assertEqual(self.drag("drag 50,70 #ABCDEF"), "drag refused")
+        self.probe.assert_responsive(self)
+        self.target.assert_responsive(self)
+
+    def test_a_target_that_never_answers_ends_the_drag(self):
+        silent = subprocess.Popen([SOURCE, "--silent-target", "800,100", "--timeout", "10"],
+                                  env=self.session.env, stdout=subprocess.PIPE)
+        try:
+            self.assertTrue(silent.stdout.readline().startswith(b"window "))
+            start = time.monotonic()
+            self.probe.command("drag 850,150 #ABCDEF")
+            self.probe.assert_responsive(self)
+            self.assertEqual(self.probe.line(timeout=3), "drag timed_out")
+            self.assertLess(time.monotonic() - start, 2.5)
+            # The next drag starts afresh.
+            self.assertEqual(self.drag("drag 420,330 #010203"), "drag dropped")
+            self.assertEqual(self.target.block()[1], "text 7 #010203")
+        finally:
+            xh.end_process(silent)
+            silent.stdout.close()
 
 
 if __name__ == "__main__":
