@@ -167,6 +167,10 @@ public:
             centre_of_target();
     }
 
+    ~Source() { xcb_disconnect(connection_); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
     int run() {
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<long>(o_.timeout * 1000));
