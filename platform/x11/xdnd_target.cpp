@@ -241,6 +241,7 @@ void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t
 void XdndTarget::reset() {
     source_ = XCB_WINDOW_NONE;
     version_ = 0;
+    root_x_ = root_y_ = 0;
     chosen_.reset();
     transfer_.reset();
 }
