@@ -6,7 +6,7 @@ set -euo pipefail
 run_pkgs=(g++ cmake make pkg-config python3 libsdl2-dev libxcb1-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils imagemagick zenity
-           pcmanfm dbus-bin dbus-x11 xclip)
+           pcmanfm dbus-bin dbus-x11 xclip openbox)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
 

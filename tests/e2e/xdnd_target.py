@@ -343,6 +343,34 @@ class DragOut(ProbeCase):
             silent.stdout.close()
 
 
+class UnderAWindowManager(unittest.TestCase):
+    """openbox reparents the probes into frames and places them where it likes."""
+
+    def test_drags_find_the_window_inside_its_frame(self):
+        with xh.Session(dbus=False) as session:
+            wm = session.start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 5
+            while not window_manager_running(session) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(wm.running())
+            # openbox announces itself before it is done starting and drops map
+            # requests that come meanwhile.
+            time.sleep(0.5)
+            source = Probe(session, at=(30, 50))
+            target = Probe(session, at=(400, 300))
+            inside = session.geometry(target.wid)
+            source.command(f"drag {inside.x + 20},{inside.y + 30} #ABCDEF")
+            self.assertEqual(source.line(), "drag dropped")
+            self.assertEqual(target.block(), [
+                f"drop at 20,30 root {inside.x + 20},{inside.y + 30}", "text 7 #ABCDEF", "end"])
+
+
+def window_manager_running(session):
+    """True once a window manager has announced itself on the root window."""
+    out = session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+    return "window id" in out
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(f"usage: {sys.argv[0]} XDND_PROBE XDND_SOURCE [unittest options]")

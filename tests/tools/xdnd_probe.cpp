@@ -171,6 +171,15 @@ private:
         if (target_->handle_event(event) || owner_->handle_event(event) ||
             requester_->handle_event(event) || source_->handle_event(event))
             return;
+        if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            // A window manager may place or reparent the window: drops are
+            // reported relative to where its content really is.
+            xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+                connection_, xcb_translate_coordinates(connection_, window_, root_, 0, 0), nullptr);
+            if (at != nullptr)
+                target_->set_window_origin(at->dst_x, at->dst_y);
+            std::free(at);
+        }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && !shown_) {
             shown_ = true;
             std::printf("window %u\n", window_);
