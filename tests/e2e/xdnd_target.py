@@ -96,7 +96,11 @@ class ProbeCase(unittest.TestCase):
         """A drag that must be taken: the source's lines and the probe's block."""
         rc, lines = self.source(*args)
         self.assertEqual(rc, 0, lines)
-        self.assertEqual(lines[-1], "finished accepted=1 action=XdndActionCopy", lines)
+        # Version 5 names the action taken; older versions carry none.
+        self.assertIn(lines[-1], ["finished accepted=1 action=XdndActionCopy",
+                                  "finished accepted=1 action=None"], lines)
+        if "--version" not in args:
+            self.assertEqual(lines[-1], "finished accepted=1 action=XdndActionCopy")
         return lines, self.probe.block()
 
 
@@ -113,6 +117,8 @@ class Drops(ProbeCase):
              ["colour 4660,65535,0,32768"]),
             (["--types", "text/uri-list", "--data", "file:///tmp/a%20b.rgb\r\n"],
              ["file /tmp/a b.rgb"]),
+            # An older protocol version: no action in the reply, same drop.
+            (["--version", "3", "--types", "UTF8_STRING", "--data", "v3"], ["text 2 v3"]),
             # More than three types: the list is read from XdndTypeList.
             (["--types", "image/png,text/html,COMPOUND_TEXT,TEXT,UTF8_STRING", "--data", "1A"],
              ["text 2 1A"]),
@@ -131,6 +137,11 @@ class Drops(ProbeCase):
     def test_types_we_do_not_take_are_refused_in_the_status(self):
         rc, lines = self.source("--types", "image/png,text/html")
         self.assertEqual((rc, lines), (0, ["status accept=0 action=None", "left"]))
+        self.probe.assert_responsive(self)
+
+    def test_sources_older_than_version_3_are_not_answered(self):
+        rc, lines = self.source("--version", "2", "--types", "UTF8_STRING", "--timeout", "0.5")
+        self.assertEqual((rc, lines), (1, ["timeout"]))
         self.probe.assert_responsive(self)
 
     def test_many_lines_are_taken_whole_and_never_mixed_into_the_next_drop(self):
