@@ -37,6 +37,12 @@ SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_
 SelectionRequester::~SelectionRequester() = default;
 
 void SelectionRequester::request(SelectionName name, xcb_timestamp_t time) {
+    // A key held down repeats its paste faster than a slow owner answers:
+    // one waiting request per selection is enough.
+    const bool waiting = std::any_of(queue_.begin() + (transfer_ ? 1 : 0), queue_.end(),
+                                     [&](const Pending& p) { return p.name == name; });
+    if (waiting)
+        return;
     queue_.push_back(Pending{name, time});
     if (!transfer_)
         start_next();

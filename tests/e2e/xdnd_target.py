@@ -298,6 +298,15 @@ class Selections(ProbeCase):
             self.assertEqual([self.probe.line(timeout=2), self.probe.line()],
                              ["paste timed_out", "end"])
             self.assertLess(time.monotonic() - start, 1.5)
+
+            # A held-down paste key: the requests waiting meanwhile are merged.
+            for _ in range(20):
+                self.probe.command("paste primary")
+            results = [self.probe.line(timeout=2), self.probe.line(), self.probe.line(timeout=3),
+                       self.probe.line()]
+            self.assertEqual(results, ["paste timed_out", "end"] * 2)
+            with self.assertRaises(xh.HarnessError):
+                self.probe.line(timeout=2)
         finally:
             xh.end_process(owner)
             owner.stdout.close()
