@@ -228,15 +228,18 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
         return true;
     }
     // INCR: announce the size, then one chunk each time the requestor deletes
-    // the property. Its property changes are watched from now on.
+    // the property. Its property changes are watched from now on. Each
+    // transfer holds a copy of the data: other clients get only so many.
+    std::erase_if(outgoing_, [&](const Outgoing& o) {
+        return o.requestor == requestor && o.property == property;
+    });
+    if (outgoing_.size() >= max_incr_transfers)
+        return false;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
     const auto size = static_cast<std::uint32_t>(bytes.size());
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, atoms_[incr], 32,
                         1, &size);
-    std::erase_if(outgoing_, [&](const Outgoing& o) {
-        return o.requestor == requestor && o.property == property;
-    });
     outgoing_.push_back(Outgoing{requestor, property, type, format, std::move(bytes), 0,
                                  std::chrono::steady_clock::now() + selection_send_timeout});
     return true;

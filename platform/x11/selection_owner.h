@@ -28,6 +28,8 @@ struct SelectionData {
 
 // Data above this size is sent in INCR chunks of this size.
 inline constexpr std::size_t selection_chunk_bytes = 64 * 1024;
+// INCR transfers running at once; further large requests are refused.
+inline constexpr std::size_t max_incr_transfers = 16;
 // How long a requester may take to take each INCR chunk.
 inline constexpr std::chrono::seconds selection_send_timeout{2};
 

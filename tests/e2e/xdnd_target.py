@@ -267,6 +267,26 @@ class Selections(ProbeCase):
         self.assertEqual(self.xclip("-o", "-selection", "clipboard").stdout,
                          b"0123456789" * 100000)
 
+        # Requesters that never take their data hold a copy each: only so many at once,
+        # and each is dropped after its deadline.
+        stalled, replies = [], []
+        try:
+            for _ in range(17):
+                stalled.append(subprocess.Popen(
+                    [SOURCE, "--stall-request", "CLIPBOARD,UTF8_STRING,10"],
+                    env=self.session.env, stdout=subprocess.PIPE))
+                replies.append(stalled[-1].stdout.readline())
+            self.assertEqual(replies, [b"reply INCR\n"] * 16 + [b"reply None\n"])
+            self.probe.assert_responsive(self)
+            # Still there but taking nothing: dropped after their deadline.
+            time.sleep(2.2)
+            self.assertEqual(self.source_selection("--stall-request", "CLIPBOARD,UTF8_STRING")[1],
+                             ["reply INCR"])
+        finally:
+            for p in stalled:
+                xh.end_process(p)
+                p.stdout.close()
+
     def test_paste_reads_the_best_type_bounded(self):
         self.xclip("-i", "-selection", "clipboard", data=b"hello\nworld")
         self.assertEqual(self.paste(), ["paste received", "text 11 hello", "end"])

@@ -7,13 +7,14 @@
 //               [--chunk BYTES] [--vanish] [--vanish-after-chunks N]
 //               [--never-answer] [--version V] [--timeout SECONDS]
 //   xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]
-//   xdnd_source --stall-request NAME,TYPE
+//   xdnd_source --stall-request NAME,TYPE[,SECONDS]
 //   xdnd_source --silent-target X,Y [--timeout SECONDS]
 //
 // --own-selection serves the selection NAME (e.g. CLIPBOARD) the way the
 // drag serves XdndSelection, for --timeout seconds, instead of dragging.
 // --stall-request asks NAME for TYPE, prints "reply PROPERTY-TYPE" and exits
-// without taking the rest: an INCR requester that vanishes.
+// without taking the rest: an INCR requester that vanishes (after SECONDS
+// more, if given, without taking anything meanwhile).
 // --silent-target maps an XdndAware window at root X,Y (100x100) that never
 // answers a drag, prints "window ID" and stays for --timeout seconds.
 //
@@ -56,6 +57,7 @@ struct Options {
     std::string stall_selection;
     std::string stall_type;
     bool silent_target = false;
+    double linger = 0;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -122,10 +124,12 @@ Options parse(int argc, char** argv) {
             o.own_selection = value();
         } else if (arg == "--stall-request") {
             const std::vector<std::string> st = split(value(), ',');
-            if (st.size() != 2)
-                usage("--stall-request NAME,TYPE");
+            if (st.size() != 2 && st.size() != 3)
+                usage("--stall-request NAME,TYPE[,SECONDS]");
             o.stall_selection = st[0];
             o.stall_type = st[1];
+            if (st.size() == 3)
+                o.linger = std::atof(st[2].c_str());
         } else if (arg == "--silent-target") {
             const std::vector<std::string> xy = split(value(), ',');
             if (xy.size() != 2)
@@ -311,6 +315,9 @@ private:
                                            nullptr);
                 std::printf("reply %s\n", reply != nullptr ? name(reply->type).c_str() : "?");
                 std::free(reply);
+                std::fflush(stdout);
+                if (o_.linger > 0)
+                    poll(nullptr, 0, static_cast<int>(o_.linger * 1000));
                 return 0;
             }
             pollfd p{fd, POLLIN, 0};
