@@ -16,12 +16,16 @@ enum Atom : std::size_t {
     text_plain,
     x_color,
     incr,
+    xdnd_selection,
     atom_count,
 };
 
-constexpr std::string_view atom_names[atom_count] = {
-    "CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain", "application/x-color", "INCR",
+constexpr std::string_view atom_names[] = {
+    "CLIPBOARD",           "TARGETS", "TIMESTAMP",     "UTF8_STRING", "text/plain",
+    "application/x-color", "INCR",    "XdndSelection",
 };
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
 
 } // namespace
 
@@ -49,16 +53,12 @@ SelectionOwner::~SelectionOwner() {
 }
 
 bool SelectionOwner::own(SelectionName name, SelectionData data, xcb_timestamp_t time) {
-    const xcb_atom_t selection =
-        name == SelectionName::clipboard ? atoms_[clipboard] : xcb_atom_t{XCB_ATOM_PRIMARY};
+    const xcb_atom_t selection = atom_of(name);
     Held& h = held(name);
     h.data = std::move(data);
     h.time = time;
     xcb_set_selection_owner(connection_, window_, selection, time);
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
-    h.owned = reply != nullptr && reply->owner == window_;
-    std::free(reply);
+    h.owned = current_owner(selection) == window_;
     if (!h.owned)
         h.data = {};
     return h.owned;
@@ -68,23 +68,60 @@ void SelectionOwner::release(SelectionName name) {
     Held& h = held(name);
     if (!h.owned)
         return;
-    const xcb_atom_t selection =
-        name == SelectionName::clipboard ? atoms_[clipboard] : xcb_atom_t{XCB_ATOM_PRIMARY};
-    xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, selection, h.time);
+    // Only while it is still ours: with the current time the release would
+    // otherwise take the selection from a client that has just taken it.
+    if (current_owner(atom_of(name)) == window_)
+        xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, atom_of(name), h.time);
     xcb_flush(connection_);
     h = Held{};
+}
+
+xcb_window_t SelectionOwner::current_owner(xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner;
 }
 
 bool SelectionOwner::owns(SelectionName name) const {
     return held(name).owned;
 }
 
+xcb_atom_t SelectionOwner::atom_of(SelectionName name) const {
+    switch (name) {
+    case SelectionName::clipboard:
+        return atoms_[clipboard];
+    case SelectionName::primary:
+        return XCB_ATOM_PRIMARY;
+    case SelectionName::xdnd:
+        return atoms_[xdnd_selection];
+    }
+    return XCB_ATOM_NONE;
+}
+
 SelectionOwner::Held& SelectionOwner::held(SelectionName name) {
-    return name == SelectionName::clipboard ? clipboard_ : primary_;
+    switch (name) {
+    case SelectionName::clipboard:
+        return clipboard_;
+    case SelectionName::primary:
+        return primary_;
+    case SelectionName::xdnd:
+        return xdnd_;
+    }
+    return clipboard_;
 }
 
 const SelectionOwner::Held& SelectionOwner::held(SelectionName name) const {
-    return name == SelectionName::clipboard ? clipboard_ : primary_;
+    return const_cast<SelectionOwner*>(this)->held(name);
+}
+
+SelectionOwner::Held* SelectionOwner::held_for(xcb_atom_t selection) {
+    for (const SelectionName name :
+         {SelectionName::clipboard, SelectionName::primary, SelectionName::xdnd})
+        if (selection == atom_of(name))
+            return &held(name);
+    return nullptr;
 }
 
 bool SelectionOwner::handle_event(const xcb_generic_event_t* event) {
@@ -100,10 +137,11 @@ bool SelectionOwner::handle_event(const xcb_generic_event_t* event) {
         const auto& clear = *reinterpret_cast<const xcb_selection_clear_event_t*>(event);
         if (clear.owner != window_)
             return false;
-        if (clear.selection == atoms_[clipboard])
-            clipboard_ = Held{};
-        else if (clear.selection == XCB_ATOM_PRIMARY)
-            primary_ = Held{};
+        // Releasing a selection clears it too, and that clear can arrive
+        // after we have taken the selection again: only a real loss counts.
+        Held* h = held_for(clear.selection);
+        if (h != nullptr && h->owned && current_owner(clear.selection) != window_)
+            *h = Held{};
         return true;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -129,11 +167,7 @@ void SelectionOwner::on_request(const xcb_selection_request_event_t& request) {
     // Obsolete requesters name no property: the target then names it.
     const xcb_atom_t property =
         request.property != XCB_ATOM_NONE ? request.property : request.target;
-    const Held* h = nullptr;
-    if (request.selection == atoms_[clipboard])
-        h = &clipboard_;
-    else if (request.selection == XCB_ATOM_PRIMARY)
-        h = &primary_;
+    const Held* h = held_for(request.selection);
     bool served = false;
     if (h != nullptr && h->owned &&
         (request.time == XCB_CURRENT_TIME || h->time == XCB_CURRENT_TIME ||
@@ -194,15 +228,18 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
         return true;
     }
     // INCR: announce the size, then one chunk each time the requestor deletes
-    // the property. Its property changes are watched from now on.
+    // the property. Its property changes are watched from now on. Each
+    // transfer holds a copy of the data: other clients get only so many.
+    std::erase_if(outgoing_, [&](const Outgoing& o) {
+        return o.requestor == requestor && o.property == property;
+    });
+    if (outgoing_.size() >= max_incr_transfers)
+        return false;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
     const auto size = static_cast<std::uint32_t>(bytes.size());
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, atoms_[incr], 32,
                         1, &size);
-    std::erase_if(outgoing_, [&](const Outgoing& o) {
-        return o.requestor == requestor && o.property == property;
-    });
     outgoing_.push_back(Outgoing{requestor, property, type, format, std::move(bytes), 0,
                                  std::chrono::steady_clock::now() + selection_send_timeout});
     return true;

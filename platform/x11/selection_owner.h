@@ -18,7 +18,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-enum class SelectionName { clipboard, primary };
+// xdnd is the selection a drag source serves its data under.
+enum class SelectionName { clipboard, primary, xdnd };
 
 struct SelectionData {
     std::string text; // UTF-8; empty: no text targets
@@ -27,6 +28,8 @@ struct SelectionData {
 
 // Data above this size is sent in INCR chunks of this size.
 inline constexpr std::size_t selection_chunk_bytes = 64 * 1024;
+// INCR transfers running at once; further large requests are refused.
+inline constexpr std::size_t max_incr_transfers = 16;
 // How long a requester may take to take each INCR chunk.
 inline constexpr std::chrono::seconds selection_send_timeout{2};
 
@@ -44,6 +47,8 @@ public:
     void release(SelectionName name);
     // False once another client has taken the selection.
     bool owns(SelectionName name) const;
+    // The hidden window that owns the selections.
+    xcb_window_t window() const { return window_; }
 
     // SelectionRequest, SelectionClear, and PropertyNotify of INCR requesters.
     bool handle_event(const xcb_generic_event_t* event);
@@ -72,6 +77,9 @@ private:
     void stop_watching(xcb_window_t requestor);
     Held& held(SelectionName name);
     const Held& held(SelectionName name) const;
+    Held* held_for(xcb_atom_t selection);
+    xcb_atom_t atom_of(SelectionName name) const;
+    xcb_window_t current_owner(xcb_atom_t selection);
 
     xcb_connection_t* connection_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
@@ -79,5 +87,6 @@ private:
     std::size_t max_request_bytes_ = 0;
     Held clipboard_;
     Held primary_;
+    Held xdnd_;
     std::vector<Outgoing> outgoing_;
 };

@@ -13,11 +13,14 @@ enum Atom : std::size_t {
     targets,
     incr,
     property,
+    xdnd_selection,
     atom_count,
 };
 
-constexpr std::string_view atom_names[atom_count] = {"CLIPBOARD", "TARGETS", "INCR",
-                                                     "SelectionData"};
+constexpr std::string_view atom_names[] = {"CLIPBOARD", "TARGETS", "INCR", "SelectionData",
+                                           "XdndSelection"};
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
 
 } // namespace
 
@@ -34,6 +37,12 @@ SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_
 SelectionRequester::~SelectionRequester() = default;
 
 void SelectionRequester::request(SelectionName name, xcb_timestamp_t time) {
+    // A key held down repeats its paste faster than a slow owner answers:
+    // one waiting request per selection is enough.
+    const bool waiting = std::any_of(queue_.begin() + (transfer_ ? 1 : 0), queue_.end(),
+                                     [&](const Pending& p) { return p.name == name; });
+    if (waiting)
+        return;
     queue_.push_back(Pending{name, time});
     if (!transfer_)
         start_next();
@@ -62,7 +71,15 @@ void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) 
 }
 
 xcb_atom_t SelectionRequester::selection_atom(SelectionName name) const {
-    return name == SelectionName::clipboard ? atoms_[clipboard] : xcb_atom_t{XCB_ATOM_PRIMARY};
+    switch (name) {
+    case SelectionName::clipboard:
+        return atoms_[clipboard];
+    case SelectionName::primary:
+        return XCB_ATOM_PRIMARY;
+    case SelectionName::xdnd:
+        return atoms_[xdnd_selection];
+    }
+    return XCB_ATOM_NONE;
 }
 
 void SelectionRequester::ask(xcb_atom_t target) {

@@ -4,7 +4,7 @@
 // type we take (ranked as for drops), each step bounded by max_transfer_bytes
 // and transfer_step_timeout. The result always comes back through the
 // callback, exactly once per request, also when there is no owner or it
-// never answers.
+// never answers (requests merged while waiting share one result).
 //
 // Single-threaded, fed like XdndTarget.
 
@@ -35,7 +35,9 @@ public:
     SelectionRequester& operator=(const SelectionRequester&) = delete;
 
     // Starts reading the selection; time is that of the user's action. A
-    // request made while another runs waits for it to end.
+    // request made while another runs waits for it to end; one for a
+    // selection that is already waiting is merged into that one (a single
+    // result for both).
     void request(SelectionName name, xcb_timestamp_t time);
 
     bool handle_event(const xcb_generic_event_t* event);

@@ -673,16 +673,19 @@ void X11Display::read_clipboard(ClipboardName name, std::function<void(Clipboard
             selection_requester_ = std::make_unique<SelectionRequester>(
                 connection_->get(), connection_->root(),
                 [this](SelectionResult result) { clipboard_read(result); });
-        clipboard_reads_.push_back(std::move(done));
+        clipboard_reads_[name].push_back(std::move(done));
         selection_requester_->request(selection_of(name), user_time_);
     });
 }
 
 void X11Display::clipboard_read(const SelectionResult& result) {
-    if (clipboard_reads_.empty())
+    const ClipboardName name =
+        result.name == SelectionName::primary ? ClipboardName::primary : ClipboardName::clipboard;
+    const auto waiting = clipboard_reads_.find(name);
+    if (waiting == clipboard_reads_.end())
         return;
-    std::function<void(ClipboardContent)> done = std::move(clipboard_reads_.front());
-    clipboard_reads_.pop_front();
+    std::vector<std::function<void(ClipboardContent)>> reads = std::move(waiting->second);
+    clipboard_reads_.erase(waiting);
     ClipboardContent content;
     if (result.status == TransferStatus::received) {
         for (const std::string& part : result.content.texts)
@@ -690,12 +693,14 @@ void X11Display::clipboard_read(const SelectionResult& result) {
         if (result.content.colour)
             content.colour = eight_bit(*result.content.colour);
     }
-    done(std::move(content));
+    for (auto& done : reads)
+        done(content);
 }
 
 void X11Display::fail_clipboard_reads() {
-    std::deque<std::function<void(ClipboardContent)>> reads;
-    reads.swap(clipboard_reads_);
-    for (auto& done : reads)
-        done({});
+    auto reads = std::move(clipboard_reads_);
+    clipboard_reads_.clear();
+    for (auto& [name, waiting] : reads)
+        for (auto& done : waiting)
+            done({});
 }

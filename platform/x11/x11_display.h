@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 class X11Connection;
@@ -117,9 +118,11 @@ private:
     // Made at first use: most runs never touch a clipboard.
     std::unique_ptr<SelectionOwner> selection_owner_;
     std::unique_ptr<SelectionRequester> selection_requester_;
-    std::deque<std::function<void(ClipboardContent)>> clipboard_reads_; // in request order
-    xcb_timestamp_t user_time_ = XCB_CURRENT_TIME;                      // of the newest press
-    bool first_frame_out_ = false; // the first window has been mapped
+    // Reads waiting for each clipboard; the requester answers reads of one
+    // clipboard made while one waits with a single result.
+    std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;
+    xcb_timestamp_t user_time_ = XCB_CURRENT_TIME; // of the newest press
+    bool first_frame_out_ = false;                 // the first window has been mapped
     bool first_frame_done_ = false;
     bool close_pending_ = false; // a signal came before any window existed
 };

@@ -10,6 +10,7 @@ add_library(swatchwell_platform_x11_dnd STATIC
     ${CMAKE_CURRENT_LIST_DIR}/selection_requester.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_transfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uri_list.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xdnd_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xdnd_target.cpp)
 target_include_directories(swatchwell_platform_x11_dnd PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(swatchwell_platform_x11_dnd PUBLIC PkgConfig::XCB)

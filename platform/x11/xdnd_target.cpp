@@ -27,10 +27,12 @@ enum Atom : std::size_t {
     atom_count,
 };
 
-constexpr std::string_view atom_names[atom_count] = {
+constexpr std::string_view atom_names[] = {
     "XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",     "XdndLeave", "XdndDrop",
     "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy", "INCR",      "XdndDropData",
 };
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
 
 constexpr std::uint32_t our_version = 5;
 // Sources older than version 3 speak a protocol nobody sends any more.
@@ -239,6 +241,7 @@ void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t
 void XdndTarget::reset() {
     source_ = XCB_WINDOW_NONE;
     version_ = 0;
+    root_x_ = root_y_ = 0;
     chosen_.reset();
     transfer_.reset();
 }

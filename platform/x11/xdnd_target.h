@@ -57,9 +57,6 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
     void on_deadline(std::chrono::steady_clock::time_point now);
 
-    // True between a source's XdndEnter and its leave or finished drop.
-    bool busy() const { return source_ != XCB_WINDOW_NONE; }
-
 private:
     void on_enter(const xcb_client_message_event_t& message);
     void on_position(const xcb_client_message_event_t& message);

@@ -28,8 +28,9 @@ MIB = 1024 * 1024
 class Probe:
     """The probe program and the lines it prints."""
 
-    def __init__(self, session):
-        self.proc = session.start([PROBE], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def __init__(self, session, at=None):
+        argv = [PROBE] + ([f"{at[0]},{at[1]}"] if at else [])
+        self.proc = session.start(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         first = self.line()
@@ -95,7 +96,11 @@ class ProbeCase(unittest.TestCase):
         """A drag that must be taken: the source's lines and the probe's block."""
         rc, lines = self.source(*args)
         self.assertEqual(rc, 0, lines)
-        self.assertEqual(lines[-1], "finished accepted=1 action=XdndActionCopy", lines)
+        # Version 5 names the action taken; older versions carry none.
+        self.assertIn(lines[-1], ["finished accepted=1 action=XdndActionCopy",
+                                  "finished accepted=1 action=None"], lines)
+        if "--version" not in args:
+            self.assertEqual(lines[-1], "finished accepted=1 action=XdndActionCopy")
         return lines, self.probe.block()
 
 
@@ -112,6 +117,8 @@ class Drops(ProbeCase):
              ["colour 4660,65535,0,32768"]),
             (["--types", "text/uri-list", "--data", "file:///tmp/a%20b.rgb\r\n"],
              ["file /tmp/a b.rgb"]),
+            # An older protocol version: no action in the reply, same drop.
+            (["--version", "3", "--types", "UTF8_STRING", "--data", "v3"], ["text 2 v3"]),
             # More than three types: the list is read from XdndTypeList.
             (["--types", "image/png,text/html,COMPOUND_TEXT,TEXT,UTF8_STRING", "--data", "1A"],
              ["text 2 1A"]),
@@ -130,6 +137,11 @@ class Drops(ProbeCase):
     def test_types_we_do_not_take_are_refused_in_the_status(self):
         rc, lines = self.source("--types", "image/png,text/html")
         self.assertEqual((rc, lines), (0, ["status accept=0 action=None", "left"]))
+        self.probe.assert_responsive(self)
+
+    def test_sources_older_than_version_3_are_not_answered(self):
+        rc, lines = self.source("--version", "2", "--types", "UTF8_STRING", "--timeout", "0.5")
+        self.assertEqual((rc, lines), (1, ["timeout"]))
         self.probe.assert_responsive(self)
 
     def test_many_lines_are_taken_whole_and_never_mixed_into_the_next_drop(self):
@@ -255,6 +267,26 @@ class Selections(ProbeCase):
         self.assertEqual(self.xclip("-o", "-selection", "clipboard").stdout,
                          b"0123456789" * 100000)
 
+        # Requesters that never take their data hold a copy each: only so many at once,
+        # and each is dropped after its deadline.
+        stalled, replies = [], []
+        try:
+            for _ in range(17):
+                stalled.append(subprocess.Popen(
+                    [SOURCE, "--stall-request", "CLIPBOARD,UTF8_STRING,10"],
+                    env=self.session.env, stdout=subprocess.PIPE))
+                replies.append(stalled[-1].stdout.readline())
+            self.assertEqual(replies, [b"reply INCR\n"] * 16 + [b"reply None\n"])
+            self.probe.assert_responsive(self)
+            # Still there but taking nothing: dropped after their deadline.
+            time.sleep(2.2)
+            self.assertEqual(self.source_selection("--stall-request", "CLIPBOARD,UTF8_STRING")[1],
+                             ["reply INCR"])
+        finally:
+            for p in stalled:
+                xh.end_process(p)
+                p.stdout.close()
+
     def test_paste_reads_the_best_type_bounded(self):
         self.xclip("-i", "-selection", "clipboard", data=b"hello\nworld")
         self.assertEqual(self.paste(), ["paste received", "text 11 hello", "end"])
@@ -286,6 +318,15 @@ class Selections(ProbeCase):
             self.assertEqual([self.probe.line(timeout=2), self.probe.line()],
                              ["paste timed_out", "end"])
             self.assertLess(time.monotonic() - start, 1.5)
+
+            # A held-down paste key: the requests waiting meanwhile are merged.
+            for _ in range(20):
+                self.probe.command("paste primary")
+            results = [self.probe.line(timeout=2), self.probe.line(), self.probe.line(timeout=3),
+                       self.probe.line()]
+            self.assertEqual(results, ["paste timed_out", "end"] * 2)
+            with self.assertRaises(xh.HarnessError):
+                self.probe.line(timeout=2)
         finally:
             xh.end_process(owner)
             owner.stdout.close()
@@ -294,6 +335,80 @@ class Selections(ProbeCase):
         done = subprocess.run([SOURCE, *args], env=self.session.env, capture_output=True,
                               timeout=10)
         return done.returncode, done.stdout.decode().splitlines()
+
+
+class DragOut(ProbeCase):
+    """The probe's drag source toward a second probe, the root and a silent target."""
+
+    TARGET_AT = (400, 300)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.target = Probe(cls.session, at=cls.TARGET_AT)
+
+    def drag(self, command, timeout=3.0):
+        self.probe.command(command)
+        return self.probe.line(timeout=timeout)
+
+    def test_text_and_colour_reach_the_window_under_the_point(self):
+        self.assertEqual(self.drag("drag 420,330 #ABCDEF"), "drag dropped")
+        self.assertEqual(self.target.block(), ["drop at 20,30 root 420,330", "text 7 #ABCDEF",
+                                               "end"])
+        self.assertEqual(self.drag("drag-colour 401,301 1,2,3,65535"), "drag dropped")
+        self.assertEqual(self.target.block(), ["drop at 1,1 root 401,301",
+                                               "colour 1,2,3,65535", "end"])
+
+    def test_nowhere_and_our_own_window_take_nothing(self):
+        self.assertEqual(self.drag("drag 1000,700 #ABCDEF"), "drag refused")
+        self.assertEqual(self.drag("drag 50,70 #ABCDEF"), "drag refused")
+        self.probe.assert_responsive(self)
+        self.target.assert_responsive(self)
+
+    def test_a_target_that_never_answers_ends_the_drag(self):
+        silent = subprocess.Popen([SOURCE, "--silent-target", "800,100", "--timeout", "10"],
+                                  env=self.session.env, stdout=subprocess.PIPE)
+        try:
+            self.assertTrue(silent.stdout.readline().startswith(b"window "))
+            start = time.monotonic()
+            self.probe.command("drag 850,150 #ABCDEF")
+            self.probe.assert_responsive(self)
+            self.assertEqual(self.probe.line(timeout=3), "drag timed_out")
+            self.assertLess(time.monotonic() - start, 2.5)
+            # The next drag starts afresh.
+            self.assertEqual(self.drag("drag 420,330 #010203"), "drag dropped")
+            self.assertEqual(self.target.block()[1], "text 7 #010203")
+        finally:
+            xh.end_process(silent)
+            silent.stdout.close()
+
+
+class UnderAWindowManager(unittest.TestCase):
+    """openbox reparents the probes into frames and places them where it likes."""
+
+    def test_drags_find_the_window_inside_its_frame(self):
+        with xh.Session(dbus=False) as session:
+            wm = session.start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 5
+            while not window_manager_running(session) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(wm.running())
+            # openbox announces itself before it is done starting and drops map
+            # requests that come meanwhile.
+            time.sleep(0.5)
+            source = Probe(session, at=(30, 50))
+            target = Probe(session, at=(400, 300))
+            inside = session.geometry(target.wid)
+            source.command(f"drag {inside.x + 20},{inside.y + 30} #ABCDEF")
+            self.assertEqual(source.line(), "drag dropped")
+            self.assertEqual(target.block(), [
+                f"drop at 20,30 root {inside.x + 20},{inside.y + 30}", "text 7 #ABCDEF", "end"])
+
+
+def window_manager_running(session):
+    """True once a window manager has announced itself on the root window."""
+    out = session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+    return "window id" in out
 
 
 if __name__ == "__main__":

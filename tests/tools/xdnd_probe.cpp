@@ -1,6 +1,8 @@
-// A bare xcb window with an XdndTarget, a SelectionOwner and a
-// SelectionRequester, printing what they deliver, for end-to-end tests of
+// A bare xcb window with an XdndTarget, an XdndSource, a SelectionOwner and
+// a SelectionRequester, printing what they deliver, for end-to-end tests of
 // those classes with real X clients.
+//
+//   xdnd_probe [X,Y]      the window's root position (default 40,60)
 //
 // Prints "window ID" once it is mapped, then one block per drop:
 //   drop at X,Y root X,Y
@@ -13,10 +15,13 @@
 //   own-repeat clipboard N TEXT      TEXT repeated N times
 //   own-colour clipboard R,G,B,A     -> "owned"
 //   paste clipboard|primary          -> "paste STATUS" and the content lines, "end"
+//   drag X,Y TEXT                    drags TEXT to root X,Y and drops: "drag OUTCOME"
+//   drag-colour X,Y R,G,B,A          the same with a colour
 //   ping                             -> "pong"
 
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
+#include "platform/x11/xdnd_source.h"
 #include "platform/x11/xdnd_target.h"
 
 #include <algorithm>
@@ -31,9 +36,6 @@
 
 namespace {
 
-constexpr std::int16_t window_x = 40;
-constexpr std::int16_t window_y = 60;
-
 void print_content(const TransferContent& content) {
     for (const std::string& text : content.texts) {
         std::string first = text.substr(0, std::min(text.find('\n'), std::size_t{40}));
@@ -45,6 +47,20 @@ void print_content(const TransferContent& content) {
         std::printf("colour %u,%u,%u,%u\n", content.colour->red, content.colour->green,
                     content.colour->blue, content.colour->alpha);
     std::printf("end\n");
+}
+
+const char* outcome_name(DragOutcome outcome) {
+    switch (outcome) {
+    case DragOutcome::dropped:
+        return "dropped";
+    case DragOutcome::refused:
+        return "refused";
+    case DragOutcome::cancelled:
+        return "cancelled";
+    case DragOutcome::timed_out:
+        return "timed_out";
+    }
+    return "?";
 }
 
 const char* status_name(TransferStatus status) {
@@ -71,7 +87,7 @@ std::optional<SelectionName> selection_named(const std::string& word) {
 
 class Probe {
 public:
-    Probe() {
+    Probe(std::int16_t x, std::int16_t y) {
         connection_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection_)) {
             std::printf("cannot open the display\n");
@@ -81,8 +97,8 @@ public:
         root_ = screen->root;
         window_ = xcb_generate_id(connection_);
         const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, window_x, window_y,
-                          240, 160, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, x, y, 240, 160, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const std::string title = "xdnd probe";
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
@@ -92,7 +108,11 @@ public:
             std::printf("drop at %d,%d root %d,%d\n", drop.x, drop.y, drop.root_x, drop.root_y);
             print_content(drop.content);
         });
-        target_->set_window_origin(window_x, window_y);
+        target_->set_window_origin(x, y);
+        source_ =
+            std::make_unique<XdndSource>(connection_, root_, window_, [](DragOutcome outcome) {
+                std::printf("drag %s\n", outcome_name(outcome));
+            });
         owner_ = std::make_unique<SelectionOwner>(connection_, root_);
         requester_ =
             std::make_unique<SelectionRequester>(connection_, root_, [](SelectionResult result) {
@@ -116,11 +136,12 @@ public:
             target_->on_deadline(now);
             owner_->on_deadline(now);
             requester_->on_deadline(now);
+            source_->on_deadline(now);
             xcb_flush(connection_);
 
             int timeout = -1;
-            for (const auto& deadline :
-                 {target_->next_deadline(), owner_->next_deadline(), requester_->next_deadline()})
+            for (const auto& deadline : {target_->next_deadline(), owner_->next_deadline(),
+                                         requester_->next_deadline(), source_->next_deadline()})
                 if (deadline) {
                     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
                     const int wait = static_cast<int>(std::max<long>(0, ms.count()));
@@ -148,8 +169,17 @@ public:
 private:
     void handle(const xcb_generic_event_t* event) {
         if (target_->handle_event(event) || owner_->handle_event(event) ||
-            requester_->handle_event(event))
+            requester_->handle_event(event) || source_->handle_event(event))
             return;
+        if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            // A window manager may place or reparent the window: drops are
+            // reported relative to where its content really is.
+            xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+                connection_, xcb_translate_coordinates(connection_, window_, root_, 0, 0), nullptr);
+            if (at != nullptr)
+                target_->set_window_origin(at->dst_x, at->dst_y);
+            std::free(at);
+        }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && !shown_) {
             shown_ = true;
             std::printf("window %u\n", window_);
@@ -181,11 +211,37 @@ private:
             char comma;
             words >> c.red >> comma >> c.green >> comma >> c.blue >> comma >> c.alpha;
             report_owned(owner_->own(*name, SelectionData{"", c}, XCB_CURRENT_TIME));
+        } else if (verb == "drag" || verb == "drag-colour") {
+            drag(verb == "drag-colour", which, words);
         } else if (verb == "paste" && name) {
             requester_->request(*name, XCB_CURRENT_TIME);
         } else {
             std::printf("unknown command\n");
         }
+    }
+
+    void drag(bool colour, const std::string& at, std::istringstream& words) {
+        int x = 0, y = 0;
+        if (std::sscanf(at.c_str(), "%d,%d", &x, &y) != 2) {
+            std::printf("unknown command\n");
+            return;
+        }
+        SelectionData data;
+        if (colour) {
+            ColourChannels c;
+            char comma;
+            words >> c.red >> comma >> c.green >> comma >> c.blue >> comma >> c.alpha;
+            data.colour = c;
+        } else {
+            std::getline(words >> std::ws, data.text);
+        }
+        if (!source_->begin(std::move(data), XCB_CURRENT_TIME)) {
+            std::printf("drag not started\n");
+            return;
+        }
+        source_->motion(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                        XCB_CURRENT_TIME);
+        source_->release(XCB_CURRENT_TIME);
     }
 
     static void report_owned(bool owned) { std::printf(owned ? "owned\n" : "not owned\n"); }
@@ -197,12 +253,18 @@ private:
     std::unique_ptr<XdndTarget> target_;
     std::unique_ptr<SelectionOwner> owner_;
     std::unique_ptr<SelectionRequester> requester_;
+    std::unique_ptr<XdndSource> source_;
 };
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Probe probe;
+    int x = 40, y = 60;
+    if (argc > 1 && std::sscanf(argv[1], "%d,%d", &x, &y) != 2) {
+        std::printf("usage: xdnd_probe [X,Y]\n");
+        return 2;
+    }
+    Probe probe(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     return probe.run();
 }

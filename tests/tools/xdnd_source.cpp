@@ -7,12 +7,16 @@
 //               [--chunk BYTES] [--vanish] [--vanish-after-chunks N]
 //               [--never-answer] [--version V] [--timeout SECONDS]
 //   xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]
-//   xdnd_source --stall-request NAME,TYPE
+//   xdnd_source --stall-request NAME,TYPE[,SECONDS]
+//   xdnd_source --silent-target X,Y [--timeout SECONDS]
 //
 // --own-selection serves the selection NAME (e.g. CLIPBOARD) the way the
 // drag serves XdndSelection, for --timeout seconds, instead of dragging.
 // --stall-request asks NAME for TYPE, prints "reply PROPERTY-TYPE" and exits
-// without taking the rest: an INCR requester that vanishes.
+// without taking the rest: an INCR requester that vanishes (after SECONDS
+// more, if given, without taking anything meanwhile).
+// --silent-target maps an XdndAware window at root X,Y (100x100) that never
+// answers a drag, prints "window ID" and stays for --timeout seconds.
 //
 // Prints one line per step it sees ("status accept=1 action=XdndActionCopy",
 // "request TYPE", "finished accepted=1 action=XdndActionCopy", "timeout")
@@ -52,6 +56,8 @@ struct Options {
     std::string own_selection;
     std::string stall_selection;
     std::string stall_type;
+    bool silent_target = false;
+    double linger = 0;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -118,17 +124,27 @@ Options parse(int argc, char** argv) {
             o.own_selection = value();
         } else if (arg == "--stall-request") {
             const std::vector<std::string> st = split(value(), ',');
-            if (st.size() != 2)
-                usage("--stall-request NAME,TYPE");
+            if (st.size() != 2 && st.size() != 3)
+                usage("--stall-request NAME,TYPE[,SECONDS]");
             o.stall_selection = st[0];
             o.stall_type = st[1];
+            if (st.size() == 3)
+                o.linger = std::atof(st[2].c_str());
+        } else if (arg == "--silent-target") {
+            const std::vector<std::string> xy = split(value(), ',');
+            if (xy.size() != 2)
+                usage("--silent-target X,Y");
+            o.silent_target = true;
+            o.x = std::atoi(xy[0].c_str());
+            o.y = std::atoi(xy[1].c_str());
         } else if (arg == "--timeout") {
             o.timeout = std::atof(value().c_str());
         } else {
             usage("unknown option");
         }
     }
-    if (o.target == XCB_WINDOW_NONE && o.own_selection.empty() && o.stall_selection.empty())
+    if (o.target == XCB_WINDOW_NONE && o.own_selection.empty() && o.stall_selection.empty() &&
+        !o.silent_target)
         usage("--window WID is required");
     std::string one = o.data;
     for (long k = 1; k < repeat; ++k)
@@ -155,11 +171,17 @@ public:
             centre_of_target();
     }
 
+    ~Source() { xcb_disconnect(connection_); }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
     int run() {
         const auto end = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<long>(o_.timeout * 1000));
         if (!o_.stall_selection.empty())
             return stall(end);
+        if (o_.silent_target)
+            return stay_silent(end);
         if (!o_.own_selection.empty())
             return serve_only(end);
         xcb_set_selection_owner(connection_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
@@ -205,6 +227,9 @@ public:
 private:
     int serve_only(std::chrono::steady_clock::time_point end) {
         xcb_set_selection_owner(connection_, window_, atom(o_.own_selection), XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        std::free(xcb_get_selection_owner_reply(
+            connection_, xcb_get_selection_owner(connection_, atom(o_.own_selection)), nullptr));
         std::printf("owned\n");
         const int fd = xcb_get_file_descriptor(connection_);
         while (std::chrono::steady_clock::now() < end && !xcb_connection_has_error(connection_)) {
@@ -218,6 +243,35 @@ private:
                 std::free(event);
             }
             xcb_flush(connection_);
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        return 0;
+    }
+
+    int stay_silent(std::chrono::steady_clock::time_point end) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t target = xcb_generate_id(connection_);
+        const std::uint32_t values[] = {screen->black_pixel, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, target, root_,
+                          static_cast<std::int16_t>(o_.x), static_cast<std::int16_t>(o_.y), 100,
+                          100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        const std::uint32_t version = 5;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, target, atom("XdndAware"),
+                            XCB_ATOM_ATOM, 32, 1, &version);
+        xcb_map_window(connection_, target);
+        xcb_flush(connection_);
+        const int fd = xcb_get_file_descriptor(connection_);
+        bool shown = false;
+        while (std::chrono::steady_clock::now() < end && !xcb_connection_has_error(connection_)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                if ((event->response_type & 0x7F) == XCB_EXPOSE && !shown) {
+                    shown = true;
+                    std::printf("window %u\n", target);
+                }
+                std::free(event);
+            }
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, 20);
         }
@@ -261,6 +315,9 @@ private:
                                            nullptr);
                 std::printf("reply %s\n", reply != nullptr ? name(reply->type).c_str() : "?");
                 std::free(reply);
+                std::fflush(stdout);
+                if (o_.linger > 0)
+                    poll(nullptr, 0, static_cast<int>(o_.linger * 1000));
                 return 0;
             }
             pollfd p{fd, POLLIN, 0};
