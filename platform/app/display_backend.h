@@ -6,13 +6,14 @@
 // were made. The display thread never takes a window's lock: input goes back
 // to a window only by posting messages to its queue.
 //
-// Selecting a backend: the backend library that is linked into the program
-// defines make_display_backend() (the X11 library for the program, the
-// headless one for tests); display_backend() calls it once, at first use.
+// Selecting a backend: each backend library defines make_display_backend();
+// the build names the one a program links (swatchwell_use_display: the X11
+// library for the program, the headless one for tests). display_backend()
+// calls it once, at first use.
 
-#include "colour/rgb_color.h"
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
+#include "platform/support/rgb_color.h"
 
 #include <functional>
 #include <memory>
@@ -39,11 +40,23 @@ public:
     virtual void deliver(BMessage message) = 0;
 };
 
+// A picture of the window for the desktop (task bar, window switcher).
+// Pixels are row-major, width * height of them, each 0xAARRGGBB.
+struct SurfaceIcon {
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint32> pixels;
+};
+
 struct SurfaceSpec {
     BPoint position; // left-top on screen
     int32 width = 0; // pixels (units times the display's scale)
     int32 height = 0;
     std::string title;
+    // The window class the desktop groups the window by (and matches to the
+    // application's desktop entry); empty: the backend's default.
+    std::string window_class{};
+    std::vector<SurfaceIcon> icons{}; // the same picture at the sizes the desktop may show
     bool resizable = false;
 };
 
@@ -68,7 +81,8 @@ struct ClipboardContent {
 //   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels)
 //   B_WINDOW_ACTIVATED  "active": keyboard focus taken or lost
 //   B_QUIT_REQUESTED  the close button
-//   B_SIMPLE_DATA   a completed drop of text or files, built by DropCollector
+//   B_SIMPLE_DATA   a completed drop of text or files, built by DropParts
+//                   (drop_parts.h), with "where" it was dropped
 //   B_PASTE         a dropped colour, built by colour_drop_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
@@ -78,10 +92,6 @@ public:
     // B_OK when the display could be opened; otherwise the backend has
     // printed one line saying why.
     virtual status_t init_status() const { return B_OK; }
-
-    // Names the display session, so that single launch hands files only to
-    // an instance on the same display. Default: $DISPLAY, else empty.
-    virtual std::string session_name() const;
 
     // Screen pixels to a window unit: windows are drawn that many times
     // larger (a high-density screen), and input points are given in units.
@@ -116,34 +126,16 @@ public:
 // The input messages a display delivers, as listed above.
 BMessage mouse_message(uint32 what, BPoint where, int32 buttons);
 BMessage key_message(const std::string& bytes, int32 modifiers);
+// The B_PASTE message of a colour dropped at a point of the window.
+BMessage colour_drop_message(rgb_color colour, BPoint where);
 
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();
+// Names the display session, so that single launch hands files only to an
+// instance on the same display. It never connects to the display: a second
+// start that hands its files over is done before any backend is made.
+std::string display_session_name();
 
 // The process's display, made by make_display_backend() at first use and
 // kept until exit.
 DisplayBackend& display_backend();
-
-// Turns the parts of a drop, as a display reports them, into the one
-// B_SIMPLE_DATA message both backends deliver: every text under "text/plain"
-// (type B_MIME_TYPE, bytes as given, no terminator), every file as an entry
-// reference under "refs", in the order they came, and where it was dropped
-// under "where" (window coordinates) when the display knows.
-class DropCollector {
-public:
-    void begin();
-    void add_text(const std::string& bytes);
-    void add_file(const std::string& path);
-    void set_where(BPoint where);
-    // The drop message, or a message with what 0 when the drop carried
-    // nothing (not to be delivered). Resets the collector.
-    BMessage complete();
-
-private:
-    BMessage drop_{B_SIMPLE_DATA};
-    bool any_ = false;
-    bool where_set_ = false;
-};
-
-// The B_PASTE message of a dropped colour.
-BMessage colour_drop_message(rgb_color colour, BPoint where);

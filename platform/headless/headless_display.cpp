@@ -1,6 +1,7 @@
 #include "platform/headless/headless_display.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -10,6 +11,11 @@
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<HeadlessDisplay>();
+}
+
+std::string display_session_name() {
+    // One session a test process: instances of parallel tests never meet.
+    return "headless-" + std::to_string(::getpid());
 }
 
 HeadlessDisplay& headless_display() {
@@ -203,11 +209,10 @@ void HeadlessDisplay::type_text(const std::string& text) {
 
 void HeadlessDisplay::drop_text(const std::string& text, BPoint where) {
     post([this, text, where] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         drop.add_text(text);
         drop.set_where(where);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
@@ -215,12 +220,11 @@ void HeadlessDisplay::drop_text(const std::string& text, BPoint where) {
 
 void HeadlessDisplay::drop_files(const std::vector<std::string>& paths, BPoint where) {
     post([this, paths, where] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         for (const std::string& path : paths)
             drop.add_file(path);
         drop.set_where(where);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
@@ -369,8 +373,4 @@ int32 HeadlessDisplay::raise_count() const {
 int64 HeadlessDisplay::presented_count() const {
     std::lock_guard guard(mutex_);
     return presented_count_;
-}
-
-std::string HeadlessDisplay::session_name() const {
-    return "headless-" + std::to_string(::getpid());
 }

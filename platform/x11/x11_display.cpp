@@ -1,6 +1,7 @@
 #include "platform/x11/x11_display.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
 #include "platform/x11/window_icon.h"
@@ -9,7 +10,6 @@
 #include "platform/x11/x11_presenter.h"
 #include "platform/x11/x11_window.h"
 #include "platform/x11/xdnd_target.h"
-#include "resources/identity.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +21,13 @@
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<X11Display>();
+}
+
+// Read without connecting: a start that only hands its files over never
+// touches the display.
+std::string display_session_name() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
 }
 
 namespace {
@@ -299,9 +306,9 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     spec.width = layout.width;
     spec.height = layout.height;
     spec.title = layout.title;
-    spec.wm_class = std::string(desktop_id);
+    spec.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
     spec.resizable = layout.resizable;
-    spec.icons = application_window_icons();
+    spec.icons = net_wm_icon(layout.icons);
     Surface& surface = surfaces_[id];
     surface.client = client;
     surface.window = create_top_level(*connection_, spec);
@@ -581,14 +588,13 @@ void X11Display::drop_arrived(SurfaceId id, const XdndDrop& drop) {
     const BPoint where = window_point(drop.x, drop.y);
     if (drop.content.colour)
         deliver(found->second, colour_drop_message(eight_bit(*drop.content.colour), where));
-    DropCollector collector;
-    collector.begin();
+    DropParts parts;
     for (const std::string& text : drop.content.texts)
-        collector.add_text(text);
+        parts.add_text(text);
     for (const std::string& path : drop.content.files)
-        collector.add_file(path);
-    collector.set_where(where);
-    BMessage message = collector.complete();
+        parts.add_file(path);
+    parts.set_where(where);
+    BMessage message = parts.message();
     if (message.what != 0)
         deliver(found->second, std::move(message));
 }

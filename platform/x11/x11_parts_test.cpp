@@ -97,30 +97,16 @@ TEST(WindowHints, AFixedSizeWindowOffersNeitherResizeNorMaximise) {
     EXPECT_NE(motif_hints(true)[1] & maximise, 0u);
 }
 
-TEST(WindowIcon, ThreeSizesWithTransparencyAndHardEdges) {
-    const std::vector<uint32_t> icons = application_window_icons();
-    std::size_t at = 0;
-    for (const uint32_t size : {16u, 32u, 48u}) {
-        ASSERT_LT(at + 1, icons.size());
-        EXPECT_EQ(icons[at], size);
-        EXPECT_EQ(icons[at + 1], size);
-        at += 2 + size * size;
-    }
-    EXPECT_EQ(at, icons.size());
-
-    std::array<rgb_color, 256> palette{};
-    palette[1] = {255, 0, 0, 255};
-    const std::vector<uint8_t> two = {1, 255, 255, 1}; // a 2 by 2 checker
-    std::vector<uint32_t> out;
-    append_icon(&out, scaled_icon(two, 2, 4), 4, palette, 255);
-    ASSERT_EQ(out.size(), 2u + 16u);
-    EXPECT_EQ(out[2], 0xffff0000u);      // (0, 0)
-    EXPECT_EQ(out[2 + 1], 0xffff0000u);  // (1, 0): same source pixel
-    EXPECT_EQ(out[2 + 2], 0u);           // (2, 0): transparent
-    EXPECT_EQ(out[2 + 15], 0xffff0000u); // (3, 3)
-    out.clear();
-    append_icon(&out, two, 3, palette, 255); // wrong size: nothing
-    EXPECT_TRUE(out.empty());
+TEST(WindowIcon, EachPictureAsWidthHeightAndPixelsAndMalformedOnesLeftOut) {
+    const std::vector<SurfaceIcon> icons = {
+        {2, 1, {0xff000001u, 0u}},
+        {2, 2, {1u, 2u, 3u}}, // three pixels for four
+        {0, 0, {}},
+        {1, 1, {0x80ffffffu}},
+    };
+    EXPECT_EQ(net_wm_icon(icons),
+              (std::vector<uint32_t>{2, 1, 0xff000001u, 0u, 1, 1, 0x80ffffffu}));
+    EXPECT_TRUE(net_wm_icon({}).empty());
 }
 
 TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {
