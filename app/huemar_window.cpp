@@ -24,7 +24,7 @@ HuemarWindow::HuemarWindow(BRect frame)
               B_CURRENT_WORKSPACE) {
     // The window class matches the desktop entry's StartupWMClass whatever
     // the executable is called.
-    set_surface_identity(std::string(desktop_id), application_window_icon());
+    set_surface_identity(std::string(desktop_id), application_window_icons());
     const BRect b = Bounds();
     currentColor = backcolor;
 

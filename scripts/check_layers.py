@@ -33,7 +33,6 @@ ALLOWED = {
     "platform/interface": PLATFORM_CORE[:5],
     # Display backends: the whole platform below them, never each other.
     "platform/headless": PLATFORM_CORE,
-    "platform/sdl": PLATFORM_CORE,
     "platform/x11": PLATFORM_CORE,
     # The application is written against the platform, not a backend.
     "colour": PLATFORM_CORE,

@@ -3,7 +3,7 @@
 
     bench/process/startup.py [-n RUNS] [--idle S] [--swatchwell PATH] [PROGRAM ...]
 
-PROGRAM is one of the known names (swatchwell, xlogo, xcolorsel) or NAME=COMMAND, with
+PROGRAM is one of the known names (swatchwell, floor, xlogo, xcolorsel) or NAME=COMMAND, with
 --window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame.
 Runs are interleaved (A B C A B C ...), each under a fresh Xvfb with a throwaway HOME and
 XDG directories. Per run it measures, from outside the program:
@@ -13,7 +13,12 @@ XDG directories. Per run it measures, from outside the program:
           of the window's content before it stayed unchanged for --settle ms);
   map     ms from spawn until that window was mapped;
   VmHWM   peak resident memory, and PSS, read 1 s after the first frame;
-  cpu     utime+stime at the first frame, and the CPU used over --idle s after it.
+  cpu     utime+stime at the first frame, and the CPU used over --idle s after it;
+  wakes   context switches of all the program's threads over those idle seconds;
+  libs    shared libraries mapped, and any audio, Wayland, GL or D-Bus library among them.
+
+"floor" is bare_window.c, built at each run: a bare xcb + cairo window of Swatchwell's size
+drawing the same texts, the least a window of this kind costs.
 
 Prints Markdown tables (per run, min/median/max, and the ratio of --ours to each other
 program's medians) for docs/performance.md.
@@ -35,7 +40,11 @@ import xharness  # noqa: E402
 # Probes are pixels each program paints itself, not its window background: the server
 # fills the background on map, before the program has drawn anything.
 KNOWN = {
-    "swatchwell": {"window": "Swatchwell", "probe": None},
+    # A start like every start but the first: the settings file is there (the first start
+    # writes it, which costs one fsync, tens of ms on a busy disk).
+    "swatchwell": {"window": "Swatchwell", "probe": None,
+                   "files": {"Tincel_settings": bytes.fromhex("0000F041 00004842 D8D8D800")}},
+    "floor": {"window": "Swatchwell floor", "probe": "10,13,D8D8D8"},
     "xlogo": {"command": ["xlogo"], "window": "xlogo", "probe": "0,0,000000"},
     "xcolorsel": {"command": ["xcolorsel"], "window": "xcolorsel: /etc/X11/rgb.txt",
                   # the swatch of "gainsboro", fifth row of the colour list
@@ -43,7 +52,11 @@ KNOWN = {
 }
 TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
 METRICS = [("frame", "first frame ms"), ("map", "mapped ms"), ("hwm", "VmHWM MiB"),
-           ("pss", "PSS MiB"), ("cpu_start", "CPU to frame ms"), ("cpu_idle", "idle CPU ms")]
+           ("pss", "PSS MiB"), ("cpu_start", "CPU to frame ms"), ("cpu_idle", "idle CPU ms"),
+           ("wakes", "idle wake-ups"), ("libs", "shared libraries")]
+# Libraries a small X window has no use for.
+UNWANTED = ("libasound", "libpulse", "libwayland", "libGL", "libEGL", "libGLX", "libdbus",
+            "libsystemd")
 
 
 def build_helper(out_dir):
@@ -51,6 +64,35 @@ def build_helper(out_dir):
     subprocess.run(["cc", "-O2", "-o", exe, os.path.join(HERE, "first_frame.c"), "-lX11"],
                    check=True)
     return exe
+
+
+def build_floor(out_dir):
+    exe = os.path.join(out_dir, "bare_window")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "xcb", "cairo-ft", "freetype2"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    subprocess.run(["cc", "-O2", "-o", exe, os.path.join(HERE, "bare_window.c"), *flags],
+                   check=True)
+    return exe
+
+
+def context_switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/status") as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    total += int(line.split()[1])
+    return total
+
+
+def mapped_libraries(pid):
+    libs = set()
+    with open(f"/proc/{pid}/maps") as f:
+        for line in f:
+            path = line.split()[-1]
+            if ".so" in os.path.basename(path):
+                libs.add(os.path.basename(path))
+    return libs
 
 
 def cpu_ms(pid):
@@ -73,6 +115,9 @@ def memory_mib(pid):
 def one_run(helper, prog, idle, settle, timeout):
     """Measures one start of `prog` under its own X server; returns a dict of metrics."""
     with xharness.Session(dbus=False) as session:
+        for name, content in prog.get("files", {}).items():
+            with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
+                f.write(content)
         argv = [helper, "--name", prog["window"], "--settle", str(settle),
                 "--timeout", str(timeout)]
         if prog["probe"]:
@@ -90,8 +135,11 @@ def one_run(helper, prog, idle, settle, timeout):
             cpu0 = cpu_ms(pid)
             time.sleep(1.0)
             hwm, pss = memory_mib(pid)
+            libs = mapped_libraries(pid)
+            switches0 = context_switches(pid)
             time.sleep(max(0.0, idle - (time.monotonic() - seen)))
             cpu1 = cpu_ms(pid)
+            wakes = context_switches(pid) - switches0
         finally:
             # Closing stdin makes the watcher end the program by PID and exit itself.
             watcher.popen.stdin.close()
@@ -99,8 +147,10 @@ def one_run(helper, prog, idle, settle, timeout):
                 watcher.popen.wait(5.0)
             except subprocess.TimeoutExpired:
                 xharness.end_process(watcher.popen)
+        unwanted = sorted(lib for lib in libs if lib.startswith(UNWANTED))
         return {"frame": frame, "map": float(got["map_ms"]), "hwm": hwm, "pss": pss,
-                "cpu_start": cpu0, "cpu_idle": cpu1 - cpu0}
+                "cpu_start": cpu0, "cpu_idle": cpu1 - cpu0, "wakes": wakes,
+                "libs": len(libs), "unwanted": unwanted}
 
 
 def parse_programs(args):
@@ -117,6 +167,8 @@ def parse_programs(args):
                 print(f"<!-- swatchwell skipped: no executable at {args.swatchwell!r} -->")
                 continue
             prog["command"] = [os.path.abspath(args.swatchwell)]
+        elif name == "floor":
+            prog["command"] = None  # built at the start of the run
         elif "command" not in prog:
             prog["command"] = [name]
         prog["window"] = windows.get(name, prog["window"])
@@ -126,6 +178,8 @@ def parse_programs(args):
 
 
 def fmt(value):
+    if isinstance(value, int):
+        return str(value)
     return f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
@@ -150,6 +204,11 @@ def report(programs, results, args):
             cells.append(" / ".join(fmt(v) for v in (min(values), medians[(name, key)],
                                                      max(values))))
         print(f"| {name} | " + " | ".join(cells) + " |")
+    print()
+    for name in names:
+        unwanted = sorted({lib for r in results[name] for lib in r["unwanted"]})
+        print(f"- {name}: audio, Wayland, GL or D-Bus libraries mapped: "
+              + (", ".join(unwanted) if unwanted else "none"))
     if args.ours not in names:
         print(f"\n<!-- no ratios: {args.ours} was not measured -->")
         return
@@ -169,7 +228,8 @@ def report(programs, results, args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("programs", nargs="*", default=["swatchwell", "xlogo", "xcolorsel"])
+    parser.add_argument("programs", nargs="*",
+                        default=["swatchwell", "floor", "xlogo", "xcolorsel"])
     parser.add_argument("-n", type=int, default=10, help="runs per program (default 10)")
     parser.add_argument("--idle", type=float, default=10.0,
                         help="seconds of idle after the first frame (default 10)")
@@ -189,6 +249,9 @@ def main():
     results = {p["name"]: [] for p in programs}
     with tempfile.TemporaryDirectory(prefix="swatchwell-bench-") as tmp:
         helper = build_helper(tmp)
+        for prog in programs:
+            if prog["command"] is None:
+                prog["command"] = [build_floor(tmp)]
         for i in range(args.n):
             for prog in programs:
                 r = one_run(helper, prog, args.idle, args.settle, args.timeout)

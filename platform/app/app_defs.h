@@ -20,6 +20,12 @@ inline constexpr uint32 B_MOUSE_MOVED = four_cc("_MMV"); // "where", "buttons"
 // The window hands it to the focused view one UTF-8 character at a time.
 inline constexpr uint32 B_KEY_DOWN = four_cc("_KYD");
 inline constexpr uint32 B_WINDOW_MOVED = four_cc("_WMV"); // "where": new left-top on screen
+// "active" (bool): the window took or lost the keyboard focus.
+inline constexpr uint32 B_WINDOW_ACTIVATED = four_cc("_WAC");
+
+// A colour dropped onto a window (or pasted): "RGBColor" (B_RGB_COLOR_TYPE,
+// the four bytes of an rgb_color) and "where".
+inline constexpr uint32 B_PASTE = four_cc("PSTE");
 
 // Brings the application's windows to the front (a second start asked).
 inline constexpr uint32 APP_ACTIVATE_WINDOWS = four_cc("_ACT");

@@ -20,3 +20,11 @@ BMessage key_message(const std::string& bytes, int32 modifiers) {
     message.AddInt32("modifiers", modifiers);
     return message;
 }
+
+BMessage colour_drop_message(rgb_color colour, BPoint where) {
+    BMessage message(B_PASTE);
+    const uint8 bytes[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    message.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+    message.AddPoint("where", where);
+    return message;
+}

@@ -7,15 +7,17 @@
 // to a window only by posting messages to its queue.
 //
 // Selecting a backend: each backend library defines make_display_backend();
-// the build names the one a program links (swatchwell_use_display: the SDL
+// the build names the one a program links (swatchwell_use_display: the X11
 // library for the program, the headless one for tests). display_backend()
 // calls it once, at first use.
 
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
+#include "platform/support/rgb_color.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,25 +50,40 @@ struct SurfaceIcon {
 
 struct SurfaceSpec {
     BPoint position; // left-top on screen
-    int32 width = 0; // pixels
+    int32 width = 0; // pixels (units times the display's scale)
     int32 height = 0;
     std::string title;
     // The window class the desktop groups the window by (and matches to the
     // application's desktop entry); empty: the backend's default.
     std::string window_class{};
-    SurfaceIcon icon{}; // no pixels: none
+    std::vector<SurfaceIcon> icons{}; // the same picture at the sizes the desktop may show
     bool resizable = false;
 };
 
 using SurfaceId = uint64;
 
+// The two clipboards a desktop shares between programs: the one cut, copy
+// and paste use, and the primary selection (the text last selected).
+enum class ClipboardName { clipboard, primary };
+
+struct ClipboardContent {
+    std::string text; // UTF-8; empty: no text
+    std::optional<rgb_color> colour;
+
+    bool empty() const { return text.empty() && !colour; }
+    bool operator==(const ClipboardContent&) const = default;
+};
+
 // Input the display reports, as the messages it delivers (see app_defs.h):
 //   B_MOUSE_DOWN / B_MOUSE_MOVED / B_MOUSE_UP  "where" (window coordinates), "buttons"
 //   B_KEY_DOWN      "bytes": B_TAB, B_ENTER, B_BACKSPACE, B_ESCAPE, or typed text
 //                   (Space arrives once, as text " "); "modifiers"
-//   B_WINDOW_MOVED  "where": new left-top on screen
+//   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels)
+//   B_WINDOW_ACTIVATED  "active": keyboard focus taken or lost
 //   B_QUIT_REQUESTED  the close button
-//   B_SIMPLE_DATA   a completed drop, built by DropParts (drop_parts.h)
+//   B_SIMPLE_DATA   a completed drop of text or files, built by DropParts
+//                   (drop_parts.h), with "where" it was dropped
+//   B_PASTE         a dropped colour, built by colour_drop_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
 public:
@@ -75,6 +92,11 @@ public:
     // B_OK when the display could be opened; otherwise the backend has
     // printed one line saying why.
     virtual status_t init_status() const { return B_OK; }
+
+    // Screen pixels to a window unit: windows are drawn that many times
+    // larger (a high-density screen), and input points are given in units.
+    // Positions on screen stay in pixels.
+    virtual int32 scale() const { return 1; }
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
@@ -89,11 +111,23 @@ public:
     virtual void move_surface(SurfaceId, BPoint /*left_top*/) {}
     virtual void raise(SurfaceId) {}
     virtual void close_surface(SurfaceId surface) = 0;
+
+    // The clipboard holds content for every program from now on (empty
+    // content gives it up). Default: no clipboard to hold it in.
+    virtual void write_clipboard(ClipboardName, ClipboardContent) {}
+    // What the clipboard holds, handed to done() exactly once on the display
+    // thread: empty when nothing usable is there or its holder did not answer
+    // in time. Default: always empty.
+    virtual void read_clipboard(ClipboardName, std::function<void(ClipboardContent)> done) {
+        done({});
+    }
 };
 
 // The input messages a display delivers, as listed above.
 BMessage mouse_message(uint32 what, BPoint where, int32 buttons);
 BMessage key_message(const std::string& bytes, int32 modifiers);
+// The B_PASTE message of a colour dropped at a point of the window.
+BMessage colour_drop_message(rgb_color colour, BPoint where);
 
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();

@@ -104,5 +104,7 @@ BMessage DropParts::message() const {
     }
     for (const std::string& path : files_)
         add_ref(&drop, path);
+    if (where_)
+        drop.AddPoint("where", *where_);
     return drop;
 }

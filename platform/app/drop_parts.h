@@ -20,6 +20,8 @@ class DropParts {
 public:
     void add_text(std::string text) { texts_.push_back(std::move(text)); }
     void add_file(std::string path) { files_.push_back(std::move(path)); }
+    // Where the drop landed, in window coordinates, when the display knows.
+    void set_where(BPoint where) { where_ = where; }
     bool empty() const { return texts_.empty() && files_.empty(); }
 
     // The B_SIMPLE_DATA message (what 0 when the drop carried nothing): the
@@ -27,10 +29,12 @@ public:
     // (bytes as given, no terminator), then every file as an entry reference
     // under "refs", in the order they came. When every non-empty text line is
     // a local file URI (and there is one), those files become "refs" instead
-    // of text: some sources offer a file list only as plain text.
+    // of text: some sources offer a file list only as plain text. "where"
+    // follows when it is known.
     BMessage message() const;
 
 private:
     std::vector<std::string> texts_;
     std::vector<std::string> files_;
+    std::optional<BPoint> where_;
 };

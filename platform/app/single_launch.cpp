@@ -4,14 +4,37 @@
 #include "platform/launch/launch_channel.h"
 #include "platform/storage/entry.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Plain reads: a file stream would bring the C++ locale machinery into the
+// process, a few hundred KiB of pages touched at start for one small file.
+std::string read_whole_file(const char* path) {
+    std::string all;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        all.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return all;
+}
+
+} // namespace
+
 std::vector<std::string> process_arguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string all{std::istreambuf_iterator<char>(in), {}};
+    const std::string all = read_whole_file("/proc/self/cmdline");
     std::vector<std::string> arguments;
     std::size_t start = 0;
     while (start < all.size()) {

@@ -207,25 +207,60 @@ void HeadlessDisplay::type_text(const std::string& text) {
     post([this, text] { deliver(key_message(text, 0)); });
 }
 
-void HeadlessDisplay::drop_text(const std::string& text) {
-    post([this, text] {
+void HeadlessDisplay::drop_text(const std::string& text, BPoint where) {
+    post([this, text, where] {
         DropParts drop;
         drop.add_text(text);
+        drop.set_where(where);
         BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
 }
 
-void HeadlessDisplay::drop_files(const std::vector<std::string>& paths) {
-    post([this, paths] {
+void HeadlessDisplay::drop_files(const std::vector<std::string>& paths, BPoint where) {
+    post([this, paths, where] {
         DropParts drop;
         for (const std::string& path : paths)
             drop.add_file(path);
+        drop.set_where(where);
         BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
+}
+
+void HeadlessDisplay::drop_colour(rgb_color colour, BPoint where) {
+    post([this, colour, where] { deliver(colour_drop_message(colour, where)); });
+}
+
+// Held at once, so that a test reads back what was just committed.
+void HeadlessDisplay::write_clipboard(ClipboardName name, ClipboardContent content) {
+    std::lock_guard guard(mutex_);
+    clipboards_[name] = std::move(content);
+}
+
+void HeadlessDisplay::read_clipboard(ClipboardName name,
+                                     std::function<void(ClipboardContent)> done) {
+    post([this, name, done] {
+        ClipboardContent content;
+        {
+            std::lock_guard guard(mutex_);
+            if (const auto found = clipboards_.find(name); found != clipboards_.end())
+                content = found->second;
+        }
+        done(std::move(content));
+    });
+}
+
+void HeadlessDisplay::set_clipboard(ClipboardName name, ClipboardContent content) {
+    write_clipboard(name, std::move(content));
+}
+
+ClipboardContent HeadlessDisplay::clipboard(ClipboardName name) const {
+    std::lock_guard guard(mutex_);
+    const auto found = clipboards_.find(name);
+    return found != clipboards_.end() ? found->second : ClipboardContent{};
 }
 
 void HeadlessDisplay::move_window(BPoint left_top) {

@@ -34,6 +34,8 @@ public:
     void move_surface(SurfaceId surface, BPoint left_top) override;
     void raise(SurfaceId surface) override;
     void close_surface(SurfaceId surface) override;
+    void write_clipboard(ClipboardName name, ClipboardContent content) override;
+    void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
 
     // Injected input, in window coordinates.
     void mouse_down(BPoint where);
@@ -43,9 +45,13 @@ public:
     void key(HeadlessKey key);
     void type_text(const std::string& text);
     // Drops are built as the real display builds them (DropParts): a text
-    // that is a list of file URIs arrives as files.
-    void drop_text(const std::string& text);
-    void drop_files(const std::vector<std::string>& paths);
+    // that is a list of file URIs arrives as files. where is the drop point.
+    void drop_text(const std::string& text, BPoint where = BPoint(0, 0));
+    void drop_files(const std::vector<std::string>& paths, BPoint where = BPoint(0, 0));
+    void drop_colour(rgb_color colour, BPoint where = BPoint(0, 0));
+    // What another program put on a clipboard, or took from ours.
+    void set_clipboard(ClipboardName name, ClipboardContent content);
+    ClipboardContent clipboard(ClipboardName name) const;
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
     void close_window();
@@ -91,6 +97,7 @@ private:
     std::deque<std::function<void()>> commands_;
     bool stopping_ = false;
     std::map<SurfaceId, Surface> surfaces_;
+    std::map<ClipboardName, ClipboardContent> clipboards_;
     SurfaceId next_id_ = 1;
     int64 next_serial_ = 1;
     int64 presented_count_ = 0;

@@ -1,7 +1,9 @@
+#include "platform/app/clipboard.h"
 #include "platform/headless/headless_display.h"
 #include "platform/storage/entry.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -74,6 +76,59 @@ TEST(HeadlessDisplay, DeliversInputAsTheWindowMessagesAndDropsItWhenTheWindowIsG
     display.open_surface({BPoint(), 1, 1, "gone"}, std::weak_ptr<DisplayClient>());
     display.click(BPoint());
     EXPECT_FALSE(display.settle(std::chrono::milliseconds(50)));
+}
+
+TEST(HeadlessDisplay, DropsCarryTheirPointAndAColourComesAsItsOwnMessage) {
+    HeadlessDisplay display;
+    auto client = std::make_shared<RecordingClient>();
+    display.open_surface({BPoint(), 4, 3, "Swatchwell"}, client);
+    display.drop_text("FFAA33", BPoint(7, 8));
+    display.drop_colour(rgb_color{1, 2, 3, 4}, BPoint(9, 10));
+    ASSERT_TRUE(client->wait_for(2));
+
+    const BMessage& text = client->received[0];
+    BPoint where;
+    EXPECT_EQ(text.what, B_SIMPLE_DATA);
+    EXPECT_EQ(text.FindPoint("where", &where), B_OK);
+    EXPECT_EQ(where, BPoint(7, 8));
+    const BMessage& colour = client->received[1];
+    EXPECT_EQ(colour.what, B_PASTE);
+    const void* data = nullptr;
+    ssize_t size = 0;
+    ASSERT_EQ(colour.FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size), B_OK);
+    ASSERT_EQ(size, 4);
+    EXPECT_EQ(std::memcmp(data, "\x01\x02\x03\x04", 4), 0);
+    EXPECT_FALSE(colour.HasData("text/plain", B_MIME_TYPE)) << "a colour drop is no text drop";
+    EXPECT_EQ(colour.FindPoint("where", &where), B_OK);
+    EXPECT_EQ(where, BPoint(9, 10));
+}
+
+TEST(Clipboard, CommittedDataIsWhatOthersReadAndLockReadsWhatTheyHold) {
+    const ClipboardContent copied{"#FFAA33", rgb_color{255, 170, 51, 255}};
+    {
+        BClipboard clipboard("system");
+        EXPECT_EQ(clipboard.Data(), nullptr) << "not locked";
+        ASSERT_TRUE(clipboard.Lock());
+        ASSERT_TRUE(clipboard.Lock()); // nested
+        clipboard.Unlock();
+        ASSERT_NE(clipboard.Data(), nullptr);
+        clipboard.Clear();
+        const BMessage data = clipboard_message(copied);
+        *clipboard.Data() = data;
+        EXPECT_EQ(clipboard.Commit(), B_OK);
+        clipboard.Unlock();
+        EXPECT_EQ(clipboard.Commit(), B_NOT_ALLOWED);
+    }
+    EXPECT_EQ(headless_display().clipboard(ClipboardName::clipboard), copied);
+    EXPECT_TRUE(headless_display().clipboard(ClipboardName::primary).empty());
+
+    // Another program selected text: the primary clipboard reads it.
+    headless_display().set_clipboard(ClipboardName::primary, {"1A2B3C", std::nullopt});
+    BClipboard primary("primary");
+    ASSERT_TRUE(primary.Lock());
+    EXPECT_EQ(clipboard_content(*primary.Data()), (ClipboardContent{"1A2B3C", std::nullopt}));
+    EXPECT_FALSE(primary.Data()->HasData("RGBColor", B_RGB_COLOR_TYPE));
+    primary.Unlock();
 }
 
 TEST(HeadlessDisplay, BuildsDropsAsTheRealDisplayDoes) {

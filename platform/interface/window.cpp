@@ -38,8 +38,9 @@ int32 pixels_for(float extent) {
 
 BWindow::BWindow(BRect frame, const char* title, window_type, uint32 flags, uint32)
     : BLooper(title), title_(title != nullptr ? title : ""), flags_(flags), frame_(frame),
-      backing_(
-          std::make_unique<BackingStore>(pixels_for(frame.Width()), pixels_for(frame.Height()))) {
+      scale_(std::max<int32>(1, display_backend().scale())),
+      backing_(std::make_unique<BackingStore>(pixels_for(frame.Width()) * scale_,
+                                              pixels_for(frame.Height()) * scale_)) {
     invalidate_rect(Bounds());
 }
 
@@ -75,9 +76,9 @@ int32 BWindow::CountChildren() const {
     return static_cast<int32>(children_.size());
 }
 
-void BWindow::set_surface_identity(std::string window_class, SurfaceIcon icon) {
+void BWindow::set_surface_identity(std::string window_class, std::vector<SurfaceIcon> icons) {
     window_class_ = std::move(window_class);
-    icon_ = std::move(icon);
+    icons_ = std::move(icons);
 }
 
 void BWindow::Show() {
@@ -94,7 +95,7 @@ void BWindow::Show() {
         layout.height = backing_->height();
         layout.title = title_;
         layout.window_class = window_class_;
-        layout.icon = icon_;
+        layout.icons = icons_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
@@ -138,6 +139,8 @@ void BWindow::MessageReceived(BMessage* message) {
 
 void BWindow::FrameMoved(BPoint) {}
 
+void BWindow::WindowActivated(bool) {}
+
 bool BWindow::QuitRequested() {
     return true;
 }
@@ -164,6 +167,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
             return;
         frame_.OffsetTo(where.x, where.y);
         FrameMoved(where);
+        return;
+    }
+    case B_WINDOW_ACTIVATED: {
+        bool active = false;
+        if (message->FindBool("active", &active) == B_OK)
+            WindowActivated(active);
         return;
     }
     case APP_ACTIVATE_WINDOWS:
@@ -314,6 +323,7 @@ void BWindow::redraw() {
                      std::ceil(dirty_.bottom));
     dirty_ = BRect();
     cairo_t* cr = cairo_create(backing_->surface());
+    cairo_scale(cr, scale_, scale_);
     ViewPainter painter(cr);
     cairo_rectangle(cr, clip.left, clip.top, clip.Width() + 1, clip.Height() + 1);
     cairo_clip(cr);

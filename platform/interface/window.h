@@ -51,6 +51,7 @@ public:
 
     void MessageReceived(BMessage* message) override;
     virtual void FrameMoved(BPoint newPosition);
+    virtual void WindowActivated(bool active);
     bool QuitRequested() override;
     void Quit() override;
     // The window draws nothing itself; its views do.
@@ -63,7 +64,7 @@ public:
 protected:
     // How the desktop groups and pictures the window; takes effect at the
     // first Show().
-    void set_surface_identity(std::string window_class, SurfaceIcon icon);
+    void set_surface_identity(std::string window_class, std::vector<SurfaceIcon> icons);
 
     void after_dispatch() override;
     void loop_ended() override;
@@ -88,9 +89,10 @@ private:
 
     std::string title_;
     std::string window_class_;
-    SurfaceIcon icon_;
+    std::vector<SurfaceIcon> icons_;
     uint32 flags_ = 0;
     BRect frame_;
+    int32 scale_ = 1; // backing-store pixels per unit
     std::vector<std::unique_ptr<BView>> children_;
     std::unique_ptr<BackingStore> backing_;
     std::shared_ptr<WindowPort> port_;

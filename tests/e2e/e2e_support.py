@@ -106,11 +106,11 @@ def install_copy(session, folder="app"):
 class App:
     """One running Swatchwell with its console captured to `<log>` in the session dir."""
 
-    def __init__(self, session, exe, args=(), log="app.log", cwd=None):
+    def __init__(self, session, exe, args=(), log="app.log", cwd=None, env=None):
         self.session, self.exe, self.log = session, exe, log
         self.dir = os.path.dirname(exe)
         self.proc = session.start([exe, *args], stdout=log, stderr=subprocess.STDOUT,
-                                  cwd=cwd or session.dir)
+                                  cwd=cwd or session.dir, env=env)
         self.wid = None
 
     def window(self, timeout=10.0):

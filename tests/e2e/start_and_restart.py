@@ -3,6 +3,7 @@
 starting again: the program as a user meets it."""
 
 import os
+import subprocess
 import unittest
 
 import e2e_support as e2e
@@ -140,6 +141,31 @@ class StartAndRestart(unittest.TestCase):
                         xh.end_process(app.proc.popen)
                     with open(e2e.settings_path(s), "rb") as f:
                         self.assertEqual(f.read(), stored)
+
+    def test_drawn_larger_on_a_dense_screen_positions_stay_in_pixels(self):
+        # Xft.dpi from the server's resources, or GDK_SCALE, which wins.
+        for dpi, env, scale in (("192", {}, 2), ("96", {"GDK_SCALE": "3"}, 3)):
+            with self.subTest(dpi=dpi, env=env), xh.Session(dbus=False) as s, \
+                    e2e.evidence(s, f"scale-{scale}"):
+                subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True,
+                               env=s.env, check=True, timeout=10)
+                exe = e2e.install_copy(s)
+                app = e2e.App(s, exe, env=env)
+                wid = app.window()
+                g = s.geometry(wid)
+                self.assertEqual((g.x, g.y, g.width, g.height), (30, 50, 281 * scale, 139 * scale))
+
+                def at(point):
+                    return (point[0] * scale + scale // 2, point[1] * scale + scale // 2)
+
+                app.wait_for_pixel(at(e2e.CAPTION), e2e.GREY)
+                app.click(at(e2e.RED_CELL))
+                app.wait_for_pixel(at(e2e.CAPTION), "#FF0000")
+                s.move_window(wid, 200, 100)
+                app.click(at(e2e.WHITE_CELL))  # handled after the move
+                app.wait_for_pixel(at(e2e.CAPTION), "#FFFFFF")
+                self.assertEqual(app.close(), 0)
+                self.assertEqual(e2e.read_settings(s)[:2], (200.0, 100.0))
 
 
 if __name__ == "__main__":

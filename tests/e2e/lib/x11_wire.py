@@ -10,12 +10,19 @@ import os
 import socket
 import struct
 
+_CREATE_WINDOW = 1
+_CHANGE_WINDOW_ATTRIBUTES = 2
+_DESTROY_WINDOW = 4
+_MAP_WINDOW = 8
 _INTERN_ATOM = 16
 _GET_PROPERTY = 20
 _SEND_EVENT = 25
 _CLIENT_MESSAGE = 33
 _ATOM_TYPE = 4
 _CURRENT_TIME = 0
+_CW_EVENT_MASK = 1 << 11
+_SUBSTRUCTURE_NOTIFY = 1 << 19
+_SUBSTRUCTURE_REDIRECT = 1 << 20
 
 
 class X11Error(Exception):
@@ -43,6 +50,12 @@ class Connection:
         if head[0] != 1:
             reason = body[: head[1]].decode("latin-1", "replace")
             raise X11Error(f"X server refused the connection: {reason}")
+        # The first screen's root window follows the vendor name and the pixmap formats.
+        vendor_length, formats = struct.unpack_from("<H", body, 16)[0], body[21]
+        screens = 32 + vendor_length + _pad(vendor_length) + 8 * formats
+        self.root = struct.unpack_from("<I", body, screens)[0]
+        self._id_base, self._id_mask = struct.unpack_from("<II", body, 4)
+        self._next_id = 1
 
     def close(self):
         self._sock.close()
@@ -104,6 +117,53 @@ class Connection:
         self._sock.sendall(struct.pack("<BBHII", _SEND_EVENT, 0, 11, window, 0) + event)
         self.sync()
 
+    def send_to_root(self, window, message_type, data32):
+        """A client message about `window` for the window manager, as pagers send them."""
+        words = (list(data32) + [0] * 5)[:5]
+        event = struct.pack("<BBHII5I", _CLIENT_MESSAGE, 32, 0, window, message_type, *words)
+        mask = _SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT
+        self._sock.sendall(struct.pack("<BBHII", _SEND_EVENT, 0, 11, self.root, mask) + event)
+        self.sync()
+
+    def redirect_root(self):
+        """Takes SubstructureRedirect on the root window, as a window manager does.
+
+        Raises when another client (a window manager) already holds it."""
+        mask = _SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT
+        self._sock.sendall(struct.pack("<BxHIII", _CHANGE_WINDOW_ATTRIBUTES, 4, self.root,
+                                       _CW_EVENT_MASK, mask))
+        self.sync()
+
+    def new_id(self):
+        value = self._id_base | (self._next_id & self._id_mask)
+        self._next_id += 1
+        return value
+
+    def create_window(self, x, y, width, height):
+        window = self.new_id()
+        self._sock.sendall(struct.pack("<BBHIIhhHHHHII", _CREATE_WINDOW, 0, 8, window, self.root,
+                                       x, y, width, height, 0, 1, 0, 0))
+        return window
+
+    def map_window(self, window):
+        self._sock.sendall(struct.pack("<BxHI", _MAP_WINDOW, 2, window))
+        self.sync()
+
+    def destroy_window(self, window):
+        self._sock.sendall(struct.pack("<BxHI", _DESTROY_WINDOW, 2, window))
+        self.sync()
+
+    def has_property(self, window, prop):
+        self._sock.sendall(struct.pack("<BBHIIIII", _GET_PROPERTY, 0, 6, window, prop, 0, 0, 1))
+        return struct.unpack_from("<I", self._reply(), 8)[0] != 0  # the property's type
+
+    def read_event(self):
+        """The next 32-byte event (blocking); None when the server closed the connection."""
+        try:
+            return self._read(32)
+        except (X11Error, OSError):
+            return None
+
     def sync(self):
         """Round trip so that earlier requests are processed (and their errors seen)."""
         self.intern_atom("WM_PROTOCOLS", only_if_exists=True)
@@ -122,6 +182,36 @@ def request_close(display, window):
         protocols = conn.intern_atom("WM_PROTOCOLS")
         delete = conn.intern_atom("WM_DELETE_WINDOW")
         conn.send_client_message(window, protocols, [delete, _CURRENT_TIME])
+
+
+def request_wm_close(display, window):
+    """Asks the window manager to close `window` (_NET_CLOSE_WINDOW), as a pager does."""
+    with Connection(display) as conn:
+        close = conn.intern_atom("_NET_CLOSE_WINDOW")
+        conn.send_to_root(window, close, [_CURRENT_TIME, 2])
+
+
+def wait_for_window_manager(display, timeout):
+    """Waits until a window manager manages new windows: a probe window mapped now gets
+    its WM_STATE. A manager still starting up may lose a map request, so the probe asks
+    again every half second. False when none managed it in time."""
+    import time
+
+    with Connection(display) as conn:
+        wm_state = conn.intern_atom("WM_STATE")
+        probe = conn.create_window(0, 0, 10, 10)
+        try:
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                conn.map_window(probe)
+                asked = time.monotonic()
+                while time.monotonic() - asked < 0.5:
+                    if conn.has_property(probe, wm_state):
+                        return True
+                    time.sleep(0.01)
+            return False
+        finally:
+            conn.destroy_window(probe)
 
 
 def display_number(display_env=None):

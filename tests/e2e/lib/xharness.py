@@ -8,8 +8,9 @@
 
 Everything a session starts (Xvfb, its session bus, the programs under test) is ended by
 PID in reverse order with a bounded wait when the session closes, also when the test body
-raises. No window manager runs: clicks, drops and window moves work without one, keyboard
-focus follows the pointer, and window coordinates are the window's interior.
+raises. No window manager runs unless asked for: clicks, drops and window moves work
+without one, keyboard focus follows the pointer, and window coordinates are the window's
+interior (also under a window manager's frame).
 """
 
 import contextlib
@@ -182,16 +183,19 @@ class Session:
     """
 
     def __init__(self, dbus=True, screen="1280x800x24", keep=False, start_timeout=10.0,
-                 hideable=False):
+                 window_manager=None, hideable=False):
         self._owned = []  # Popen objects, in start order
         self.keep = keep
         self.hideable = hideable
         self.dir = tempfile.mkdtemp(prefix="swatchwell-e2e-")
+        self.window_manager = window_manager
         try:
             self.env = self._private_env()
             self._start_xvfb(screen, start_timeout)
             if dbus:
                 self._start_bus(start_timeout)
+            if window_manager:
+                self._start_window_manager(window_manager, start_timeout)
         except BaseException:
             self.close()
             raise
@@ -274,6 +278,33 @@ class Session:
             os.close(read_fd)
             if write_fd >= 0:
                 os.close(write_fd)
+
+    def _start_window_manager(self, kind, timeout):
+        """"openbox", or "never-map": a stand-in that holds the root window's
+        SubstructureRedirect and ignores every map request (a hung window manager)."""
+        if kind == "openbox":
+            self.start(["openbox", "--sm-disable"], stdout="openbox.log",
+                       stderr=subprocess.STDOUT)
+            # Openbox names itself on the root window before it handles map requests, and
+            # loses those that come while it starts: ready once it has managed a probe.
+            if not x11_wire.wait_for_window_manager(self.display, timeout):
+                raise HarnessError("openbox did not start managing windows")
+        elif kind == "never-map":
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "never_map_wm.py")
+            read_fd, write_fd = os.pipe()
+            try:
+                self._owned.append(subprocess.Popen([sys.executable, script, str(self.display)],
+                                                    stdout=write_fd, env=self.env))
+                os.close(write_fd)
+                write_fd = -1
+                if self._read_line(read_fd, timeout, "the stand-in did not start") != "ready":
+                    raise HarnessError("the stand-in window manager did not take the root")
+            finally:
+                os.close(read_fd)
+                if write_fd >= 0:
+                    os.close(write_fd)
+        else:
+            raise HarnessError(f"unknown window manager {kind!r}")
 
     @contextlib.contextmanager
     def unreachable(self):

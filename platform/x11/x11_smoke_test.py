@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The real program on the SDL2 display under a private Xvfb: it shows its window, takes a
+"""The real program on the X11 display under a private Xvfb: it shows its window, takes a
 click, closes politely and stores its settings; without a display it says so and fails.
 
-    sdl_smoke_test.py PATH-OF-SWATCHWELL
+    x11_smoke_test.py PATH-OF-SWATCHWELL
 """
 
 import os
@@ -84,6 +84,16 @@ class RealWindow(unittest.TestCase):
         # window manager or a killing tool may; nothing may be lost.
         self.session.run(["xdotool", "windowclose", str(wid)])
         self.assert_stored_position(app, "0000f642", "00009a42")  # 123.0, 77.0
+
+    def test_a_lost_display_closes_like_the_close_button(self):
+        app, _ = self.start_moved(150, 250)
+        os.remove(settings_file(self.session))
+        xvfb = self.session._owned[0]  # the session's first process is its X server
+        xvfb.kill()
+        xvfb.wait(5)
+        self.assert_stored_position(app, "00001643", "00007a43")  # 150.0, 250.0
+        with open(os.path.join(self.session.dir, "stdout.txt")) as f:
+            self.assertIn("swatchwell: lost the connection to the display\n", f.read())
 
 
 class NoDisplay(unittest.TestCase):

@@ -1,0 +1,71 @@
+#include "platform/app/clipboard.h"
+
+#include <future>
+
+BClipboard::BClipboard(const char* name)
+    : name_(name != nullptr ? name : "system"),
+      which_(name_ == "primary" ? ClipboardName::primary : ClipboardName::clipboard) {}
+
+bool BClipboard::Lock() {
+    lock_.lock();
+    if (depth_++ > 0)
+        return true; // nested: the content read by the outer lock stands
+    auto read = std::make_shared<std::promise<ClipboardContent>>();
+    std::future<ClipboardContent> content = read->get_future();
+    display_backend().read_clipboard(
+        which_, [read](ClipboardContent received) { read->set_value(std::move(received)); });
+    data_ = clipboard_message(content.get());
+    return true;
+}
+
+void BClipboard::Unlock() {
+    if (depth_ == 0)
+        return;
+    if (--depth_ == 0)
+        data_ = BMessage();
+    lock_.unlock();
+}
+
+status_t BClipboard::Clear() {
+    if (depth_ == 0)
+        return B_NOT_ALLOWED;
+    data_ = BMessage();
+    return B_OK;
+}
+
+status_t BClipboard::Commit() {
+    if (depth_ == 0)
+        return B_NOT_ALLOWED;
+    display_backend().write_clipboard(which_, clipboard_content(data_));
+    return B_OK;
+}
+
+BMessage* BClipboard::Data() {
+    return depth_ > 0 ? &data_ : nullptr;
+}
+
+BMessage clipboard_message(const ClipboardContent& content) {
+    BMessage message;
+    if (!content.text.empty())
+        message.AddData("text/plain", B_MIME_TYPE, content.text.data(),
+                        static_cast<ssize_t>(content.text.size()));
+    if (content.colour) {
+        const rgb_color c = *content.colour;
+        const uint8 bytes[4] = {c.red, c.green, c.blue, c.alpha};
+        message.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+    }
+    return message;
+}
+
+ClipboardContent clipboard_content(const BMessage& message) {
+    ClipboardContent content;
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (message.FindData("text/plain", B_MIME_TYPE, &data, &size) == B_OK && size > 0)
+        content.text.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    if (message.FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) == B_OK && size >= 4) {
+        const auto* bytes = static_cast<const uint8*>(data);
+        content.colour = rgb_color{bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+    return content;
+}

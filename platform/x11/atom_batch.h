@@ -1,0 +1,13 @@
+#pragma once
+
+// Interns several atoms with one round trip: every request is sent before
+// the first reply is awaited.
+
+#include <span>
+#include <string_view>
+#include <vector>
+#include <xcb/xcb.h>
+
+// One atom per name, in order; XCB_ATOM_NONE for any the server refused.
+[[nodiscard]] std::vector<xcb_atom_t> intern_atoms(xcb_connection_t* connection,
+                                                   std::span<const std::string_view> names);

@@ -1,0 +1,16 @@
+#pragma once
+
+// What one key press means to a window: the bytes of B_KEY_DOWN. Pure, so
+// that every layout's keysyms can be checked without a keyboard.
+
+#include <string>
+#include <string_view>
+#include <xkbcommon/xkbcommon.h>
+
+struct KeyBytes {
+    std::string bytes;         // empty: the key means nothing to a window
+    bool forces_shift = false; // ISO_Left_Tab is Shift-Tab whatever the modifiers say
+};
+
+// keysym and the UTF-8 text xkbcommon gives for the key in its state.
+KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text);

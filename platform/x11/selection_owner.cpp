@@ -1,0 +1,299 @@
+#include "platform/x11/selection_owner.h"
+
+#include "platform/x11/atom_batch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+enum Atom : std::size_t {
+    clipboard,
+    targets,
+    timestamp,
+    utf8_string,
+    text_plain,
+    x_color,
+    incr,
+    xdnd_selection,
+    atom_count,
+};
+
+constexpr std::string_view atom_names[] = {
+    "CLIPBOARD",           "TARGETS", "TIMESTAMP",     "UTF8_STRING", "text/plain",
+    "application/x-color", "INCR",    "XdndSelection",
+};
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
+
+} // namespace
+
+SelectionOwner::SelectionOwner(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection) {
+    atoms_ = intern_atoms(connection_, atom_names);
+    // Leave room for the ChangeProperty request's own header.
+    const std::size_t max_request = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
+    max_request_bytes_ =
+        std::min(selection_chunk_bytes, max_request > 1024 ? max_request - 1024 : max_request);
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_flush(connection_);
+}
+
+SelectionOwner::~SelectionOwner() {
+    std::vector<Outgoing> left;
+    left.swap(outgoing_);
+    for (const Outgoing& out : left)
+        stop_watching(out.requestor);
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+}
+
+bool SelectionOwner::own(SelectionName name, SelectionData data, xcb_timestamp_t time) {
+    const xcb_atom_t selection = atom_of(name);
+    Held& h = held(name);
+    h.data = std::move(data);
+    h.time = time;
+    xcb_set_selection_owner(connection_, window_, selection, time);
+    h.owned = current_owner(selection) == window_;
+    if (!h.owned)
+        h.data = {};
+    return h.owned;
+}
+
+void SelectionOwner::release(SelectionName name) {
+    Held& h = held(name);
+    if (!h.owned)
+        return;
+    // Only while it is still ours: with the current time the release would
+    // otherwise take the selection from a client that has just taken it.
+    if (current_owner(atom_of(name)) == window_)
+        xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, atom_of(name), h.time);
+    xcb_flush(connection_);
+    h = Held{};
+}
+
+xcb_window_t SelectionOwner::current_owner(xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner;
+}
+
+bool SelectionOwner::owns(SelectionName name) const {
+    return held(name).owned;
+}
+
+xcb_atom_t SelectionOwner::atom_of(SelectionName name) const {
+    switch (name) {
+    case SelectionName::clipboard:
+        return atoms_[clipboard];
+    case SelectionName::primary:
+        return XCB_ATOM_PRIMARY;
+    case SelectionName::xdnd:
+        return atoms_[xdnd_selection];
+    }
+    return XCB_ATOM_NONE;
+}
+
+SelectionOwner::Held& SelectionOwner::held(SelectionName name) {
+    switch (name) {
+    case SelectionName::clipboard:
+        return clipboard_;
+    case SelectionName::primary:
+        return primary_;
+    case SelectionName::xdnd:
+        return xdnd_;
+    }
+    return clipboard_;
+}
+
+const SelectionOwner::Held& SelectionOwner::held(SelectionName name) const {
+    return const_cast<SelectionOwner*>(this)->held(name);
+}
+
+SelectionOwner::Held* SelectionOwner::held_for(xcb_atom_t selection) {
+    for (const SelectionName name :
+         {SelectionName::clipboard, SelectionName::primary, SelectionName::xdnd})
+        if (selection == atom_of(name))
+            return &held(name);
+    return nullptr;
+}
+
+bool SelectionOwner::handle_event(const xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7F) {
+    case XCB_SELECTION_REQUEST: {
+        const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (request.owner != window_)
+            return false;
+        on_request(request);
+        return true;
+    }
+    case XCB_SELECTION_CLEAR: {
+        const auto& clear = *reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+        if (clear.owner != window_)
+            return false;
+        // Releasing a selection clears it too, and that clear can arrive
+        // after we have taken the selection again: only a real loss counts.
+        Held* h = held_for(clear.selection);
+        if (h != nullptr && h->owned && current_owner(clear.selection) != window_)
+            *h = Held{};
+        return true;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify.window == window_)
+            return true;
+        if (notify.state != XCB_PROPERTY_DELETE)
+            return false;
+        const bool ours = std::any_of(outgoing_.begin(), outgoing_.end(), [&](const Outgoing& o) {
+            return o.requestor == notify.window && o.property == notify.atom;
+        });
+        if (!ours)
+            return false;
+        on_property_deleted(notify);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SelectionOwner::on_request(const xcb_selection_request_event_t& request) {
+    // Obsolete requesters name no property: the target then names it.
+    const xcb_atom_t property =
+        request.property != XCB_ATOM_NONE ? request.property : request.target;
+    const Held* h = held_for(request.selection);
+    bool served = false;
+    if (h != nullptr && h->owned &&
+        (request.time == XCB_CURRENT_TIME || h->time == XCB_CURRENT_TIME ||
+         request.time >= h->time))
+        served = serve(*h, request.requestor, request.target, property);
+
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = served ? property : xcb_atom_t{XCB_ATOM_NONE};
+    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+    xcb_flush(connection_);
+}
+
+bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t target,
+                           xcb_atom_t property) {
+    const bool has_text = !held.data.text.empty();
+    const bool has_colour = held.data.colour.has_value();
+    std::vector<std::uint8_t> bytes;
+    xcb_atom_t type = target;
+    std::uint8_t format = 8;
+
+    if (target == atoms_[targets]) {
+        std::vector<xcb_atom_t> list = {atoms_[targets], atoms_[timestamp]};
+        if (has_text)
+            list.insert(list.end(), {atoms_[utf8_string], atoms_[text_plain], XCB_ATOM_STRING});
+        if (has_colour)
+            list.push_back(atoms_[x_color]);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
+                            32, static_cast<std::uint32_t>(list.size()), list.data());
+        return true;
+    }
+    if (target == atoms_[timestamp]) {
+        const std::uint32_t time = held.time;
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property,
+                            XCB_ATOM_INTEGER, 32, 1, &time);
+        return true;
+    }
+    if (has_text && (target == atoms_[utf8_string] || target == atoms_[text_plain])) {
+        bytes.assign(held.data.text.begin(), held.data.text.end());
+    } else if (has_text && target == XCB_ATOM_STRING) {
+        const std::string latin1 = utf8_to_latin1(held.data.text);
+        bytes.assign(latin1.begin(), latin1.end());
+    } else if (has_colour && target == atoms_[x_color]) {
+        bytes = x_color_bytes(*held.data.colour);
+        format = 16;
+    } else {
+        return false;
+    }
+
+    if (bytes.size() <= max_request_bytes_) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
+                            static_cast<std::uint32_t>(bytes.size() / (format / 8)), bytes.data());
+        return true;
+    }
+    // INCR: announce the size, then one chunk each time the requestor deletes
+    // the property. Its property changes are watched from now on. Each
+    // transfer holds a copy of the data: other clients get only so many.
+    std::erase_if(outgoing_, [&](const Outgoing& o) {
+        return o.requestor == requestor && o.property == property;
+    });
+    if (outgoing_.size() >= max_incr_transfers)
+        return false;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, atoms_[incr], 32,
+                        1, &size);
+    outgoing_.push_back(Outgoing{requestor, property, type, format, std::move(bytes), 0,
+                                 std::chrono::steady_clock::now() + selection_send_timeout});
+    return true;
+}
+
+void SelectionOwner::on_property_deleted(const xcb_property_notify_event_t& event) {
+    const auto it = std::find_if(outgoing_.begin(), outgoing_.end(), [&](const Outgoing& o) {
+        return o.requestor == event.window && o.property == event.atom;
+    });
+    Outgoing& out = *it;
+    const std::size_t left = out.bytes.size() - out.sent;
+    const std::size_t chunk = std::min(left, max_request_bytes_);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, out.requestor, out.property, out.type,
+                        out.format, static_cast<std::uint32_t>(chunk / (out.format / 8)),
+                        out.bytes.data() + out.sent);
+    out.sent += chunk;
+    out.deadline = std::chrono::steady_clock::now() + selection_send_timeout;
+    if (chunk == 0) {
+        // The empty chunk that ends the transfer is written.
+        const xcb_window_t requestor = out.requestor;
+        outgoing_.erase(it);
+        stop_watching(requestor);
+    }
+    xcb_flush(connection_);
+}
+
+void SelectionOwner::stop_watching(xcb_window_t requestor) {
+    const bool still = std::any_of(outgoing_.begin(), outgoing_.end(),
+                                   [&](const Outgoing& o) { return o.requestor == requestor; });
+    if (still)
+        return;
+    const std::uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
+}
+
+std::optional<std::chrono::steady_clock::time_point> SelectionOwner::next_deadline() const {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const Outgoing& out : outgoing_)
+        if (!next || out.deadline < *next)
+            next = out.deadline;
+    return next;
+}
+
+void SelectionOwner::on_deadline(std::chrono::steady_clock::time_point now) {
+    // A requestor that stopped taking chunks (or went away) is given up.
+    std::vector<xcb_window_t> dropped;
+    std::erase_if(outgoing_, [&](const Outgoing& o) {
+        if (o.deadline > now)
+            return false;
+        dropped.push_back(o.requestor);
+        return true;
+    });
+    for (const xcb_window_t requestor : dropped)
+        stop_watching(requestor);
+    if (!dropped.empty())
+        xcb_flush(connection_);
+}

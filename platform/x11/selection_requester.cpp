@@ -1,0 +1,145 @@
+#include "platform/x11/selection_requester.h"
+
+#include "platform/x11/atom_batch.h"
+#include "platform/x11/uri_list.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+enum Atom : std::size_t {
+    clipboard,
+    targets,
+    incr,
+    property,
+    xdnd_selection,
+    atom_count,
+};
+
+constexpr std::string_view atom_names[] = {"CLIPBOARD", "TARGETS", "INCR", "SelectionData",
+                                           "XdndSelection"};
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
+
+} // namespace
+
+SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_t root,
+                                       ResultHandler on_result)
+    : connection_(connection), root_(root), on_result_(std::move(on_result)),
+      this_host_(this_host_name()) {
+    std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
+    for (const DropType type : all_drop_types)
+        names.push_back(drop_type_name(type));
+    atoms_ = intern_atoms(connection_, names);
+}
+
+SelectionRequester::~SelectionRequester() = default;
+
+void SelectionRequester::request(SelectionName name, xcb_timestamp_t time) {
+    // A key held down repeats its paste faster than a slow owner answers:
+    // one waiting request per selection is enough.
+    const bool waiting = std::any_of(queue_.begin() + (transfer_ ? 1 : 0), queue_.end(),
+                                     [&](const Pending& p) { return p.name == name; });
+    if (waiting)
+        return;
+    queue_.push_back(Pending{name, time});
+    if (!transfer_)
+        start_next();
+}
+
+bool SelectionRequester::handle_event(const xcb_generic_event_t* event) {
+    if (!transfer_ || !transfer_->handle_event(event))
+        return false;
+    if (transfer_->finished())
+        step_done();
+    return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> SelectionRequester::next_deadline() const {
+    if (transfer_)
+        return transfer_->deadline();
+    return std::nullopt;
+}
+
+void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) {
+    if (!transfer_)
+        return;
+    transfer_->on_deadline(now);
+    if (transfer_->finished())
+        step_done();
+}
+
+xcb_atom_t SelectionRequester::selection_atom(SelectionName name) const {
+    switch (name) {
+    case SelectionName::clipboard:
+        return atoms_[clipboard];
+    case SelectionName::primary:
+        return XCB_ATOM_PRIMARY;
+    case SelectionName::xdnd:
+        return atoms_[xdnd_selection];
+    }
+    return XCB_ATOM_NONE;
+}
+
+void SelectionRequester::ask(xcb_atom_t target) {
+    SelectionTransfer::Request request;
+    request.selection = selection_atom(queue_.front().name);
+    request.target = target;
+    request.time = queue_.front().time;
+    request.property = atoms_[property];
+    request.incr = atoms_[incr];
+    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+                                                    std::chrono::steady_clock::now());
+}
+
+void SelectionRequester::start_next() {
+    if (queue_.empty())
+        return;
+    asked_.reset();
+    ask(atoms_[targets]);
+}
+
+void SelectionRequester::step_done() {
+    SelectionTransfer::Result result = transfer_->take_result();
+    transfer_.reset();
+    if (result.status != TransferStatus::received) {
+        deliver(result.status, {});
+        return;
+    }
+    if (asked_) {
+        TransferContent content = content_from(*asked_, result.bytes, this_host_);
+        const TransferStatus status =
+            content.empty() ? TransferStatus::refused : TransferStatus::received;
+        deliver(status, std::move(content));
+        return;
+    }
+    // The owner's TARGETS: a list of atoms.
+    std::vector<DropType> ours;
+    if (result.format == 32) {
+        std::vector<xcb_atom_t> offered(result.bytes.size() / sizeof(xcb_atom_t));
+        std::copy_n(result.bytes.data(), offered.size() * sizeof(xcb_atom_t),
+                    reinterpret_cast<char*>(offered.data()));
+        for (std::size_t i = 0; i < std::size(all_drop_types); ++i) {
+            const xcb_atom_t atom = atoms_[atom_count + i];
+            if (atom != XCB_ATOM_NONE &&
+                std::find(offered.begin(), offered.end(), atom) != offered.end())
+                ours.push_back(all_drop_types[i]);
+        }
+    }
+    asked_ = best_drop_type(ours);
+    if (!asked_) {
+        deliver(TransferStatus::refused, {});
+        return;
+    }
+    ask(atoms_[atom_count + static_cast<std::size_t>(*asked_)]);
+}
+
+void SelectionRequester::deliver(TransferStatus status, TransferContent content) {
+    const SelectionName name = queue_.front().name;
+    queue_.erase(queue_.begin());
+    asked_.reset();
+    start_next();
+    if (on_result_)
+        on_result_(SelectionResult{name, status, std::move(content)});
+}

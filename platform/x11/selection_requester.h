@@ -1,0 +1,66 @@
+#pragma once
+
+// Reads CLIPBOARD or PRIMARY as a requester: TARGETS first, then the best
+// type we take (ranked as for drops), each step bounded by max_transfer_bytes
+// and transfer_step_timeout. The result always comes back through the
+// callback, exactly once per request, also when there is no owner or it
+// never answers (requests merged while waiting share one result).
+//
+// Single-threaded, fed like XdndTarget.
+
+#include "platform/x11/drop_types.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_transfer.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+struct SelectionResult {
+    SelectionName name = SelectionName::clipboard;
+    TransferStatus status = TransferStatus::refused;
+    TransferContent content; // empty unless status is received
+};
+
+class SelectionRequester {
+public:
+    using ResultHandler = std::function<void(SelectionResult)>;
+
+    SelectionRequester(xcb_connection_t* connection, xcb_window_t root, ResultHandler on_result);
+    ~SelectionRequester();
+    SelectionRequester(const SelectionRequester&) = delete;
+    SelectionRequester& operator=(const SelectionRequester&) = delete;
+
+    // Starts reading the selection; time is that of the user's action. A
+    // request made while another runs waits for it to end; one for a
+    // selection that is already waiting is merged into that one (a single
+    // result for both).
+    void request(SelectionName name, xcb_timestamp_t time);
+
+    bool handle_event(const xcb_generic_event_t* event);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
+    void on_deadline(std::chrono::steady_clock::time_point now);
+
+private:
+    struct Pending {
+        SelectionName name;
+        xcb_timestamp_t time;
+    };
+    xcb_atom_t selection_atom(SelectionName name) const;
+    void ask(xcb_atom_t target);
+    void start_next();
+    void step_done();
+    void deliver(TransferStatus status, TransferContent content);
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    ResultHandler on_result_;
+    std::vector<xcb_atom_t> atoms_;
+    std::vector<Pending> queue_;
+    std::unique_ptr<SelectionTransfer> transfer_;
+    std::optional<DropType> asked_; // the data step's type; nothing while asking TARGETS
+    std::string this_host_;
+};

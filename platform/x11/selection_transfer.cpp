@@ -1,0 +1,181 @@
+#include "platform/x11/selection_transfer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Enough 32-bit units to see one byte past the limit, so that a larger
+// property shows as bytes_after > 0 and is refused without being read.
+constexpr std::uint32_t read_units = max_transfer_bytes / 4 + 1;
+
+struct PropertyValue {
+    bool ok = false;
+    bool over_limit = false;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::uint8_t format = 0;
+    std::string bytes;
+};
+
+// Reads and deletes the property (X deletes only what was read whole).
+PropertyValue take_property(xcb_connection_t* connection, xcb_window_t window,
+                            xcb_atom_t property) {
+    PropertyValue value;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, read_units),
+        nullptr);
+    if (reply == nullptr)
+        return value;
+    value.ok = true;
+    value.type = reply->type;
+    value.format = reply->format;
+    const int length = xcb_get_property_value_length(reply);
+    if (reply->bytes_after > 0 || static_cast<std::size_t>(length) > max_transfer_bytes) {
+        value.over_limit = true;
+    } else if (length > 0) {
+        value.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                           static_cast<std::size_t>(length));
+    }
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+const char* transfer_status_text(TransferStatus status) {
+    switch (status) {
+    case TransferStatus::received:
+        return "received";
+    case TransferStatus::refused:
+        return "the source has nothing of a type we take";
+    case TransferStatus::too_large:
+        return "more than 1 MiB of data";
+    case TransferStatus::timed_out:
+        return "the source did not answer";
+    }
+    return "";
+}
+
+SelectionTransfer::SelectionTransfer(xcb_connection_t* connection, xcb_window_t root,
+                                     const Request& request,
+                                     std::chrono::steady_clock::time_point now)
+    : connection_(connection), request_(request), deadline_(now + transfer_step_timeout) {
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_convert_selection(connection_, window_, request_.selection, request_.target,
+                          request_.property, request_.time);
+    xcb_flush(connection_);
+}
+
+SelectionTransfer::~SelectionTransfer() {
+    if (window_ != XCB_WINDOW_NONE) {
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+}
+
+bool SelectionTransfer::handle_event(const xcb_generic_event_t* event) {
+    const auto now = std::chrono::steady_clock::now();
+    switch (event->response_type & 0x7F) {
+    case XCB_SELECTION_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (window_ == XCB_WINDOW_NONE || notify->requestor != window_)
+            return false;
+        if (finished_ || incr_)
+            return true;
+        if (notify->property == XCB_ATOM_NONE)
+            finish(TransferStatus::refused);
+        else
+            read_reply(now);
+        return true;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (window_ == XCB_WINDOW_NONE || notify->window != window_)
+            return false;
+        if (!finished_ && incr_ && notify->atom == request_.property &&
+            notify->state == XCB_PROPERTY_NEW_VALUE)
+            read_chunk(now);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SelectionTransfer::on_deadline(std::chrono::steady_clock::time_point now) {
+    if (!finished_ && now >= deadline_)
+        finish(TransferStatus::timed_out);
+}
+
+void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
+    PropertyValue value = take_property(connection_, window_, request_.property);
+    if (!value.ok) {
+        finish(TransferStatus::refused);
+        return;
+    }
+    if (value.over_limit) {
+        finish(TransferStatus::too_large);
+        return;
+    }
+    if (value.type == request_.incr && request_.incr != XCB_ATOM_NONE) {
+        // The owner announces a lower bound of the size; deleting the
+        // property (done by reading it) asks for the first chunk.
+        std::uint32_t announced = 0;
+        if (value.bytes.size() >= sizeof announced)
+            std::memcpy(&announced, value.bytes.data(), sizeof announced);
+        incr_.emplace(announced);
+        if (incr_->state() == IncrAssembly::Step::too_large) {
+            finish(TransferStatus::too_large);
+            return;
+        }
+        deadline_ = now + transfer_step_timeout;
+        xcb_flush(connection_);
+        return;
+    }
+    result_.type = value.type;
+    result_.format = value.format;
+    result_.bytes = std::move(value.bytes);
+    finish(TransferStatus::received);
+}
+
+void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
+    PropertyValue value = take_property(connection_, window_, request_.property);
+    if (!value.ok)
+        return;
+    if (value.over_limit) {
+        finish(TransferStatus::too_large);
+        return;
+    }
+    if (result_.type == XCB_ATOM_NONE && !value.bytes.empty()) {
+        result_.type = value.type;
+        result_.format = value.format;
+    }
+    switch (incr_->add(value.bytes)) {
+    case IncrAssembly::Step::more:
+        deadline_ = now + transfer_step_timeout;
+        xcb_flush(connection_);
+        return;
+    case IncrAssembly::Step::done:
+        result_.bytes = incr_->take();
+        finish(TransferStatus::received);
+        return;
+    case IncrAssembly::Step::too_large:
+        finish(TransferStatus::too_large);
+        return;
+    }
+}
+
+void SelectionTransfer::finish(TransferStatus status) {
+    finished_ = true;
+    result_.status = status;
+    if (status != TransferStatus::received)
+        result_.bytes.clear();
+    // Whatever the owner still sends goes to a window that is gone.
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+    window_ = XCB_WINDOW_NONE;
+}

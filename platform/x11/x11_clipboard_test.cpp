@@ -1,0 +1,70 @@
+// The clipboards on a real X server ($DISPLAY, a private Xvfb from the test
+// runner), read and written by xclip as another program would.
+
+#include "platform/app/clipboard.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// What a shell command printed; the commands are fixed strings of this test.
+std::string output_of(const char* command) {
+    std::string out;
+    FILE* pipe = popen(command, "r");
+    if (pipe == nullptr)
+        return out;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        out += buffer.data();
+    pclose(pipe);
+    return out;
+}
+
+class X11Clipboard : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display";
+        ASSERT_EQ(display_backend().init_status(), B_OK);
+    }
+};
+
+TEST_F(X11Clipboard, WhatWeCommitOthersPasteAsTextOrColour) {
+    BClipboard clipboard("system");
+    ASSERT_TRUE(clipboard.Lock());
+    clipboard.Clear();
+    *clipboard.Data() = clipboard_message({"#3366FF", rgb_color{0x33, 0x66, 0xff, 0xff}});
+    ASSERT_EQ(clipboard.Commit(), B_OK);
+    clipboard.Unlock();
+
+    EXPECT_EQ(output_of("xclip -o -selection clipboard"), "#3366FF");
+    EXPECT_EQ(output_of("xclip -o -selection clipboard -t TARGETS | sort | tr '\\n' ' '"),
+              "STRING TARGETS TIMESTAMP UTF8_STRING application/x-color text/plain ");
+    // Four 16-bit channels in the server's byte order, as xclip passes them on.
+    EXPECT_EQ(output_of("xclip -o -selection clipboard -t application/x-color | od -An -tx2 | "
+                        "tr -s ' '"),
+              " 3333 6666 ffff ffff\n");
+    EXPECT_EQ(output_of("xclip -o -selection primary 2>&1; echo $?"),
+              "Error: target STRING not available\n1\n")
+        << "the primary selection was not taken";
+}
+
+TEST_F(X11Clipboard, WhatAnotherProgramHoldsIsRead) {
+    ASSERT_EQ(std::system("printf '1A2B3C' | xclip -i -selection primary -l 1"), 0);
+    BClipboard primary("primary");
+    ASSERT_TRUE(primary.Lock());
+    EXPECT_EQ(clipboard_content(*primary.Data()), (ClipboardContent{"1A2B3C", std::nullopt}));
+    primary.Unlock();
+
+    // Once that program has gone, nobody holds it: empty, and at once.
+    BClipboard again("primary");
+    ASSERT_TRUE(again.Lock());
+    EXPECT_TRUE(again.Data()->IsEmpty());
+    again.Unlock();
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "platform/x11/x11_connection.h"
+
+#include "platform/x11/display_scale.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include <xcb/shm.h>
+
+namespace {
+
+void print_open_failure() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        std::printf("swatchwell: cannot open the display (DISPLAY is not set)\n");
+    else
+        std::printf("swatchwell: cannot open the display \"%s\"\n", display);
+}
+
+const xcb_screen_t* screen_number(xcb_connection_t* connection, int number) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; it.rem > 0; --number, xcb_screen_next(&it))
+        if (number == 0)
+            return it.data;
+    return nullptr;
+}
+
+// Frames are 0xFFRRGGBB words: the root visual must take them as they are.
+bool takes_our_pixels(xcb_connection_t* connection, const xcb_screen_t& screen) {
+    if (screen.root_depth != 24)
+        return false;
+    bool format_found = false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0;
+         xcb_format_next(&it))
+        if (it.data->depth == 24)
+            format_found = it.data->bits_per_pixel == 32;
+    if (!format_found)
+        return false;
+    for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(&screen); depth.rem > 0;
+         xcb_depth_next(&depth))
+        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data);
+             visual.rem > 0; xcb_visualtype_next(&visual))
+            if (visual.data->visual_id == screen.root_visual)
+                return visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                       visual.data->red_mask == 0xff0000 && visual.data->green_mask == 0xff00 &&
+                       visual.data->blue_mask == 0xff;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open() {
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        print_open_failure();
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> opened(new X11Connection());
+    opened->connection_ = connection;
+    opened->screen_ = screen_number(connection, screen);
+    if (opened->screen_ == nullptr || !takes_our_pixels(connection, *opened->screen_)) {
+        std::printf("swatchwell: the display's screen is not a 24-bit true-colour screen\n");
+        return nullptr;
+    }
+
+    // Every question at once; the answers come back in one round trip.
+    X11Atoms& atoms = opened->atoms_;
+    const std::pair<xcb_atom_t*, std::string_view> names[] = {
+        {&atoms.wm_protocols, "WM_PROTOCOLS"},
+        {&atoms.wm_delete_window, "WM_DELETE_WINDOW"},
+        {&atoms.net_wm_ping, "_NET_WM_PING"},
+        {&atoms.net_wm_name, "_NET_WM_NAME"},
+        {&atoms.net_wm_icon_name, "_NET_WM_ICON_NAME"},
+        {&atoms.net_wm_pid, "_NET_WM_PID"},
+        {&atoms.net_wm_icon, "_NET_WM_ICON"},
+        {&atoms.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
+        {&atoms.net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {&atoms.motif_wm_hints, "_MOTIF_WM_HINTS"},
+        {&atoms.utf8_string, "UTF8_STRING"},
+    };
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [atom, name] : names)
+        cookies.push_back(
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()));
+    const xcb_get_property_cookie_t resources = xcb_get_property(
+        connection, 0, opened->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+    const xcb_shm_query_version_cookie_t shm = xcb_shm_query_version(connection);
+
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(connection, cookies[i], nullptr)) {
+            *names[i].first = reply->atom;
+            std::free(reply);
+        }
+    }
+    std::optional<double> dpi;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, resources, nullptr)) {
+        const auto* text = static_cast<const char*>(xcb_get_property_value(reply));
+        dpi = xft_dpi(
+            std::string_view(text, static_cast<std::size_t>(xcb_get_property_value_length(reply))));
+        std::free(reply);
+    }
+    opened->scale_ = display_scale(dpi, std::getenv("GDK_SCALE"));
+    if (xcb_shm_query_version_reply_t* reply =
+            xcb_shm_query_version_reply(connection, shm, nullptr)) {
+        opened->has_shm_ = true;
+        std::free(reply);
+    }
+    if (opened->broken()) {
+        print_open_failure();
+        return nullptr;
+    }
+    return opened;
+}
+
+X11Connection::~X11Connection() {
+    xcb_disconnect(connection_);
+}

@@ -1,0 +1,712 @@
+#include "platform/x11/x11_display.h"
+
+#include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_requester.h"
+#include "platform/x11/window_icon.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_presenter.h"
+#include "platform/x11/x11_window.h"
+#include "platform/x11/xdnd_target.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <poll.h>
+
+std::unique_ptr<DisplayBackend> make_display_backend() {
+    return std::make_unique<X11Display>();
+}
+
+// Read without connecting: a start that only hands its files over never
+// touches the display.
+std::string display_session_name() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
+namespace {
+
+int32 button_bit(xcb_button_t button) {
+    switch (button) {
+    case 1:
+        return 1; // primary
+    case 2:
+        return 4; // middle
+    case 3:
+        return 2; // secondary
+    default:
+        return 0; // wheel and side buttons
+    }
+}
+
+int32 buttons_of(uint16_t state) {
+    int32 buttons = 0;
+    if ((state & XCB_BUTTON_MASK_1) != 0)
+        buttons |= 1;
+    if ((state & XCB_BUTTON_MASK_3) != 0)
+        buttons |= 2;
+    if ((state & XCB_BUTTON_MASK_2) != 0)
+        buttons |= 4;
+    return buttons;
+}
+
+// Sixteen bits a channel to the nearest of our eight, and back.
+rgb_color eight_bit(const ColourChannels& c) {
+    const auto eight = [](std::uint16_t v) { return static_cast<uint8>((v + 128u) / 257u); };
+    return rgb_color{eight(c.red), eight(c.green), eight(c.blue), eight(c.alpha)};
+}
+
+ColourChannels sixteen_bit(rgb_color c) {
+    const auto sixteen = [](uint8 v) { return static_cast<std::uint16_t>(v * 257u); };
+    return ColourChannels{sixteen(c.red), sixteen(c.green), sixteen(c.blue), sixteen(c.alpha)};
+}
+
+int rounded(float value) {
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));
+}
+
+} // namespace
+
+X11Display::X11Display() = default;
+
+X11Display::~X11Display() {
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    wake_.wake();
+    // Reached on the display thread itself only when the process exits from
+    // there; a thread cannot wait for itself.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void X11Display::start() const {
+    std::call_once(started_, [this] {
+        auto* self = const_cast<X11Display*>(this);
+        if (!self->wake_.valid()) {
+            std::printf("swatchwell: cannot open the display (no pipe for the display thread)\n");
+            return;
+        }
+        std::promise<status_t> opened;
+        std::future<status_t> result = opened.get_future();
+        thread_ = std::thread([self, &opened] { self->run(&opened); });
+        status_ = result.get();
+        if (status_ != B_OK) {
+            thread_.join();
+            return;
+        }
+        // SIGINT and SIGTERM close the windows the polite way.
+        self->wake_.catch_quit_signals();
+    });
+}
+
+status_t X11Display::init_status() const {
+    start();
+    return status_;
+}
+
+int32 X11Display::scale() const {
+    start();
+    return scale_;
+}
+
+void X11Display::run(std::promise<status_t>* opened) {
+    // A write to a dead display connection must fail, not end the process,
+    // so that the lost display is seen and the windows close.
+    std::signal(SIGPIPE, SIG_IGN);
+    connection_ = X11Connection::open();
+    if (!connection_) {
+        opened->set_value(B_ERROR);
+        return;
+    }
+    scale_ = connection_->scale();
+    keyboard_ = std::make_unique<X11Keyboard>(connection_->get());
+    opened->set_value(B_OK);
+    loop();
+    for (auto& [id, surface] : surfaces_) {
+        surface.drop_target.reset();
+        surface.presenter.reset();
+        if (!surface.destroyed)
+            xcb_destroy_window(connection_->get(), surface.window);
+    }
+    surfaces_.clear();
+    fail_clipboard_reads();
+    selection_requester_.reset();
+    selection_owner_.reset();
+    keyboard_.reset();
+    xcb_flush(connection_->get());
+    connection_.reset();
+}
+
+void X11Display::loop() {
+    xcb_connection_t* c = connection_->get();
+    for (;;) {
+        std::deque<Command> batch;
+        bool stopping = false;
+        bool lost = false;
+        {
+            std::lock_guard guard(mutex_);
+            batch.swap(commands_);
+            stopping = stopping_;
+            lost = lost_;
+        }
+        for (Command& command : batch)
+            command(!lost);
+        if (stopping && batch.empty())
+            return;
+        if (!lost) {
+            xcb_flush(c);
+            // Replies read meanwhile may have queued events: take them all
+            // before waiting on the socket.
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                handle_event(event);
+                std::free(event);
+            }
+            // What the events asked for (the next frame, a ping's answer)
+            // goes out before the wait.
+            xcb_flush(c);
+            if (connection_->broken()) {
+                connection_lost();
+                continue;
+            }
+            if (first_frame_out_ && !first_frame_done_) {
+                after_first_frame();
+                continue;
+            }
+        }
+        wait_for_work();
+    }
+}
+
+// After the first frame has gone out: the keymap and the drop targets cost
+// a few round trips nobody needs to wait for.
+void X11Display::after_first_frame() {
+    first_frame_done_ = true;
+    keyboard_->load();
+    for (auto& [id, surface] : surfaces_) {
+        if (surface.drop_target || surface.destroyed)
+            continue;
+        surface.drop_target = std::make_unique<XdndTarget>(
+            connection_->get(), connection_->root(), surface.window,
+            [this, id = id](XdndDrop drop) { drop_arrived(id, drop); });
+        surface.drop_target->set_window_origin(rounded(surface.position.x),
+                                               rounded(surface.position.y));
+    }
+}
+
+void X11Display::wait_deadline(
+    std::optional<std::chrono::steady_clock::time_point>* deadline) const {
+    const auto earliest = [deadline](std::optional<std::chrono::steady_clock::time_point> due) {
+        if (due)
+            *deadline = *deadline ? std::min(**deadline, *due) : *due;
+    };
+    if (selection_owner_)
+        earliest(selection_owner_->next_deadline());
+    if (selection_requester_)
+        earliest(selection_requester_->next_deadline());
+    for (const auto& [id, surface] : surfaces_) {
+        if (surface.presenter)
+            earliest(surface.presenter->next_deadline());
+        if (surface.drop_target)
+            earliest(surface.drop_target->next_deadline());
+    }
+}
+
+void X11Display::wait_for_work() {
+    {
+        std::lock_guard guard(mutex_);
+        if (!commands_.empty() || stopping_)
+            return;
+    }
+    // No timeout while idle: only a transfer under way has a deadline.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    wait_deadline(&deadline);
+    int timeout = -1;
+    if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        timeout =
+            static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
+    }
+    pollfd fds[2] = {{wake_.read_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    const bool lost = lost_;
+    if (!lost)
+        fds[1].fd = xcb_get_file_descriptor(connection_->get());
+    poll(fds, lost ? 1 : 2, timeout);
+    const WakePipe::Drained drained = wake_.drain();
+    if (drained.quit_signal)
+        ask_all_to_close();
+    if (deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (selection_owner_)
+            selection_owner_->on_deadline(now);
+        if (selection_requester_)
+            selection_requester_->on_deadline(now);
+        for (auto& [id, surface] : surfaces_) {
+            if (surface.presenter)
+                surface.presenter->on_deadline(now);
+            if (surface.drop_target)
+                surface.drop_target->on_deadline(now);
+        }
+    }
+}
+
+void X11Display::post(Command command) {
+    start();
+    bool wake = false;
+    {
+        std::unique_lock guard(mutex_);
+        if (status_ != B_OK || stopping_) {
+            guard.unlock();
+            command(false);
+            return;
+        }
+        wake = commands_.empty();
+        commands_.push_back(std::move(command));
+    }
+    if (wake)
+        wake_.wake();
+}
+
+SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) {
+    SurfaceId id = 0;
+    {
+        std::lock_guard guard(mutex_);
+        id = next_id_++;
+        clients_[id] = client;
+    }
+    post([this, id, layout, client](bool live) {
+        if (live) {
+            create_window(id, layout, client);
+        } else if (const std::shared_ptr<DisplayClient> window = client.lock()) {
+            window->deliver(BMessage(B_QUIT_REQUESTED));
+        }
+    });
+    return id;
+}
+
+void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
+                               const std::weak_ptr<DisplayClient>& client) {
+    X11WindowSpec spec;
+    spec.x = rounded(layout.position.x);
+    spec.y = rounded(layout.position.y);
+    spec.width = layout.width;
+    spec.height = layout.height;
+    spec.title = layout.title;
+    spec.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
+    spec.resizable = layout.resizable;
+    spec.icons = net_wm_icon(layout.icons);
+    Surface& surface = surfaces_[id];
+    surface.client = client;
+    surface.window = create_top_level(*connection_, spec);
+    surface.position = BPoint(static_cast<float>(spec.x), static_cast<float>(spec.y));
+    surface.presenter =
+        std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+    if (close_pending_) {
+        close_pending_ = false;
+        deliver(surface, BMessage(B_QUIT_REQUESTED));
+    }
+}
+
+void X11Display::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
+                         std::function<void()> presented) {
+    post([this, id, frame = std::move(frame), presented = std::move(presented)](bool live) mutable {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed) {
+            presented();
+            return;
+        }
+        found->second.presenter->present(std::move(frame), std::move(presented));
+    });
+}
+
+void X11Display::set_visible(SurfaceId id, bool visible) {
+    post([this, id, visible](bool live) {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed)
+            return;
+        Surface& surface = found->second;
+        xcb_connection_t* c = connection_->get();
+        if (!visible) {
+            xcb_unmap_window(c, surface.window);
+            // Withdrawn, as ICCCM asks, also when a window manager holds it.
+            xcb_unmap_notify_event_t withdraw{};
+            withdraw.response_type = XCB_UNMAP_NOTIFY;
+            withdraw.event = connection_->root();
+            withdraw.window = surface.window;
+            xcb_send_event(c, 0, connection_->root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&withdraw));
+            return;
+        }
+        // No wait for the window manager: without one the window is on
+        // screen at once and the frame goes straight in; with one, its
+        // expose brings the frame whenever the map is granted.
+        xcb_map_window(c, surface.window);
+        surface.presenter->repaint();
+        if (!surface.mapped_once) {
+            surface.mapped_once = true;
+            first_frame_out_ = true;
+            // A window opened later gets its drop target at once.
+            first_frame_done_ = false;
+        }
+    });
+}
+
+void X11Display::move_surface(SurfaceId id, BPoint left_top) {
+    post([this, id, left_top](bool live) {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed)
+            return;
+        // Our own move is not news to the window.
+        found->second.position = BPoint(static_cast<float>(rounded(left_top.x)),
+                                        static_cast<float>(rounded(left_top.y)));
+        const uint32_t values[] = {static_cast<uint32_t>(rounded(left_top.x)),
+                                   static_cast<uint32_t>(rounded(left_top.y))};
+        xcb_configure_window(connection_->get(), found->second.window,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    });
+}
+
+void X11Display::raise(SurfaceId id) {
+    post([this, id](bool live) {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed)
+            return;
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_->get(), found->second.window, XCB_CONFIG_WINDOW_STACK_MODE,
+                             &above);
+    });
+}
+
+void X11Display::close_surface(SurfaceId id) {
+    {
+        std::lock_guard guard(mutex_);
+        clients_.erase(id);
+    }
+    post([this, id](bool live) {
+        const auto found = surfaces_.find(id);
+        if (found == surfaces_.end())
+            return;
+        found->second.drop_target.reset();
+        found->second.presenter.reset();
+        if (live && !found->second.destroyed)
+            xcb_destroy_window(connection_->get(), found->second.window);
+        surfaces_.erase(found);
+    });
+}
+
+X11Display::Surface* X11Display::surface_of(xcb_window_t window) {
+    for (auto& [id, surface] : surfaces_)
+        if (surface.window == window && !surface.destroyed)
+            return &surface;
+    return nullptr;
+}
+
+void X11Display::deliver(Surface& surface, BMessage message) {
+    if (const std::shared_ptr<DisplayClient> client = surface.client.lock())
+        client->deliver(std::move(message));
+}
+
+BPoint X11Display::window_point(int x, int y) const {
+    return BPoint(static_cast<float>(x) / static_cast<float>(scale_),
+                  static_cast<float>(y) / static_cast<float>(scale_));
+}
+
+void X11Display::ask_all_to_close() {
+    if (surfaces_.empty()) {
+        close_pending_ = true;
+        return;
+    }
+    for (auto& [id, surface] : surfaces_)
+        deliver(surface, BMessage(B_QUIT_REQUESTED));
+}
+
+BPoint X11Display::root_position(xcb_window_t window) {
+    xcb_connection_t* c = connection_->get();
+    // A round trip to the server, never to the window manager.
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, connection_->root(), 0, 0), nullptr);
+    if (reply == nullptr)
+        return BPoint(NAN, NAN);
+    const BPoint where(static_cast<float>(reply->dst_x), static_cast<float>(reply->dst_y));
+    std::free(reply);
+    return where;
+}
+
+void X11Display::window_moved(Surface& surface, BPoint where) {
+    if (!std::isfinite(where.x) || !std::isfinite(where.y) || where == surface.position)
+        return;
+    surface.position = where;
+    if (surface.drop_target)
+        surface.drop_target->set_window_origin(rounded(where.x), rounded(where.y));
+    BMessage message(B_WINDOW_MOVED);
+    message.AddPoint("where", where);
+    deliver(surface, std::move(message));
+}
+
+void X11Display::handle_event(const xcb_generic_event_t* event) {
+    for (auto& [id, surface] : surfaces_) {
+        if (surface.presenter && surface.presenter->handle_event(event))
+            return;
+        if (surface.drop_target && surface.drop_target->handle_event(event))
+            return;
+    }
+    if (keyboard_->handle_event(event))
+        return;
+    if (selection_owner_ && selection_owner_->handle_event(event))
+        return;
+    if (selection_requester_ && selection_requester_->handle_event(event))
+        return;
+    const bool synthetic = (event->response_type & 0x80) != 0;
+    switch (event->response_type & 0x7f) {
+    case XCB_EXPOSE: {
+        const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
+        if (Surface* surface = surface_of(expose.window); surface && expose.count == 0)
+            surface->presenter->repaint();
+        return;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configure = *reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        Surface* surface = surface_of(configure.window);
+        if (surface == nullptr)
+            return;
+        // A window manager's own notice gives root coordinates; the server's
+        // are relative to the parent, which may be the manager's frame.
+        window_moved(*surface, synthetic ? BPoint(configure.x, configure.y)
+                                         : root_position(configure.window));
+        return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparent = *reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (Surface* surface = surface_of(reparent.window))
+            window_moved(*surface, root_position(reparent.window));
+        return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = *reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (Surface* surface = surface_of(destroyed.window)) {
+            // Destroyed by another client: closed without asking, so the
+            // window quits the way a close does (and stores its settings).
+            surface->destroyed = true;
+            surface->presenter->abandon();
+            deliver(*surface, BMessage(B_QUIT_REQUESTED));
+        }
+        return;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (Surface* surface = surface_of(message.window))
+            handle_client_message(*surface, message);
+        return;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(event);
+        Surface* surface = surface_of(button.event);
+        const int32 bit = button_bit(button.detail);
+        if (surface == nullptr || bit == 0)
+            return;
+        const bool down = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+        user_time_ = button.time;
+        surface->buttons = down ? (surface->buttons | bit) : (surface->buttons & ~bit);
+        deliver(*surface,
+                mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
+                              window_point(button.event_x, button.event_y), surface->buttons));
+        return;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+        if (Surface* surface = surface_of(motion.event)) {
+            surface->buttons = buttons_of(motion.state);
+            deliver(*surface,
+                    mouse_message(B_MOUSE_MOVED, window_point(motion.event_x, motion.event_y),
+                                  surface->buttons));
+        }
+        return;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+        // The pointer crossing the edge is a move to where it crossed, so a
+        // pressed button under it shows released when the pointer leaves.
+        const auto& crossing = *reinterpret_cast<const xcb_enter_notify_event_t*>(event);
+        Surface* surface = surface_of(crossing.event);
+        if (surface == nullptr || crossing.mode != XCB_NOTIFY_MODE_NORMAL)
+            return;
+        deliver(*surface,
+                mouse_message(B_MOUSE_MOVED, window_point(crossing.event_x, crossing.event_y),
+                              buttons_of(crossing.state)));
+        return;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const auto& focus = *reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        Surface* surface = surface_of(focus.event);
+        if (surface == nullptr || focus.detail == XCB_NOTIFY_DETAIL_POINTER ||
+            focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB)
+            return;
+        const bool focused = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+        if (focused == surface->focused)
+            return;
+        surface->focused = focused;
+        BMessage message(B_WINDOW_ACTIVATED);
+        message.AddBool("active", focused);
+        deliver(*surface, std::move(message));
+        return;
+    }
+    case XCB_KEY_PRESS: {
+        const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        user_time_ = press.time;
+        if (Surface* surface = surface_of(press.event))
+            if (std::optional<BMessage> key = keyboard_->key_press(press))
+                deliver(*surface, std::move(*key));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void X11Display::drop_arrived(SurfaceId id, const XdndDrop& drop) {
+    const auto found = surfaces_.find(id);
+    if (found == surfaces_.end())
+        return;
+    const BPoint where = window_point(drop.x, drop.y);
+    if (drop.content.colour)
+        deliver(found->second, colour_drop_message(eight_bit(*drop.content.colour), where));
+    DropParts parts;
+    for (const std::string& text : drop.content.texts)
+        parts.add_text(text);
+    for (const std::string& path : drop.content.files)
+        parts.add_file(path);
+    parts.set_where(where);
+    BMessage message = parts.message();
+    if (message.what != 0)
+        deliver(found->second, std::move(message));
+}
+
+void X11Display::handle_client_message(Surface& surface,
+                                       const xcb_client_message_event_t& message) {
+    const X11Atoms& atoms = connection_->atoms();
+    if (message.type != atoms.wm_protocols || message.format != 32)
+        return;
+    const xcb_atom_t protocol = message.data.data32[0];
+    if (protocol == atoms.wm_delete_window) {
+        deliver(surface, BMessage(B_QUIT_REQUESTED));
+    } else if (protocol == atoms.net_wm_ping) {
+        // Answered at once from this thread: the window manager sees we are
+        // alive even while the window thread is busy.
+        xcb_client_message_event_t pong = message;
+        pong.response_type = XCB_CLIENT_MESSAGE;
+        pong.window = connection_->root();
+        xcb_send_event(connection_->get(), 0, connection_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&pong));
+    }
+}
+
+void X11Display::connection_lost() {
+    std::vector<std::shared_ptr<DisplayClient>> windows;
+    {
+        std::lock_guard guard(mutex_);
+        if (lost_)
+            return;
+        lost_ = true;
+        for (const auto& [id, client] : clients_)
+            if (std::shared_ptr<DisplayClient> window = client.lock())
+                windows.push_back(std::move(window));
+    }
+    std::printf("swatchwell: lost the connection to the display\n");
+    for (auto& [id, surface] : surfaces_) {
+        surface.destroyed = true;
+        if (surface.presenter)
+            surface.presenter->abandon();
+    }
+    fail_clipboard_reads();
+    for (const std::shared_ptr<DisplayClient>& window : windows)
+        window->deliver(BMessage(B_QUIT_REQUESTED));
+}
+
+namespace {
+
+SelectionName selection_of(ClipboardName name) {
+    return name == ClipboardName::primary ? SelectionName::primary : SelectionName::clipboard;
+}
+
+} // namespace
+
+void X11Display::write_clipboard(ClipboardName name, ClipboardContent content) {
+    post([this, name, content = std::move(content)](bool live) mutable {
+        if (!live)
+            return;
+        if (!selection_owner_)
+            selection_owner_ =
+                std::make_unique<SelectionOwner>(connection_->get(), connection_->root());
+        if (content.empty()) {
+            selection_owner_->release(selection_of(name));
+            return;
+        }
+        SelectionData data;
+        data.text = std::move(content.text);
+        if (content.colour)
+            data.colour = sixteen_bit(*content.colour);
+        if (!selection_owner_->own(selection_of(name), std::move(data), user_time_))
+            std::printf("swatchwell: another program holds the clipboard\n");
+    });
+}
+
+void X11Display::read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) {
+    post([this, name, done = std::move(done)](bool live) mutable {
+        if (!live) {
+            done({});
+            return;
+        }
+        if (!selection_requester_)
+            selection_requester_ = std::make_unique<SelectionRequester>(
+                connection_->get(), connection_->root(),
+                [this](SelectionResult result) { clipboard_read(result); });
+        clipboard_reads_[name].push_back(std::move(done));
+        selection_requester_->request(selection_of(name), user_time_);
+    });
+}
+
+void X11Display::clipboard_read(const SelectionResult& result) {
+    const ClipboardName name =
+        result.name == SelectionName::primary ? ClipboardName::primary : ClipboardName::clipboard;
+    const auto waiting = clipboard_reads_.find(name);
+    if (waiting == clipboard_reads_.end())
+        return;
+    std::vector<std::function<void(ClipboardContent)>> reads = std::move(waiting->second);
+    clipboard_reads_.erase(waiting);
+    ClipboardContent content;
+    if (result.status == TransferStatus::received) {
+        for (const std::string& part : result.content.texts)
+            content.text += (content.text.empty() ? "" : "\n") + part;
+        if (result.content.colour)
+            content.colour = eight_bit(*result.content.colour);
+    }
+    for (auto& done : reads)
+        done(content);
+}
+
+void X11Display::fail_clipboard_reads() {
+    auto reads = std::move(clipboard_reads_);
+    clipboard_reads_.clear();
+    for (auto& [name, waiting] : reads)
+        for (auto& done : waiting)
+            done({});
+}

@@ -1,0 +1,129 @@
+// The parts of the X11 display that need no server: the HiDPI scale, what a
+// key means, the icon and window-manager hints, the wake pipe.
+
+#include "platform/app/app_defs.h"
+#include "platform/x11/display_scale.h"
+#include "platform/x11/key_bytes.h"
+#include "platform/x11/wake_pipe.h"
+#include "platform/x11/window_icon.h"
+#include "platform/x11/x11_window.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(DisplayScale, XftDpiIsReadFromTheResourceText) {
+    const struct {
+        const char* resources;
+        std::optional<double> dpi;
+    } cases[] = {
+        {"", std::nullopt},
+        {"Xft.dpi:\t96\n", 96.0},
+        {"Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 192.0},
+        {"Xft.dpi: 144", 144.0},             // no line end, spaces
+        {"Xft.dpi:\tlarge\n", std::nullopt}, // not a number
+        {"Xft.dpi:\t-96\n", std::nullopt},
+        {"Xft.dpi:\t120.5\n", 120.5},
+        {"Xft.dpi:\t0\n", std::nullopt},
+        {"Xft.dpi:\t96x\n", std::nullopt},
+        {"Xft.dpi:\t96\nXft.dpi:\t240\n", 240.0}, // the last one counts
+        {"*Xft.dpi:\t192\n", std::nullopt},       // another resource
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xft_dpi(c.resources), c.dpi) << c.resources;
+}
+
+TEST(DisplayScale, StepsAt144And240AndGdkScaleWins) {
+    const struct {
+        std::optional<double> dpi;
+        const char* gdk_scale;
+        int scale;
+    } cases[] = {
+        {std::nullopt, nullptr, 1},
+        {96.0, nullptr, 1},
+        {143.9, nullptr, 1},
+        {144.0, nullptr, 2},
+        {239.0, nullptr, 2},
+        {240.0, nullptr, 3},
+        {480.0, nullptr, 3},
+        {96.0, "2", 2},
+        {240.0, "1", 1},
+        {192.0, "0", 2},
+        {192.0, "x", 2},
+        {96.0, "2.5", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(display_scale(c.dpi, c.gdk_scale), c.scale)
+            << (c.dpi ? *c.dpi : 0) << " " << (c.gdk_scale ? c.gdk_scale : "-");
+}
+
+TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
+    const std::string tab(1, B_TAB), enter(1, B_ENTER);
+    const struct {
+        xkb_keysym_t keysym;
+        const char* text;
+        std::string bytes;
+        bool shift;
+    } cases[] = {
+        {XKB_KEY_Tab, "\t", tab, false},
+        {XKB_KEY_ISO_Left_Tab, "\t", tab, true},
+        {XKB_KEY_Return, "\r", enter, false},
+        {XKB_KEY_KP_Enter, "\r", enter, false},
+        {XKB_KEY_space, " ", " ", false},
+        {XKB_KEY_BackSpace, "\b", std::string(1, B_BACKSPACE), false},
+        {XKB_KEY_Escape, "\x1b", std::string(1, B_ESCAPE), false},
+        {XKB_KEY_KP_7, "7", "7", false},
+        {XKB_KEY_KP_Home, "", "7", false}, // keypad digit with Num Lock off
+        {XKB_KEY_KP_Insert, "", "0", false},
+        {XKB_KEY_2, "2", "2", false},
+        {XKB_KEY_eacute, "\xc3\xa9", "\xc3\xa9", false}, // the digit key of a French layout
+        {XKB_KEY_a, "\x01", "", false},                  // Ctrl-A is no text
+        {XKB_KEY_Delete, "\x7f", "", false},
+        {XKB_KEY_Shift_L, "", "", false},
+    };
+    for (const auto& c : cases) {
+        const KeyBytes key = key_bytes(c.keysym, c.text);
+        EXPECT_EQ(key.bytes, c.bytes) << std::hex << c.keysym;
+        EXPECT_EQ(key.forces_shift, c.shift) << std::hex << c.keysym;
+    }
+}
+
+TEST(WindowHints, AFixedSizeWindowOffersNeitherResizeNorMaximise) {
+    constexpr uint32_t resize = 1u << 1, maximise = 1u << 4, close = 1u << 5;
+    const std::vector<uint32_t> fixed = motif_hints(false);
+    ASSERT_EQ(fixed.size(), 5u);
+    EXPECT_EQ(fixed[1] & (resize | maximise), 0u);
+    EXPECT_NE(fixed[1] & close, 0u);
+    EXPECT_EQ(fixed[2] & ((1u << 2) | (1u << 6)), 0u); // no resize handles, no maximise button
+    EXPECT_NE(motif_hints(true)[1] & maximise, 0u);
+}
+
+TEST(WindowIcon, EachPictureAsWidthHeightAndPixelsAndMalformedOnesLeftOut) {
+    const std::vector<SurfaceIcon> icons = {
+        {2, 1, {0xff000001u, 0u}},
+        {2, 2, {1u, 2u, 3u}}, // three pixels for four
+        {0, 0, {}},
+        {1, 1, {0x80ffffffu}},
+    };
+    EXPECT_EQ(net_wm_icon(icons),
+              (std::vector<uint32_t>{2, 1, 0xff000001u, 0u, 1, 1, 0x80ffffffu}));
+    EXPECT_TRUE(net_wm_icon({}).empty());
+}
+
+TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {
+    WakePipe pipe;
+    ASSERT_TRUE(pipe.valid());
+    EXPECT_FALSE(pipe.drain().woken);
+    for (int i = 0; i < 100000; ++i) // a full pipe never blocks the waker
+        pipe.wake();
+    const WakePipe::Drained woken = pipe.drain();
+    EXPECT_TRUE(woken.woken);
+    EXPECT_FALSE(woken.quit_signal);
+
+    pipe.catch_quit_signals();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(pipe.drain().quit_signal);
+    // The handler reset itself: a second SIGTERM would end the process.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}

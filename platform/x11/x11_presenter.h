@@ -1,0 +1,61 @@
+#pragma once
+
+// Puts a window's frames on screen: through a shared-memory segment when the
+// server offers MIT-SHM and can reach our memory, with plain PutImage
+// requests otherwise. A shared-memory frame counts as shown when the server
+// reports it done with the segment; until then newer frames wait, so the
+// segment is never written while the server reads it.
+
+#include "platform/app/display_backend.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+class X11Presenter {
+public:
+    X11Presenter(xcb_connection_t* connection, xcb_window_t window, bool try_shm);
+    ~X11Presenter();
+    X11Presenter(const X11Presenter&) = delete;
+    X11Presenter& operator=(const X11Presenter&) = delete;
+
+    // Shows the frame; presented() runs once it is on screen, or when it was
+    // dropped (abandon()). A null frame shows the newest one again.
+    void present(std::shared_ptr<const DisplayFrame> frame, std::function<void()> presented);
+    // Shows the newest frame again (an expose: the server keeps no copy).
+    void repaint();
+    // A ShmCompletion or an error about our own put; true when consumed.
+    bool handle_event(const xcb_generic_event_t* event);
+    // The window or the connection is gone: every waiting presented() runs.
+    void abandon();
+
+    // While a shared-memory put is in flight: when to stop waiting for it.
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
+    void on_deadline(std::chrono::steady_clock::time_point now);
+
+    bool uses_shm() const { return shm_ != nullptr; }
+
+private:
+    struct SharedSegment;
+
+    void put(const DisplayFrame& frame);
+    void put_with_requests(const DisplayFrame& frame);
+    bool put_shared(const DisplayFrame& frame);
+    void finish_in_flight();
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_gcontext_t gc_ = 0;
+    bool try_shm_;
+    std::unique_ptr<SharedSegment> shm_;
+    std::shared_ptr<const DisplayFrame> newest_;
+    bool in_flight_ = false;
+    unsigned int in_flight_sequence_ = 0;
+    std::chrono::steady_clock::time_point in_flight_since_;
+    bool repaint_waiting_ = false;
+    std::vector<std::function<void()>> in_flight_done_;
+    std::vector<std::function<void()>> waiting_done_;
+};

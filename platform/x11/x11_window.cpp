@@ -1,0 +1,118 @@
+#include "platform/x11/x11_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+#include <xcb/xcb_icccm.h>
+
+namespace {
+
+// Motif's hint bits, as window managers read them.
+constexpr uint32_t mwm_hints_functions = 1u << 0;
+constexpr uint32_t mwm_hints_decorations = 1u << 1;
+constexpr uint32_t mwm_func_resize = 1u << 1;
+constexpr uint32_t mwm_func_move = 1u << 2;
+constexpr uint32_t mwm_func_minimize = 1u << 3;
+constexpr uint32_t mwm_func_maximize = 1u << 4;
+constexpr uint32_t mwm_func_close = 1u << 5;
+constexpr uint32_t mwm_decor_border = 1u << 1;
+constexpr uint32_t mwm_decor_resizeh = 1u << 2;
+constexpr uint32_t mwm_decor_title = 1u << 3;
+constexpr uint32_t mwm_decor_menu = 1u << 4;
+constexpr uint32_t mwm_decor_minimize = 1u << 5;
+constexpr uint32_t mwm_decor_maximize = 1u << 6;
+
+int16_t coordinate(int value) {
+    return static_cast<int16_t>(std::clamp(value, int{INT16_MIN}, int{INT16_MAX}));
+}
+
+uint16_t extent(int value) {
+    return static_cast<uint16_t>(std::clamp(value, 1, 32767));
+}
+
+void set_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                  uint8_t format, std::size_t count, const void* data) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, format,
+                        static_cast<uint32_t>(count), data);
+}
+
+std::string host_name() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+} // namespace
+
+std::vector<uint32_t> motif_hints(bool resizable) {
+    uint32_t functions = mwm_func_move | mwm_func_minimize | mwm_func_close;
+    uint32_t decorations = mwm_decor_border | mwm_decor_title | mwm_decor_menu | mwm_decor_minimize;
+    if (resizable) {
+        functions |= mwm_func_resize | mwm_func_maximize;
+        decorations |= mwm_decor_resizeh | mwm_decor_maximize;
+    }
+    return {mwm_hints_functions | mwm_hints_decorations, functions, decorations, 0, 0};
+}
+
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& spec) {
+    xcb_connection_t* c = connection.get();
+    const X11Atoms& atoms = connection.atoms();
+    const xcb_window_t window = xcb_generate_id(c);
+    // Black until the first frame: nothing of ours shows before it is drawn.
+    const uint32_t values[] = {connection.screen().black_pixel, window_event_mask};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(spec.x),
+                      coordinate(spec.y), extent(spec.width), extent(spec.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+
+    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<uint32_t>(spec.title.size()),
+                          spec.title.data());
+    xcb_icccm_set_wm_icon_name(c, window, XCB_ATOM_STRING, 8,
+                               static_cast<uint32_t>(spec.title.size()), spec.title.data());
+    set_property(c, window, atoms.net_wm_name, atoms.utf8_string, 8, spec.title.size(),
+                 spec.title.data());
+    set_property(c, window, atoms.net_wm_icon_name, atoms.utf8_string, 8, spec.title.size(),
+                 spec.title.data());
+    const std::string class_hint = spec.wm_class + '\0' + spec.wm_class + '\0';
+    xcb_icccm_set_wm_class(c, window, static_cast<uint32_t>(class_hint.size()), class_hint.data());
+    const std::string host = host_name();
+    if (!host.empty())
+        xcb_icccm_set_wm_client_machine(c, window, XCB_ATOM_STRING, 8,
+                                        static_cast<uint32_t>(host.size()), host.data());
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    set_property(c, window, atoms.net_wm_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+
+    xcb_atom_t protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
+    xcb_icccm_set_wm_protocols(c, window, atoms.wm_protocols, 2, protocols);
+    set_property(c, window, atoms.net_wm_window_type, XCB_ATOM_ATOM, 32, 1,
+                 &atoms.net_wm_window_type_normal);
+
+    // The position is the user's own (stored from an earlier run), and it is
+    // the content area's: a window manager's frame goes around it, so the
+    // window comes back exactly where it was.
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, spec.x, spec.y);
+    xcb_icccm_size_hints_set_size(&size, 1, spec.width, spec.height);
+    xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_STATIC);
+    if (!spec.resizable) {
+        xcb_icccm_size_hints_set_min_size(&size, spec.width, spec.height);
+        xcb_icccm_size_hints_set_max_size(&size, spec.width, spec.height);
+    }
+    xcb_icccm_set_wm_normal_hints(c, window, &size);
+
+    // Keyboard input wanted, shown normally; no group: a group leader must
+    // be a window that exists.
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_set_wm_hints(c, window, &hints);
+
+    const std::vector<uint32_t> motif = motif_hints(spec.resizable);
+    set_property(c, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, motif.size(),
+                 motif.data());
+    if (!spec.icons.empty())
+        set_property(c, window, atoms.net_wm_icon, XCB_ATOM_CARDINAL, 32, spec.icons.size(),
+                     spec.icons.data());
+    return window;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// A top-level window that behaves as a good X11 citizen: the ICCCM and EWMH
+// properties a window manager and desktop tools read, set before it is first
+// mapped.
+
+#include "platform/x11/x11_connection.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct X11WindowSpec {
+    int x = 0; // where the content area's top-left corner goes on the root window
+    int y = 0;
+    int width = 1;
+    int height = 1;
+    std::string title;
+    std::string wm_class; // instance and class name alike
+    bool resizable = false;
+    std::vector<std::uint32_t> icons; // _NET_WM_ICON items
+};
+
+// Events a window of ours listens to.
+inline constexpr uint32_t window_event_mask =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE;
+
+// Creates the window, unmapped, with its properties set.
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& spec);
+
+// _MOTIF_WM_HINTS for the window: the five items (flags, functions,
+// decorations, input mode, status). A fixed-size window offers neither
+// resizing nor maximising.
+std::vector<uint32_t> motif_hints(bool resizable);

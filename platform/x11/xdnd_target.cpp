@@ -1,0 +1,247 @@
+#include "platform/x11/xdnd_target.h"
+
+#include "platform/x11/atom_batch.h"
+#include "platform/x11/uri_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+enum Atom : std::size_t {
+    aware,
+    enter,
+    position,
+    status,
+    leave,
+    drop,
+    finished,
+    selection,
+    type_list,
+    action_copy,
+    incr,
+    drop_property,
+    atom_count,
+};
+
+constexpr std::string_view atom_names[] = {
+    "XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",     "XdndLeave", "XdndDrop",
+    "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy", "INCR",      "XdndDropData",
+};
+// One name for each atom, in order.
+static_assert(std::size(atom_names) == atom_count);
+
+constexpr std::uint32_t our_version = 5;
+// Sources older than version 3 speak a protocol nobody sends any more.
+constexpr std::uint32_t oldest_version = 3;
+// More offered types than any real source sends; the rest are ignored.
+constexpr std::uint32_t max_offered_types = 1024;
+
+std::int32_t high_16(std::uint32_t v) {
+    return static_cast<std::int16_t>(v >> 16);
+}
+std::int32_t low_16(std::uint32_t v) {
+    return static_cast<std::int16_t>(v & 0xFFFF);
+}
+
+} // namespace
+
+XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                       DropHandler on_drop)
+    : connection_(connection), root_(root), window_(window), on_drop_(std::move(on_drop)),
+      this_host_(this_host_name()) {
+    std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
+    for (const DropType type : all_drop_types)
+        names.push_back(drop_type_name(type));
+    std::vector<xcb_atom_t> atoms = intern_atoms(connection_, names);
+    atoms_.assign(atoms.begin(), atoms.begin() + atom_count);
+    type_atoms_.assign(atoms.begin() + atom_count, atoms.end());
+
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM,
+                        32, 1, &our_version);
+    xcb_flush(connection_);
+}
+
+XdndTarget::~XdndTarget() {
+    if (source_ != XCB_WINDOW_NONE && transfer_)
+        send_to_source(atoms_[finished], 0, 0, 0, 0);
+}
+
+void XdndTarget::set_window_origin(std::int32_t root_x, std::int32_t root_y) {
+    origin_x_ = root_x;
+    origin_y_ = root_y;
+}
+
+bool XdndTarget::handle_event(const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (message.window != window_ || message.format != 32)
+            return false;
+        const xcb_atom_t type = message.type;
+        if (type == atoms_[enter])
+            on_enter(message);
+        else if (type == atoms_[position])
+            on_position(message);
+        else if (type == atoms_[leave])
+            on_leave(message);
+        else if (type == atoms_[drop])
+            on_drop(message);
+        else
+            return false;
+        return true;
+    }
+    if (transfer_ && transfer_->handle_event(event)) {
+        if (transfer_->finished())
+            transfer_done();
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::chrono::steady_clock::time_point> XdndTarget::next_deadline() const {
+    if (transfer_)
+        return transfer_->deadline();
+    return std::nullopt;
+}
+
+void XdndTarget::on_deadline(std::chrono::steady_clock::time_point now) {
+    if (!transfer_)
+        return;
+    transfer_->on_deadline(now);
+    if (transfer_->finished())
+        transfer_done();
+}
+
+void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
+    const std::uint32_t* l = message.data.data32;
+    // A new drag means the user has moved on: a drop still waiting for its
+    // data is given up (its transfer window goes, so late data cannot reach
+    // the new drop). X reuses the window ids of clients that have gone, so
+    // the old source is told only when it is not the new one's window.
+    if (transfer_ && l[0] != source_)
+        send_to_source(atoms_[finished], 0, 0, 0, 0);
+    reset();
+    const std::uint32_t version = l[1] >> 24;
+    if (version < oldest_version)
+        return;
+    source_ = l[0];
+    version_ = std::min(version, our_version);
+
+    std::vector<xcb_atom_t> offered;
+    if ((l[1] & 1) != 0) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, source_, atoms_[type_list],
+                                                    XCB_ATOM_ATOM, 0, max_offered_types),
+                                   nullptr);
+        if (reply != nullptr && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            offered.assign(atoms, atoms + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    } else {
+        offered.assign(l + 2, l + 5);
+    }
+    std::vector<DropType> ours;
+    for (std::size_t i = 0; i < type_atoms_.size(); ++i)
+        if (type_atoms_[i] != XCB_ATOM_NONE &&
+            std::find(offered.begin(), offered.end(), type_atoms_[i]) != offered.end())
+            ours.push_back(all_drop_types[i]);
+    chosen_ = best_drop_type(ours);
+}
+
+void XdndTarget::on_position(const xcb_client_message_event_t& message) {
+    const std::uint32_t* l = message.data.data32;
+    if (source_ == XCB_WINDOW_NONE || l[0] != source_ || transfer_)
+        return;
+    root_x_ = high_16(l[2]);
+    root_y_ = low_16(l[2]);
+    // Bit 1: keep sending positions; the empty rectangle asks for every move.
+    const std::uint32_t flags = (chosen_ ? 1u : 0u) | 2u;
+    send_to_source(atoms_[status], flags, 0, 0,
+                   chosen_ ? atoms_[action_copy] : xcb_atom_t{XCB_ATOM_NONE});
+}
+
+void XdndTarget::on_leave(const xcb_client_message_event_t& message) {
+    if (source_ != XCB_WINDOW_NONE && message.data.data32[0] == source_ && !transfer_)
+        reset();
+}
+
+void XdndTarget::on_drop(const xcb_client_message_event_t& message) {
+    const std::uint32_t* l = message.data.data32;
+    if (source_ == XCB_WINDOW_NONE || l[0] != source_ || transfer_)
+        return;
+    if (!chosen_) {
+        finish_drop(false);
+        return;
+    }
+    SelectionTransfer::Request request;
+    request.selection = atoms_[selection];
+    request.target = type_atoms_[static_cast<std::size_t>(*chosen_)];
+    request.time = l[2];
+    request.property = atoms_[drop_property];
+    request.incr = atoms_[incr];
+    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+                                                    std::chrono::steady_clock::now());
+}
+
+void XdndTarget::transfer_done() {
+    SelectionTransfer::Result result = transfer_->take_result();
+    transfer_.reset();
+    const DropType type = *chosen_;
+    XdndDrop dropped;
+    if (result.status == TransferStatus::received)
+        dropped.content = content_from(type, result.bytes, this_host_);
+    const bool usable = !dropped.content.empty();
+    dropped.root_x = root_x_;
+    dropped.root_y = root_y_;
+    dropped.x = root_x_ - origin_x_;
+    dropped.y = root_y_ - origin_y_;
+    finish_drop(usable);
+    if (result.status != TransferStatus::received) {
+        std::printf("drop refused: %s\n", transfer_status_text(result.status));
+        return;
+    }
+    if (!usable) {
+        std::printf("drop ignored: nothing usable in the dropped %s\n",
+                    std::string(drop_type_name(type)).c_str());
+        return;
+    }
+    if (on_drop_)
+        on_drop_(std::move(dropped));
+}
+
+void XdndTarget::finish_drop(bool accepted) {
+    send_to_source(atoms_[finished], accepted ? 1u : 0u,
+                   accepted && version_ >= 5 ? atoms_[action_copy] : xcb_atom_t{XCB_ATOM_NONE}, 0,
+                   0);
+    reset();
+}
+
+void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
+                                std::uint32_t l3, std::uint32_t l4) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = source_;
+    event.type = type;
+    event.data.data32[0] = window_;
+    event.data.data32[1] = l1;
+    event.data.data32[2] = l2;
+    event.data.data32[3] = l3;
+    event.data.data32[4] = l4;
+    xcb_send_event(connection_, 0, source_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection_);
+}
+
+void XdndTarget::reset() {
+    source_ = XCB_WINDOW_NONE;
+    version_ = 0;
+    root_x_ = root_y_ = 0;
+    chosen_.reset();
+    transfer_.reset();
+}

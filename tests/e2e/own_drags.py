@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""Drops from our own scripted XDND source ($SWATCHWELL_XDND_SOURCE), with and without a
+window manager: every text type a source may offer alone, a colour, a type we do not
+take."""
+
+import os
+import unittest
+
+import e2e_support as e2e
+from e2e_support import xh
+
+SOURCE = os.environ.get("SWATCHWELL_XDND_SOURCE", "")
+
+
+@unittest.skipUnless(os.access(SOURCE, os.X_OK), "SWATCHWELL_XDND_SOURCE names no program")
+class OwnDrags(unittest.TestCase):
+    def drag(self, s, wid, *args):
+        x, y = s.to_screen(wid, *e2e.PANEL)
+        return s.run([SOURCE, "--window", str(wid), "--at", f"{x},{y}", "--timeout", "5", *args])
+
+    def test_each_text_type_alone_a_colour_and_a_type_we_do_not_take(self):
+        for wm in (None, "openbox"):
+            with self.subTest(window_manager=wm), xh.Session(dbus=False, window_manager=wm) as s, \
+                    e2e.evidence(s, f"own_drags-{wm}"):
+                app = e2e.App(s, e2e.install_copy(s))
+                wid = app.window()
+                for types, text, shown in (
+                    ("UTF8_STRING", "#3366FF", "'#3366FF' '7'"),
+                    ("text/plain;charset=utf-8", "00AA11", "'00AA11' '6'"),
+                    ("STRING", "#123456", "'#123456' '7'"),
+                    ("text/plain", "#ABCDEF", "'#ABCDEF' '7'"),
+                ):
+                    out = self.drag(s, wid, "--types", types, "--data", text)
+                    self.assertIn("status accept=1 action=XdndActionCopy", out, types)
+                    self.assertIn("finished accepted=1", out, types)
+                    app.wait_for_output(f" *dragged text/plain* {shown} \n")
+                    app.wait_for_pixel(e2e.PANEL, "#" + text.lstrip("#"))
+
+                # A colour is taken; what the window does with it is its own affair.
+                out = self.drag(s, wid, "--types", "application/x-color",
+                                "--colour", "4369,8738,13107,65535")
+                self.assertIn("finished accepted=1", out)
+                # Nothing we take: refused at once, the window goes on as before.
+                out = self.drag(s, wid, "--types", "image/png", "--data", "x")
+                self.assertIn("status accept=0", out)
+                self.assertIn("left", out)
+                app.click(e2e.RED_CELL)
+                app.wait_for_pixel(e2e.CAPTION, "#FF0000")
+                self.assertEqual(app.close(), 0)
+
+
+if __name__ == "__main__":
+    e2e.main()
