@@ -81,6 +81,7 @@ HuemarWindow::HuemarWindow(BRect frame)
 
     DrawBackground(backcolor);
     DrawGenground(backcolor);
+    add_clipboard_shortcuts();
 
     Show();
 }

@@ -3,6 +3,9 @@
 #include "colour/rgb_color.h"
 #include "platform/interface/window.h"
 
+#include <optional>
+#include <string>
+
 class BBox;
 class BButton;
 class BCheckBox;
@@ -29,6 +32,7 @@ public:
     virtual void SaveColor();
 
     void MessageReceived(BMessage* message) override;
+    void DispatchMessage(BMessage* message, BHandler* target) override;
     void FrameMoved(BPoint new_position) override;
     bool QuitRequested() override;
 
@@ -37,6 +41,11 @@ public:
 private:
     void take_dropped_text(const BMessage* message);
     void take_dropped_file(const BMessage* message);
+    // The clipboard and drags (window_clipboard.cpp).
+    void add_clipboard_shortcuts();
+    void copy_colour(const std::string& text);
+    void take_dropped_colour(const BMessage* message);
+    void follow_caption_drag(const BMessage* message);
 
     BBox* backview = nullptr;
     rgb_color currentColor{};
@@ -47,4 +56,8 @@ private:
     BCheckBox* hBut = nullptr;
     BCheckBox* dBut = nullptr;
     BCheckBox* tBut = nullptr;
+
+    // Where the primary button went down on the caption band, while it is
+    // held and no drag has started from it.
+    std::optional<BPoint> caption_press_;
 };

@@ -1,6 +1,8 @@
 #include "app/huemar_window.h"
+#include "app/window_commands.h"
 #include "colour/notation.h"
 #include "platform/app/application.h"
+#include "platform/app/clipboard.h"
 #include "platform/app/message.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
@@ -34,6 +36,20 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         break;
     case MSG_SAVE:
         SaveColor();
+        break;
+    case CMD_COPY_HEX:
+        copy_colour(hash_hex(currentColor));
+        break;
+    case CMD_COPY_RGB:
+        copy_colour(rgb_function_text(currentColor));
+        break;
+    case CMD_PASTE:
+        // Answered later, as a drop, so that a slow clipboard holder never
+        // keeps the window waiting.
+        BClipboard("system").PasteInto(BMessenger(this));
+        break;
+    case B_PASTE:
+        take_dropped_colour(message);
         break;
     default:
         // The name option keeps its own state; nothing else is ours.

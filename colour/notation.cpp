@@ -36,11 +36,22 @@ std::string get_colhexdata(rgb_color c) {
     return text;
 }
 
-std::string get_coldata(rgb_color c) { return decimal_joined(c, ','); }
+std::string get_coldata(rgb_color c) {
+    return decimal_joined(c, ',');
+}
 
-std::string attribute_decimal(rgb_color c) { return decimal_joined(c, ' '); }
+std::string attribute_decimal(rgb_color c) {
+    return decimal_joined(c, ' ');
+}
 
-std::string file_name_decimal(rgb_color c) { return decimal_joined(c, '-'); }
+std::string file_name_decimal(rgb_color c) {
+    return decimal_joined(c, '-');
+}
+
+std::string rgb_function_text(rgb_color c) {
+    return "rgb(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
+           std::to_string(c.blue) + ")";
+}
 
 std::string hash_hex(rgb_color c) {
     std::string text = "#";

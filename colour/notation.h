@@ -24,6 +24,9 @@ std::string file_name_decimal(rgb_color c);
 // Hash hex "#%s" over the hex text: "#FF0A00".
 std::string hash_hex(rgb_color c);
 
+// The CSS functional form other programs paste: "rgb(255, 10, 0)".
+std::string rgb_function_text(rgb_color c);
+
 // Value of one hex digit; anything that is not 1-9, a-f or A-F gives 0.
 constexpr int h2u(char digit) {
     if (digit >= '1' && digit <= '9')

@@ -1,5 +1,9 @@
 #include "platform/app/clipboard.h"
 
+#include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
+
+#include <cstdio>
 #include <future>
 
 BClipboard::BClipboard(const char* name)
@@ -8,21 +12,19 @@ BClipboard::BClipboard(const char* name)
 
 bool BClipboard::Lock() {
     lock_.lock();
-    if (depth_++ > 0)
-        return true; // nested: the content read by the outer lock stands
-    auto read = std::make_shared<std::promise<ClipboardContent>>();
-    std::future<ClipboardContent> content = read->get_future();
-    display_backend().read_clipboard(
-        which_, [read](ClipboardContent received) { read->set_value(std::move(received)); });
-    data_ = clipboard_message(content.get());
+    // Nested: what the outer lock read or cleared stands.
+    if (depth_++ == 0)
+        read_ = false;
     return true;
 }
 
 void BClipboard::Unlock() {
     if (depth_ == 0)
         return;
-    if (--depth_ == 0)
+    if (--depth_ == 0) {
         data_ = BMessage();
+        read_ = false;
+    }
     lock_.unlock();
 }
 
@@ -30,6 +32,7 @@ status_t BClipboard::Clear() {
     if (depth_ == 0)
         return B_NOT_ALLOWED;
     data_ = BMessage();
+    read_ = true; // a copy: what others held no longer matters
     return B_OK;
 }
 
@@ -41,7 +44,43 @@ status_t BClipboard::Commit() {
 }
 
 BMessage* BClipboard::Data() {
-    return depth_ > 0 ? &data_ : nullptr;
+    if (depth_ == 0)
+        return nullptr;
+    if (!read_) {
+        read_ = true;
+        auto read = std::make_shared<std::promise<ClipboardContent>>();
+        std::future<ClipboardContent> content = read->get_future();
+        display_backend().read_clipboard(
+            which_, [read](ClipboardContent received) { read->set_value(std::move(received)); });
+        data_ = clipboard_message(content.get());
+    }
+    return &data_;
+}
+
+void BClipboard::PasteInto(BMessenger target) const {
+    display_backend().read_clipboard(which_, [target](ClipboardContent content) {
+        const BMessage paste = paste_message(content);
+        if (paste.what == 0) {
+            std::printf("nothing to paste: the clipboard holds no text or colour\n");
+            return;
+        }
+        target.SendMessage(paste);
+    });
+}
+
+BMessage paste_message(const ClipboardContent& content) {
+    if (content.colour) {
+        BMessage paste(B_PASTE);
+        const rgb_color c = *content.colour;
+        const uint8 bytes[4] = {c.red, c.green, c.blue, c.alpha};
+        paste.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+        return paste;
+    }
+    if (content.text.empty())
+        return BMessage();
+    DropParts parts;
+    parts.add_text(content.text);
+    return parts.message();
 }
 
 BMessage clipboard_message(const ClipboardContent& content) {

@@ -6,12 +6,14 @@
 // (B_MIME_TYPE, no terminator) and a colour under "RGBColor"
 // (B_RGB_COLOR_TYPE, the four bytes of an rgb_color).
 //
-// Lock() waits for the program holding the clipboard to answer, a second or
-// two at most: call it in answer to the user, not in a loop. Never call it on
-// the display thread.
+// The first Data() of a lock waits for the program holding the clipboard to
+// answer, a second or two at most: call it in answer to the user, not in a
+// loop, and never on the display thread. A lock that starts with Clear() (a
+// copy) asks nobody. PasteInto() reads without waiting at all.
 
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
+#include "platform/app/messenger.h"
 
 #include <atomic>
 #include <mutex>
@@ -38,14 +40,25 @@ public:
     // Pre: locked; nullptr otherwise.
     BMessage* Data();
 
+    // Reads the clipboard without waiting for its holder. What it holds
+    // reaches target later exactly as a drop of it would: text as the
+    // B_SIMPLE_DATA message DropParts builds, a colour as B_PASTE with
+    // "RGBColor". Nothing is sent when it holds nothing usable or its holder
+    // did not answer in time; the console then says so. Needs no lock.
+    void PasteInto(BMessenger target) const;
+
 private:
     std::string name_;
     ClipboardName which_;
     std::recursive_mutex lock_;
     std::atomic<int> depth_{0}; // nested locks of the holding thread
+    bool read_ = false;         // Data() holds what the display gave, or was cleared
     BMessage data_;
 };
 
 // Both directions between a clipboard's content and its message.
 BMessage clipboard_message(const ClipboardContent& content);
 ClipboardContent clipboard_content(const BMessage& message);
+// The message a paste of the content delivers (what 0 for empty content):
+// a colour wins over text, as a drop ranks them.
+BMessage paste_message(const ClipboardContent& content);

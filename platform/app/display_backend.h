@@ -121,6 +121,12 @@ public:
     virtual void read_clipboard(ClipboardName, std::function<void(ClipboardContent)> done) {
         done({});
     }
+
+    // Drags the content out of the surface toward other programs, from the
+    // press that is still held in it until that button goes up (Escape
+    // cancels). Dropping it back onto the surface it came from does nothing.
+    // Ignored when the button is already up. Default: no drags.
+    virtual void start_drag(SurfaceId, ClipboardContent) {}
 };
 
 // The input messages a display delivers, as listed above.

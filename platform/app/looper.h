@@ -65,6 +65,7 @@ protected:
 
 private:
     friend class BHandler;
+    friend class BMessenger;
     void forget_target(const BHandler* handler);
 
     std::shared_ptr<MessageQueue> queue_;

@@ -158,15 +158,21 @@ void HeadlessDisplay::deliver(BMessage message) {
 namespace {} // namespace
 
 void HeadlessDisplay::mouse_down(BPoint where) {
-    post([this, where] { deliver(mouse_message(B_MOUSE_DOWN, where, 1)); });
+    post([this, where] {
+        button_held_ = true;
+        deliver(mouse_message(B_MOUSE_DOWN, where, 1));
+    });
 }
 
 void HeadlessDisplay::mouse_move(BPoint where) {
-    post([this, where] { deliver(mouse_message(B_MOUSE_MOVED, where, 1)); });
+    post([this, where] { deliver(mouse_message(B_MOUSE_MOVED, where, button_held_ ? 1 : 0)); });
 }
 
 void HeadlessDisplay::mouse_up(BPoint where) {
-    post([this, where] { deliver(mouse_message(B_MOUSE_UP, where, 0)); });
+    post([this, where] {
+        button_held_ = false;
+        deliver(mouse_message(B_MOUSE_UP, where, 0));
+    });
 }
 
 void HeadlessDisplay::click(BPoint where) {
@@ -198,6 +204,10 @@ void HeadlessDisplay::key(HeadlessKey key) {
         bytes = std::string(1, B_ESCAPE);
         break;
     }
+    post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
+}
+
+void HeadlessDisplay::press(const std::string& bytes, int32 modifiers) {
     post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
 }
 
@@ -251,6 +261,21 @@ void HeadlessDisplay::read_clipboard(ClipboardName name,
         }
         done(std::move(content));
     });
+}
+
+// As on a real display, a drag asked for after its button went up is none.
+void HeadlessDisplay::start_drag(SurfaceId, ClipboardContent content) {
+    post([this, content = std::move(content)] {
+        if (!button_held_)
+            return;
+        std::lock_guard guard(mutex_);
+        drags_.push_back(content);
+    });
+}
+
+std::vector<ClipboardContent> HeadlessDisplay::drags() const {
+    std::lock_guard guard(mutex_);
+    return drags_;
 }
 
 void HeadlessDisplay::set_clipboard(ClipboardName name, ClipboardContent content) {

@@ -36,6 +36,7 @@ public:
     void close_surface(SurfaceId surface) override;
     void write_clipboard(ClipboardName name, ClipboardContent content) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
+    void start_drag(SurfaceId surface, ClipboardContent content) override;
 
     // Injected input, in window coordinates.
     void mouse_down(BPoint where);
@@ -44,6 +45,9 @@ public:
     void click(BPoint where);
     void key(HeadlessKey key);
     void type_text(const std::string& text);
+    // A key held with modifiers, as the real display reports it: Ctrl+C is
+    // "c" with B_CONTROL_KEY, Ctrl+Shift+C "C" with both bits.
+    void press(const std::string& bytes, int32 modifiers);
     // Drops are built as the real display builds them (DropParts): a text
     // that is a list of file URIs arrives as files. where is the drop point.
     void drop_text(const std::string& text, BPoint where = BPoint(0, 0));
@@ -52,6 +56,8 @@ public:
     // What another program put on a clipboard, or took from ours.
     void set_clipboard(ClipboardName name, ClipboardContent content);
     ClipboardContent clipboard(ClipboardName name) const;
+    // Every drag a window started while its press was held, oldest first.
+    std::vector<ClipboardContent> drags() const;
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
     void close_window();
@@ -98,6 +104,8 @@ private:
     bool stopping_ = false;
     std::map<SurfaceId, Surface> surfaces_;
     std::map<ClipboardName, ClipboardContent> clipboards_;
+    std::vector<ClipboardContent> drags_;
+    bool button_held_ = false; // display thread only
     SurfaceId next_id_ = 1;
     int64 next_serial_ = 1;
     int64 presented_count_ = 0;

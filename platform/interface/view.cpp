@@ -39,6 +39,11 @@ void BView::attach_to(BWindow* window) {
     Invalidate();
 }
 
+void BView::DragMessage(const BMessage* message, BRect) {
+    if (message != nullptr && window_ != nullptr)
+        window_->start_drag(*message);
+}
+
 BView* BView::ChildAt(int32 index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= children_.size())
         return nullptr;

@@ -76,6 +76,12 @@ public:
     // Default: pass to the parent, the top view's to its window.
     void MessageReceived(BMessage* message) override;
 
+    // Drags the message's data out of the window, from the mouse press that
+    // is still held, toward other programs: "text/plain" (B_MIME_TYPE) as
+    // text, "RGBColor" (B_RGB_COLOR_TYPE) as a colour. dragRect is what is
+    // dragged, in the view's coordinates; the display draws no outline of it.
+    void DragMessage(const BMessage* message, BRect dragRect);
+
     // Drawing, in the view's coordinates, with the high colour; only valid
     // inside Draw().
     void FillRect(BRect rect);

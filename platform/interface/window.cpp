@@ -1,5 +1,6 @@
 #include "platform/interface/window.h"
 
+#include "platform/app/clipboard.h"
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
@@ -239,6 +240,10 @@ void BWindow::handle_key(BMessage* message) {
         move_focus((modifiers & B_SHIFT_KEY) == 0);
         return;
     }
+    if ((modifiers & B_CONTROL_KEY) != 0) {
+        handle_shortcut(bytes, modifiers);
+        return;
+    }
     for (const char* at = bytes; *at != '\0';) {
         // One character at a time; a byte that starts none goes on its own.
         const auto length = static_cast<int32>(std::max<std::size_t>(utf8_character_length(at), 1));
@@ -250,6 +255,54 @@ void BWindow::handle_key(BMessage* message) {
         focus->KeyDown(character.c_str(), length);
         at += length;
     }
+}
+
+namespace {
+
+uint32 shortcut_key(uint32 key) {
+    return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
+}
+
+} // namespace
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message) {
+    if (message == nullptr)
+        return;
+    BMessage posted = std::move(*message);
+    delete message;
+    RemoveShortcut(key, modifiers);
+    shortcuts_.push_back({shortcut_key(key), modifiers & B_SHIFT_KEY, std::move(posted)});
+}
+
+void BWindow::RemoveShortcut(uint32 key, uint32 modifiers) {
+    std::erase_if(shortcuts_, [&](const Shortcut& s) {
+        return s.key == shortcut_key(key) && s.modifiers == (modifiers & B_SHIFT_KEY);
+    });
+}
+
+bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const {
+    return std::any_of(shortcuts_.begin(), shortcuts_.end(), [&](const Shortcut& s) {
+        return s.key == shortcut_key(key) && s.modifiers == (modifiers & B_SHIFT_KEY);
+    });
+}
+
+void BWindow::handle_shortcut(const char* bytes, int32 modifiers) {
+    // One plain character; anything longer is no key of a shortcut.
+    if (bytes[1] != '\0' || static_cast<unsigned char>(bytes[0]) >= 0x80)
+        return;
+    const uint32 key = shortcut_key(static_cast<unsigned char>(bytes[0]));
+    const uint32 shift = static_cast<uint32>(modifiers) & B_SHIFT_KEY;
+    for (Shortcut& s : shortcuts_) {
+        if (s.key == key && s.modifiers == shift) {
+            PostMessage(&s.message);
+            return;
+        }
+    }
+}
+
+void BWindow::start_drag(const BMessage& message) {
+    if (has_surface_)
+        display_backend().start_drag(surface_, clipboard_content(message));
 }
 
 void BWindow::move_focus(bool forward) {

@@ -5,6 +5,7 @@
 
 #include "platform/app/display_backend.h"
 #include "platform/app/looper.h"
+#include "platform/app/message.h"
 #include "platform/support/geometry.h"
 
 #include <memory>
@@ -59,6 +60,15 @@ public:
 
     BView* CurrentFocus() const { return focus_; }
 
+    // key pressed with Control (the desktop's command key), and with Shift
+    // when modifiers has B_SHIFT_KEY, posts a copy of message to the window.
+    // Letters match in either case; Shift decides. Takes ownership of message;
+    // a shortcut for the same keys replaces the one before. Keys pressed with
+    // Control never reach the focused view.
+    void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
+    void RemoveShortcut(uint32 key, uint32 modifiers);
+    bool HasShortcut(uint32 key, uint32 modifiers) const;
+
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
 protected:
@@ -74,6 +84,7 @@ private:
     friend class BView;
     void invalidate_rect(BRect window_rect);
     void set_focus(BView* view);
+    void start_drag(const BMessage& message);
     // Drops references to a view that is going away.
     void forget_view(BView* view);
 
@@ -83,6 +94,7 @@ private:
 
     void handle_mouse(BMessage* message);
     void handle_key(BMessage* message);
+    void handle_shortcut(const char* bytes, int32 modifiers);
     void move_focus(bool forward);
     void redraw();
     void present(bool wait, int64 flush_serial);
@@ -103,4 +115,11 @@ private:
     BRect dirty_;                   // window coordinates; invalid when clean
     BView* focus_ = nullptr;        // not owned
     BView* mouse_target_ = nullptr; // view that took the last mouse down
+
+    struct Shortcut {
+        uint32 key;       // lower case for letters
+        uint32 modifiers; // B_SHIFT_KEY or 0
+        BMessage message;
+    };
+    std::vector<Shortcut> shortcuts_;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/app/app_defs.h"
 
+#include <algorithm>
+
 KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text) {
     switch (keysym) {
     case XKB_KEY_Tab:
@@ -32,11 +34,15 @@ KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text) {
     for (int digit = 0; digit < 10; ++digit)
         if (keysym == keypad_off[digit])
             return {std::string(1, static_cast<char>('0' + digit))};
-    // Typed text; control characters (Ctrl held, Delete) are no text.
-    if (text.empty())
+    // Typed text; control characters (Ctrl held, Delete) are no text. A
+    // key held with Ctrl is its own symbol, so that Ctrl+C reaches the
+    // window's shortcuts as "c" (Latin keysyms are their own character).
+    const bool control_text = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control_text && keysym > 0x20 && keysym < 0x7f)
+        return {std::string(1, static_cast<char>(keysym))};
+    if (text.empty() || control_text)
         return {};
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return {};
     return {std::string(text)};
 }

@@ -6,6 +6,7 @@
 #include "platform/x11/selection_requester.h"
 #include "platform/x11/window_icon.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_presenter.h"
 #include "platform/x11/x11_window.h"
@@ -144,6 +145,7 @@ void X11Display::run(std::promise<status_t>* opened) {
     }
     surfaces_.clear();
     fail_clipboard_reads();
+    drag_out_.reset();
     selection_requester_.reset();
     selection_owner_.reset();
     keyboard_.reset();
@@ -217,6 +219,8 @@ void X11Display::wait_deadline(
         earliest(selection_owner_->next_deadline());
     if (selection_requester_)
         earliest(selection_requester_->next_deadline());
+    if (drag_out_)
+        earliest(drag_out_->next_deadline());
     for (const auto& [id, surface] : surfaces_) {
         if (surface.presenter)
             earliest(surface.presenter->next_deadline());
@@ -255,6 +259,8 @@ void X11Display::wait_for_work() {
             selection_owner_->on_deadline(now);
         if (selection_requester_)
             selection_requester_->on_deadline(now);
+        if (drag_out_)
+            drag_out_->on_deadline(now);
         for (auto& [id, surface] : surfaces_) {
             if (surface.presenter)
                 surface.presenter->on_deadline(now);
@@ -467,6 +473,8 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
             return;
     }
     if (keyboard_->handle_event(event))
+        return;
+    if (drag_out_ && drag_out_->handle_event(event))
         return;
     if (selection_owner_ && selection_owner_->handle_event(event))
         return;
@@ -684,6 +692,25 @@ void X11Display::read_clipboard(ClipboardName name, std::function<void(Clipboard
     });
 }
 
+void X11Display::start_drag(SurfaceId id, ClipboardContent content) {
+    post([this, id, content = std::move(content)](bool live) mutable {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed)
+            return;
+        // Released before the drag could start: there is nothing to drag.
+        if ((found->second.buttons & 1) == 0)
+            return;
+        if (!drag_out_)
+            drag_out_ =
+                std::make_unique<X11DragOut>(connection_->get(), connection_->root(), *keyboard_);
+        SelectionData data;
+        data.text = std::move(content.text);
+        if (content.colour)
+            data.colour = sixteen_bit(*content.colour);
+        drag_out_->start(found->second.window, std::move(data), user_time_);
+    });
+}
+
 void X11Display::clipboard_read(const SelectionResult& result) {
     const ClipboardName name =
         result.name == SelectionName::primary ? ClipboardName::primary : ClipboardName::clipboard;
@@ -692,6 +719,8 @@ void X11Display::clipboard_read(const SelectionResult& result) {
         return;
     std::vector<std::function<void(ClipboardContent)>> reads = std::move(waiting->second);
     clipboard_reads_.erase(waiting);
+    if (result.status == TransferStatus::timed_out || result.status == TransferStatus::too_large)
+        std::printf("clipboard not read: %s\n", transfer_status_text(result.status));
     ClipboardContent content;
     if (result.status == TransferStatus::received) {
         for (const std::string& part : result.content.texts)

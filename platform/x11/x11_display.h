@@ -28,6 +28,7 @@ class X11Connection;
 class X11Keyboard;
 class X11Presenter;
 class XdndTarget;
+class X11DragOut;
 class SelectionOwner;
 class SelectionRequester;
 struct SelectionResult;
@@ -52,6 +53,7 @@ public:
     void close_surface(SurfaceId surface) override;
     void write_clipboard(ClipboardName name, ClipboardContent content) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
+    void start_drag(SurfaceId surface, ClipboardContent content) override;
 
 private:
     // A queued request. live is false when it cannot reach the display (never
@@ -118,6 +120,7 @@ private:
     // Made at first use: most runs never touch a clipboard.
     std::unique_ptr<SelectionOwner> selection_owner_;
     std::unique_ptr<SelectionRequester> selection_requester_;
+    std::unique_ptr<X11DragOut> drag_out_; // made at the first drag
     // Reads waiting for each clipboard; the requester answers reads of one
     // clipboard made while one waits with a single result.
     std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;

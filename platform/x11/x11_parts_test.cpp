@@ -76,7 +76,8 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         {XKB_KEY_KP_Insert, "", "0", false},
         {XKB_KEY_2, "2", "2", false},
         {XKB_KEY_eacute, "\xc3\xa9", "\xc3\xa9", false}, // the digit key of a French layout
-        {XKB_KEY_a, "\x01", "", false},                  // Ctrl-A is no text
+        {XKB_KEY_a, "\x01", "a", false},                 // Ctrl-A: no text, the key for a shortcut
+        {XKB_KEY_C, "\x03", "C", false},                 // Ctrl-Shift-C
         {XKB_KEY_Delete, "\x7f", "", false},
         {XKB_KEY_Shift_L, "", "", false},
     };

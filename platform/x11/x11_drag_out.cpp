@@ -1,0 +1,110 @@
+#include "platform/x11/x11_drag_out.h"
+
+#include "platform/app/app_defs.h"
+#include "platform/x11/x11_keyboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+X11DragOut::X11DragOut(xcb_connection_t* connection, xcb_window_t root, X11Keyboard& keyboard)
+    : connection_(connection), root_(root), keyboard_(keyboard) {}
+
+X11DragOut::~X11DragOut() {
+    source_.reset();
+    if (grabbed_)
+        ungrab(XCB_CURRENT_TIME);
+}
+
+bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t time) {
+    if (active())
+        return false;
+    if (!source_ || window_ != window) {
+        source_ = std::make_unique<XdndSource>(connection_, root_, window,
+                                               [this](DragOutcome outcome) { ended(outcome); });
+        window_ = window;
+    }
+    if (!source_->begin(std::move(data), time)) {
+        std::printf("drag not started: the drag selection could not be taken\n");
+        return false;
+    }
+    // The press's own grab moves with the pointer only inside the window
+    // manager's rules; an explicit one brings every move and the release.
+    const std::uint16_t events =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        connection_,
+        xcb_grab_pointer(connection_, 0, window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, time),
+        nullptr);
+    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    if (!grabbed) {
+        source_->cancel();
+        std::printf("drag not started: the pointer could not be grabbed\n");
+        return false;
+    }
+    grabbed_ = true;
+    // For Escape; without it the drag still ends at the release.
+    xcb_grab_keyboard(connection_, 0, window, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_flush(connection_);
+    return true;
+}
+
+bool X11DragOut::handle_event(const xcb_generic_event_t* event) {
+    if (!source_)
+        return false;
+    if (grabbed_) {
+        switch (event->response_type & 0x7f) {
+        case XCB_MOTION_NOTIFY: {
+            const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+            source_->motion(motion.root_x, motion.root_y, motion.time);
+            return true;
+        }
+        case XCB_BUTTON_PRESS:
+            return true;
+        case XCB_BUTTON_RELEASE: {
+            const auto& release = *reinterpret_cast<const xcb_button_release_event_t*>(event);
+            if (release.detail != 1)
+                return true;
+            ungrab(release.time);
+            source_->release(release.time);
+            return false; // the window hears its button go up
+        }
+        case XCB_KEY_PRESS: {
+            const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+            const std::optional<BMessage> key = keyboard_.key_press(press);
+            const char* bytes = nullptr;
+            if (key && key->FindString("bytes", &bytes) == B_OK && bytes[0] == B_ESCAPE &&
+                bytes[1] == '\0')
+                source_->cancel();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return source_->handle_event(event);
+}
+
+std::optional<std::chrono::steady_clock::time_point> X11DragOut::next_deadline() const {
+    return source_ ? source_->next_deadline() : std::nullopt;
+}
+
+void X11DragOut::on_deadline(std::chrono::steady_clock::time_point now) {
+    if (source_)
+        source_->on_deadline(now);
+}
+
+void X11DragOut::ungrab(xcb_timestamp_t time) {
+    grabbed_ = false;
+    xcb_ungrab_pointer(connection_, time);
+    xcb_ungrab_keyboard(connection_, time);
+    xcb_flush(connection_);
+}
+
+void X11DragOut::ended(DragOutcome outcome) {
+    if (grabbed_)
+        ungrab(XCB_CURRENT_TIME);
+    if (outcome == DragOutcome::timed_out)
+        std::printf("drag ended: the target did not answer\n");
+}
