@@ -256,6 +256,7 @@ void HeadlessDisplay::read_clipboard(ClipboardName name,
         ClipboardContent content;
         {
             std::lock_guard guard(mutex_);
+            ++clipboard_reads_;
             if (const auto found = clipboards_.find(name); found != clipboards_.end())
                 content = found->second;
         }
@@ -271,6 +272,11 @@ void HeadlessDisplay::start_drag(SurfaceId, ClipboardContent content) {
         std::lock_guard guard(mutex_);
         drags_.push_back(content);
     });
+}
+
+int64 HeadlessDisplay::clipboard_reads() const {
+    std::lock_guard guard(mutex_);
+    return clipboard_reads_;
 }
 
 std::vector<ClipboardContent> HeadlessDisplay::drags() const {

@@ -56,6 +56,8 @@ public:
     // What another program put on a clipboard, or took from ours.
     void set_clipboard(ClipboardName name, ClipboardContent content);
     ClipboardContent clipboard(ClipboardName name) const;
+    // How many times a clipboard has been read (asked of its holder).
+    int64 clipboard_reads() const;
     // Every drag a window started while its press was held, oldest first.
     std::vector<ClipboardContent> drags() const;
     // The user moved the window to a new left-top on screen.
@@ -105,6 +107,7 @@ private:
     std::map<SurfaceId, Surface> surfaces_;
     std::map<ClipboardName, ClipboardContent> clipboards_;
     std::vector<ClipboardContent> drags_;
+    int64 clipboard_reads_ = 0;
     bool button_held_ = false; // display thread only
     SurfaceId next_id_ = 1;
     int64 next_serial_ = 1;

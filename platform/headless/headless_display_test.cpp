@@ -1,4 +1,5 @@
 #include "platform/app/clipboard.h"
+#include "platform/app/looper.h"
 #include "platform/headless/headless_display.h"
 #include "platform/storage/entry.h"
 
@@ -7,6 +8,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,7 @@ TEST(HeadlessDisplay, DropsCarryTheirPointAndAColourComesAsItsOwnMessage) {
 
 TEST(Clipboard, CommittedDataIsWhatOthersReadAndLockReadsWhatTheyHold) {
     const ClipboardContent copied{"#FFAA33", rgb_color{255, 170, 51, 255}};
+    int64 reads = 0;
     {
         BClipboard clipboard("system");
         EXPECT_EQ(clipboard.Data(), nullptr) << "not locked";
@@ -112,6 +115,7 @@ TEST(Clipboard, CommittedDataIsWhatOthersReadAndLockReadsWhatTheyHold) {
         ASSERT_TRUE(clipboard.Lock()); // nested
         clipboard.Unlock();
         ASSERT_NE(clipboard.Data(), nullptr);
+        reads = headless_display().clipboard_reads();
         clipboard.Clear();
         const BMessage data = clipboard_message(copied);
         *clipboard.Data() = data;
@@ -121,6 +125,8 @@ TEST(Clipboard, CommittedDataIsWhatOthersReadAndLockReadsWhatTheyHold) {
     }
     EXPECT_EQ(headless_display().clipboard(ClipboardName::clipboard), copied);
     EXPECT_TRUE(headless_display().clipboard(ClipboardName::primary).empty());
+    EXPECT_EQ(headless_display().clipboard_reads(), reads)
+        << "a copy waited for the clipboard's holder";
 
     // Another program selected text: the primary clipboard reads it.
     headless_display().set_clipboard(ClipboardName::primary, {"1A2B3C", std::nullopt});
@@ -129,6 +135,52 @@ TEST(Clipboard, CommittedDataIsWhatOthersReadAndLockReadsWhatTheyHold) {
     EXPECT_EQ(clipboard_content(*primary.Data()), (ClipboardContent{"1A2B3C", std::nullopt}));
     EXPECT_FALSE(primary.Data()->HasData("RGBColor", B_RGB_COLOR_TYPE));
     primary.Unlock();
+}
+
+// Stands in for a window's loop: records what is posted to it.
+class RecordingLooper : public BLooper {
+public:
+    void MessageReceived(BMessage* message) override { client->deliver(*message); }
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+};
+
+TEST(Clipboard, APasteArrivesAsTheDropOfWhatIsHeldAndNeverAtALooperThatHasGone) {
+    auto* looper = new RecordingLooper;
+    const std::shared_ptr<RecordingClient> received = looper->client;
+    looper->Run();
+    const BMessenger messenger(looper);
+    BClipboard clipboard("system");
+
+    // A file manager's copied file, offered as text: a file drop.
+    headless_display().set_clipboard(ClipboardName::clipboard, {"file:///tmp/a.rgb\r\n", {}});
+    clipboard.PasteInto(messenger);
+    ASSERT_TRUE(received->wait_for(1));
+    headless_display().set_clipboard(ClipboardName::clipboard, {"#FFAA33", rgb_color{1, 2, 3, 4}});
+    clipboard.PasteInto(messenger);
+    ASSERT_TRUE(received->wait_for(2));
+    {
+        std::lock_guard guard(received->mutex);
+        const BMessage& file = received->received[0];
+        EXPECT_EQ(file.what, B_SIMPLE_DATA);
+        entry_ref ref;
+        ASSERT_EQ(file.FindRef("refs", &ref), B_OK);
+        EXPECT_EQ(ref.path, "/tmp/a.rgb");
+        EXPECT_FALSE(file.HasData("text/plain", B_MIME_TYPE));
+        // A colour wins over the text beside it, as in a drop.
+        const BMessage& colour = received->received[1];
+        EXPECT_EQ(colour.what, B_PASTE);
+        EXPECT_EQ(clipboard_content(colour), (ClipboardContent{"", rgb_color{1, 2, 3, 4}}));
+    }
+
+    looper->PostMessage(B_QUIT_REQUESTED);
+    while (messenger.IsValid())
+        std::this_thread::yield();
+    EXPECT_EQ(messenger.SendMessage(BMessage(B_PASTE)), B_NO_INIT);
+    clipboard.PasteInto(messenger);
+    // Reads are answered in order: once this one is, the paste has been.
+    ASSERT_TRUE(clipboard.Lock());
+    EXPECT_NE(clipboard.Data(), nullptr);
+    clipboard.Unlock();
 }
 
 TEST(HeadlessDisplay, BuildsDropsAsTheRealDisplayDoes) {
