@@ -13,6 +13,23 @@ X11DragOut::~X11DragOut() {
     source_.reset();
     if (grabbed_)
         ungrab(XCB_CURRENT_TIME);
+    if (cursor_ != XCB_CURSOR_NONE)
+        xcb_free_cursor(connection_, cursor_);
+}
+
+// The hand of the server's own cursor font, which every X server has: the
+// pointer shows that something is being carried.
+xcb_cursor_t X11DragOut::drag_cursor() {
+    if (cursor_ != XCB_CURSOR_NONE)
+        return cursor_;
+    constexpr std::uint16_t hand = 60; // XC_hand2
+    const xcb_font_t font = xcb_generate_id(connection_);
+    xcb_open_font(connection_, font, 6, "cursor");
+    cursor_ = xcb_generate_id(connection_);
+    xcb_create_glyph_cursor(connection_, cursor_, font, font, hand, hand + 1, 0, 0, 0, 0xffff,
+                            0xffff, 0xffff);
+    xcb_close_font(connection_, font);
+    return cursor_;
 }
 
 bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t time) {
@@ -34,7 +51,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
         connection_,
         xcb_grab_pointer(connection_, 0, window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, time),
+                         XCB_WINDOW_NONE, drag_cursor(), time),
         nullptr);
     const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);

@@ -36,6 +36,7 @@ public:
 private:
     void ungrab(xcb_timestamp_t time);
     void ended(DragOutcome outcome);
+    xcb_cursor_t drag_cursor();
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
@@ -43,4 +44,5 @@ private:
     std::unique_ptr<XdndSource> source_;
     xcb_window_t window_ = XCB_WINDOW_NONE; // the source's own window
     bool grabbed_ = false;
+    xcb_cursor_t cursor_ = XCB_CURSOR_NONE; // made at the first drag
 };
