@@ -20,11 +20,11 @@ struct QueuedMessage {
 
 class MessageQueue {
 public:
+    // Notified under the lock: the message may make its looper end and free
+    // this queue as soon as the lock is free, so nothing here may follow it.
     void push(BMessage message, BHandler* target) {
-        {
-            std::lock_guard guard(mutex_);
-            entries_.push_back({std::move(message), target, false});
-        }
+        std::lock_guard guard(mutex_);
+        entries_.push_back({std::move(message), target, false});
         ready_.notify_one();
     }
 

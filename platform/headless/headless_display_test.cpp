@@ -175,6 +175,7 @@ TEST(Clipboard, APasteArrivesAsTheDropOfWhatIsHeldAndNeverAtALooperThatHasGone) 
     looper->PostMessage(B_QUIT_REQUESTED);
     while (messenger.IsValid())
         std::this_thread::yield();
+    join_ended_looper_threads();
     EXPECT_EQ(messenger.SendMessage(BMessage(B_PASTE)), B_NO_INIT);
     clipboard.PasteInto(messenger);
     // Reads are answered in order: once this one is, the paste has been.
