@@ -28,6 +28,24 @@ def clipboard(s, target=None):
 
 
 class ColourInOut(unittest.TestCase):
+    @staticmethod
+    def drag_cancelled(s, start, end):
+        """A drag from `start` to `end` that presses Escape before the release."""
+        (x1, y1), (x2, y2) = start, end
+        s.move_pointer_to(x1, y1)
+        time.sleep(0.2)
+        s.run(["xdotool", "mousedown", "1"])
+        try:
+            for step in (3, 6, 10, 14):
+                s.run(["xdotool", "mousemove", "--sync", str(x1 + step), str(y1 + step)])
+            s.move_pointer_to(x2, y2)
+            s.run(["xdotool", "mousemove", "--sync", str(x2 + 1), str(y2)])
+            time.sleep(0.2)
+            s.run(["xdotool", "key", "Escape"])
+            time.sleep(0.2)
+        finally:
+            s.run(["xdotool", "mouseup", "1"], check=False)
+
     def test_keys_copy_and_paste_through_the_clipboard(self):
         with xh.Session(dbus=False) as s, e2e.evidence(s, "colour_in_out-keys"):
             app = e2e.App(s, e2e.install_copy(s))
@@ -119,6 +137,8 @@ class ColourInOut(unittest.TestCase):
             entry_proc, entry, _ = s.zenity_entry("", "hex target", at=ENTRY_AT)
             field = e2e.wait_until(lambda: s.screenshot(entry).centre_of("#FFFFFF"),
                                    what="the empty entry")
+            # Escape before the release cancels: the entry gets the text once.
+            self.drag_cancelled(s, s.to_screen(wid, *e2e.CAPTION), s.to_screen(entry, *field))
             s.drag_between(wid, *e2e.CAPTION, entry, *field)
             s.key("Return", wid=entry)
             out, _ = entry_proc.popen.communicate(timeout=10)
