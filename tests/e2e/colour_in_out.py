@@ -60,6 +60,11 @@ class ColourInOut(unittest.TestCase):
                               "application/x-color"})
             for target in ("UTF8_STRING", "text/plain", "STRING"):
                 self.assertEqual(clipboard(s, target), "#FF0000", target)
+            # A type we do not hold is refused at once, not left waiting.
+            refused = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"],
+                                     env=s.env, capture_output=True, text=True, timeout=5)
+            self.assertNotEqual(refused.returncode, 0)
+            self.assertIn("image/png not available", refused.stderr)
             s.key("ctrl+shift+c")
             e2e.wait_until(lambda: clipboard(s) == "rgb(255, 0, 0)",
                            what="rgb(255, 0, 0) on the clipboard")
