@@ -14,12 +14,15 @@ deps:
 	@scripts/install-deps.sh test
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only the run packages are installed here: the tests are configured only
+# when GoogleTest is already at hand.
 run:
 	@scripts/install-deps.sh run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	testing=$$(pkg-config --exists gtest && echo ON || echo OFF); \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$$testing $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target swatchwell
 	$(BUILD)/app/swatchwell
 
@@ -50,7 +53,7 @@ BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
 bench:
 	@scripts/install-deps.sh bench
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)

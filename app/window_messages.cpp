@@ -1,12 +1,11 @@
 #include "app/huemar_window.h"
-
 #include "colour/notation.h"
 #include "platform/app/application.h"
 #include "platform/app/message.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
 #include "platform/storage/entry.h"
-#include "platform/storage/node.h"
+#include "store/colour_file_reader.h"
 #include "store/settings.h"
 
 #include <algorithm>
@@ -66,19 +65,15 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     entry_ref ref;
     if (message->FindRef("refs", &ref) != B_OK)
         return;
-    BEntry entry(&ref, false);
-    entry_ref entry_itself;
-    if (entry.GetRef(&entry_itself) != B_OK)
-        return;
-    BNode node(&entry_itself);
-    if (node.InitCheck() != B_OK)
-        return;
     rgb_color colour;
-    if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &colour, sizeof colour) !=
-        static_cast<ssize_t>(sizeof colour))
+    const colour_origin origin = read_colour_file(ref.path, &colour);
+    if (origin == colour_origin::none)
         return;
     currentColor = colour;
-    std::printf(">>> *dragged RGBCOLOR* '%s'\n", get_colhexdata(currentColor).c_str());
+    if (origin == colour_origin::attribute)
+        std::printf(">>> *dragged RGBCOLOR* '%s'\n", get_colhexdata(currentColor).c_str());
+    else
+        std::printf(">>> *dragged content* '%s'\n", get_colhexdata(currentColor).c_str());
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     backcolor = currentColor;

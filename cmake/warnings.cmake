@@ -18,8 +18,13 @@ function(swatchwell_use_display target backend)
     set_target_properties(${target} PROPERTIES SWATCHWELL_DISPLAY ${backend})
 endfunction()
 
-# A GoogleTest binary registered as one CTest entry, on the headless display.
+# A GoogleTest binary registered as one CTest entry, on the headless display;
+# nothing without BUILD_TESTING, so that GoogleTest is needed only to build
+# the tests.
 function(swatchwell_test name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     swatchwell_warnings(${name})

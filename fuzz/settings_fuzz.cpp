@@ -50,7 +50,9 @@ std::uint32_t loaded_bits(const std::uint8_t* bytes, float fallback, float size)
                                  std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
     float value = 0;
     std::memcpy(&value, &stored, 4);
-    const bool usable = std::isfinite(value) && (value + size) - value == size;
+    const float far_edge = value + size;
+    const bool usable = std::isfinite(value) && std::isfinite(far_edge) &&
+                        std::fabs(double(far_edge) - double(value) - double(size)) < 1.0;
     return usable ? stored : bits_of(fallback);
 }
 

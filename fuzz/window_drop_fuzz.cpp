@@ -111,13 +111,28 @@ std::string file_for(std::uint8_t kind, const std::string& value, const std::str
     }
 }
 
-// What the dropped file gives, read straight from the attribute.
+// What the dropped file gives, read straight from the attribute of the file
+// a link names, else from content that is exactly "#RRGGBB" and at most one
+// line end.
 bool colour_of(const std::string& path, rgb_color* out) {
     std::uint8_t value[65536 + 8];
-    const ssize_t n = lgetxattr(path.c_str(), "user.RGBCOLOR", value, sizeof value);
-    if (n < 8 || std::memcmp(value, "RGBC", 4) != 0)
+    const ssize_t n = getxattr(path.c_str(), "user.RGBCOLOR", value, sizeof value);
+    if (n >= 8 && std::memcmp(value, "RGBC", 4) == 0) {
+        std::memcpy(out, value + 4, 4);
+        return true;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 7 ||
+        info.st_size > 8)
         return false;
-    std::memcpy(out, value + 4, 4);
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (content.size() == 8 && content[7] == '\n')
+        content.pop_back();
+    if (content.size() != 7 || content[0] != '#' ||
+        content.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return false;
+    txt2col(content.substr(1), out);
     return true;
 }
 

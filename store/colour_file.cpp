@@ -4,13 +4,14 @@
 #include "colour/notation.h"
 #include "platform/screen/bitmap.h"
 #include "platform/screen/screen.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/mime_type.h"
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
 #include "platform/storage/path.h"
-#include "platform/storage/sys_path.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 std::string colour_file_path(rgb_color colour, bool name_checked, bool name_enabled,
@@ -26,15 +27,40 @@ std::string colour_file_path(rgb_color colour, bool name_checked, bool name_enab
     return path2app + base + ".rgb";
 }
 
-void save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bool hex_checked,
-                      bool dez_checked, const std::string& path2app) {
+namespace {
+
+// Why an attribute write failed, for the one line that says so.
+const char* attribute_failure(status_t status) {
+    switch (status) {
+    case B_NOT_SUPPORTED:
+        return "the file system does not store user attributes";
+    case B_PERMISSION_DENIED:
+        return "Permission denied";
+    case B_NO_MEMORY:
+        return "Cannot allocate memory";
+    default:
+        return "the file system refused them";
+    }
+}
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bool hex_checked,
+                          bool dez_checked, const std::string& path2app) {
     const std::string hex = get_colhexdata(colour);
     const std::string text =
         colour_file_path(colour, name_checked, name_enabled, hex_checked, dez_checked, path2app);
     BPath path;
     path.SetTo(text.c_str());
     printf("FileToSave: '%s'\n", text.c_str());
-    const char* file = path.InitCheck() == B_OK ? path.Path() : text.c_str();
+    const std::string file = path.InitCheck() == B_OK ? path.Path() : text;
 
     const uint8 index = BScreen(B_MAIN_SCREEN_ID)
                             .IndexForColor(colour.red, colour.green, colour.blue, colour.alpha);
@@ -51,33 +77,51 @@ void save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bo
         mime.SetShortDescription("RGB-Color");
     }
 
-    // The stream is closed last: its content reaches the file after the
-    // attributes, icons and type.
-    // Through SysPath, so that a directory past the kernel's path limit
-    // still takes the file.
-    FILE* stream = nullptr;
-    if (const SysPath sys(file); sys.c_str() != nullptr)
-        stream = fopen(sys.c_str(), "w");
-    if (stream != nullptr)
-        fprintf(stream, "#%s", hex.c_str());
+    // Content, attributes, icons and type all go to a temporary beside the
+    // file, which replaces the name only when everything is written: what
+    // stands at the name (a link, a FIFO, a device) is never written
+    // through, and a failed save leaves an existing file as it was.
+    remove_stale_temporaries(directory_of(file), ".rgb");
+    AtomicFile out(file, 0666);
+    if (out.InitCheck() != B_OK) {
+        printf("Bad Node! \n");
+        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        return out.InitCheck();
+    }
+    if (const status_t status = out.Write("#" + hex); status != B_OK) {
+        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        return status;
+    }
+    status_t attributes = B_OK;
+    const auto note = [&attributes](ssize_t result) {
+        if (result < 0 && attributes == B_OK)
+            attributes = static_cast<status_t>(result);
+    };
     {
-        BNode node(file);
+        BNode node(out.temporary_path().c_str());
         if (node.InitCheck() != B_OK) {
             printf("Bad Node! \n");
+            note(node.InitCheck());
         } else {
             const std::string hash = hash_hex(colour);
             const std::string decimal = attribute_decimal(colour);
-            node.WriteAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &colour, sizeof colour);
-            node.WriteAttr("hex_color", B_STRING_TYPE, 0, hash.c_str(), hash.size() + 1);
-            node.WriteAttr("dez_color", B_STRING_TYPE, 0, decimal.c_str(), decimal.size() + 1);
+            note(node.WriteAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &colour, sizeof colour));
+            note(node.WriteAttr("hex_color", B_STRING_TYPE, 0, hash.c_str(), hash.size() + 1));
+            note(
+                node.WriteAttr("dez_color", B_STRING_TYPE, 0, decimal.c_str(), decimal.size() + 1));
         }
         BNodeInfo info(&node);
         if (info.InitCheck() == B_OK) {
-            info.SetIcon(&large_icon, B_LARGE_ICON);
-            info.SetIcon(&mini_icon, B_MINI_ICON);
-            info.SetType(colour_file_type);
+            note(info.SetIcon(&large_icon, B_LARGE_ICON));
+            note(info.SetIcon(&mini_icon, B_MINI_ICON));
+            note(info.SetType(colour_file_type));
         }
     }
-    if (stream != nullptr)
-        fclose(stream);
+    if (const status_t status = out.Commit(); status != B_OK) {
+        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        return status;
+    }
+    if (attributes != B_OK)
+        printf("Saved without attributes: '%s': %s\n", text.c_str(), attribute_failure(attributes));
+    return B_OK;
 }

@@ -4,8 +4,14 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -123,22 +129,38 @@ TEST_F(ColourFile, GetfattrSeesTheEncoding) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "in:\n" << output;
 }
 
-TEST_F(ColourFile, OverwritesAnExistingFile) {
+// Our attributes are rewritten; those of the user's (tags, a comment)
+// and the file's mode stay; temporaries of a killed save are cleared.
+TEST_F(ColourFile, OverwritesAnExistingFileKeepingWhatIsNotOurs) {
     const std::string path = app + "FF0A00.rgb";
     write_file(path, "#123456 and a much longer old content\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     ASSERT_EQ(setxattr(path.c_str(), "user.dez_color", "CSTR1 2 3 4 5 6 7\0", 18, 0), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "user.xdg.tags", "favourite", 9, 0), 0);
+    const std::string stale = app + ".Red1.rgb.tmp-Q1w2E3";
+    write_file(stale, "#FF");
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(2));
     for (int i = 0; i < 2; ++i)
         save({255, 10, 0, 255}, false, false, true, false, app);
     EXPECT_EQ(read_file(path), "#FF0A00");
     EXPECT_EQ(raw_xattr(path, "user.dez_color"), std::string("CSTR255 10 0\0", 13));
-    EXPECT_EQ(std::filesystem::directory_iterator(app)->path(), path); // one file only
+    EXPECT_EQ(raw_xattr(path, "user.xdg.tags"), "favourite");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(app))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{path});
 }
 
 TEST_F(ColourFile, DirectoryThatCannotBeWritten) {
     write_file(home.path("plain"), "x");
     const std::string blocked = home.path("plain") + "/";
     EXPECT_EQ(save({255, 10, 0, 255}, false, false, true, false, blocked),
-              "FileToSave: '" + blocked + "FF0A00.rgb'\n" + no_description + "Bad Node! \n");
+              "FileToSave: '" + blocked + "FF0A00.rgb'\n" + no_description +
+                  "Bad Node! \nNot saved: '" + blocked + "FF0A00.rgb': Not a directory\n");
     // The type still got its description.
     EXPECT_TRUE(std::filesystem::exists(home.path(package)));
 }
@@ -178,6 +200,82 @@ TEST(ColourFilePath, NeverTruncated) {
               directory + "Lightgoldenrodyellow.rgb");
     // Neither hex nor decimal checked cannot happen; the hex name stands in.
     EXPECT_EQ(colour_file_path({1, 2, 3, 0}, false, false, false, false, "/a/"), "/a/010203.rgb");
+}
+
+// A file system of our own for one test, mounted only where we may (root)
+// and unmounted on every path out.
+class Mounted {
+public:
+    Mounted(const std::string& at, const char* type, const char* options) : at_(at) {
+        std::filesystem::create_directories(at_);
+        mounted_ = geteuid() == 0 && mount(type, at_.c_str(), type, 0, options) == 0;
+        if (!mounted_)
+            reason_ = geteuid() != 0
+                          ? "needs root to mount " + std::string(type)
+                          : "cannot mount " + std::string(type) + ": " + std::strerror(errno);
+    }
+    ~Mounted() {
+        if (mounted_)
+            umount2(at_.c_str(), MNT_DETACH);
+    }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+    bool ok() const { return mounted_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string at_;
+    std::string reason_;
+    bool mounted_ = false;
+};
+
+// A full disk: the save fails and says so, leaves no empty or partial file
+// and keeps the one that was there.
+TEST_F(ColourFile, FullFileSystemSavesNothingAndSaysSo) {
+    const std::string dir = home.path("full");
+    const Mounted tmpfs(dir, "tmpfs", "size=64k,mode=0755");
+    if (!tmpfs.ok())
+        GTEST_SKIP() << tmpfs.reason();
+    write_file(dir + "/010203.rgb", "#010203");
+    {
+        std::ofstream filler(dir + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler.write(block.data(), block.size()).flush();
+    }
+    const std::string to = dir + "/";
+    save({1, 2, 3, 255}, false, false, true, false, app); // the description is set beforehand
+    EXPECT_EQ(save({255, 10, 0, 255}, false, false, true, false, to),
+              "FileToSave: '" + to + "FF0A00.rgb'\nNot saved: '" + to +
+                  "FF0A00.rgb': No space left on device\n");
+    EXPECT_FALSE(std::filesystem::exists(to + "FF0A00.rgb"));
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, to),
+              "FileToSave: '" + to + "010203.rgb'\nNot saved: '" + to +
+                  "010203.rgb': No space left on device\n");
+    EXPECT_EQ(read_file(to + "010203.rgb"), "#010203");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"010203.rgb", "filler"}));
+}
+
+// No user attributes (ramfs, like vfat): the content is saved all the same,
+// and one line says the attributes are not.
+TEST_F(ColourFile, FileSystemWithoutAttributesKeepsTheContent) {
+    const std::string dir = home.path("plainfs");
+    const Mounted ramfs(dir, "ramfs", "mode=0755");
+    if (!ramfs.ok())
+        GTEST_SKIP() << ramfs.reason();
+    const std::string to = dir + "/";
+    save({1, 2, 3, 255}, false, false, true, false, app);
+    EXPECT_EQ(save({255, 10, 0, 255}, false, false, true, false, to),
+              "FileToSave: '" + to + "FF0A00.rgb'\nSaved without attributes: '" + to +
+                  "FF0A00.rgb': the file system does not store user attributes\n");
+    EXPECT_EQ(read_file(to + "FF0A00.rgb"), "#FF0A00");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

@@ -1,18 +1,18 @@
 #include "store/settings.h"
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/find_directory.h"
 #include "platform/storage/path.h"
 
 #include <array>
-#include <chrono>
-#include <filesystem>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,57 +53,38 @@ bool settings_path(const char* name, bool create, BPath* path) {
            path->Append(name) == B_OK;
 }
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The file the name stands for: a link's target is replaced, not the link.
-std::string replacement_target(const std::string& path) {
+// The file a write replaces: the name itself, or, when the name is a
+// symlink, its target, but only a regular file (a link to /dev/null, a
+// directory or nowhere is left alone). Null, or why not.
+const char* replacement_target(const std::string& path, std::string* target) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-    return real ? std::string(real.get()) : path;
-}
-
-// A stored coordinate is used as it stands unless it could not carry a
-// window at all: NaN, infinity, or so large that adding the window's size
-// to it no longer gives that size (the frame would have none).
-bool usable_edge(float edge, float size) {
-    return std::isfinite(edge) && (edge + size) - edge == size;
-}
-
-// The temporary a write goes through: hidden, and named so that it can be
-// told from any file of the user's ("Tincel_settings.backup" is theirs).
-std::string temporary_prefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".tmp-";
-}
-
-// Temporaries of writes that were killed before their rename; one older
-// than a minute belongs to no write still running.
-void remove_stale_temporaries(const std::string& target) {
-    const std::filesystem::path path(target);
-    const std::string prefix = temporary_prefix(path);
-    std::error_code error;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::error_code ignored;
-        const auto written = std::filesystem::last_write_time(entry.path(), ignored);
-        if (!ignored && entry.is_regular_file(ignored) && now - written > std::chrono::minutes(1))
-            std::filesystem::remove(entry.path(), ignored);
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        *target = path;
+        return nullptr;
     }
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    if (!real)
+        return "it is a link that leads nowhere";
+    if (stat(real.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return "it is a link to something other than a regular file";
+    *target = real.get();
+    return nullptr;
+}
+
+// A stored coordinate is used exactly as it stands unless it cannot carry
+// a window: NaN, infinity, or so large that the frame's far edge is no
+// longer within a unit of where it belongs (float spacing there exceeds the
+// window's own scale).
+bool usable_edge(float edge, float size) {
+    if (!std::isfinite(edge))
+        return false;
+    const float far_edge = edge + size;
+    return std::isfinite(far_edge) &&
+           std::fabs(double(far_edge) - double(edge) - double(size)) < 1.0;
+}
+
+void report_not_written(const char* path, const char* cause) {
+    printf("Settings not written to %s: %s\n", path, cause);
 }
 
 } // namespace
@@ -166,18 +147,17 @@ void Setsettings(const char* name) {
 
     // Written beside the file and renamed over it, so the file is always
     // either the old twelve bytes or the new ones.
-    const std::string target = replacement_target(path.Path());
-    remove_stale_temporaries(target);
-    const std::filesystem::path target_path(target);
-    std::string temp =
-        (target_path.parent_path() / (temporary_prefix(target_path) + "XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    std::string target;
+    if (const char* cause = replacement_target(path.Path(), &target)) {
+        report_not_written(path.Path(), cause);
         return;
-    bool ok = fchmod(fd, 0644) == 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), target.c_str()) != 0)
-        unlink(temp.c_str());
+    }
+    const std::filesystem::path target_path(target);
+    remove_stale_temporaries(target_path.parent_path().string(), target_path.filename().string());
+    AtomicFile file(target, 0644);
+    if (file.InitCheck() != B_OK || file.Write(bytes.data(), bytes.size()) != B_OK ||
+        file.Commit() != B_OK)
+        report_not_written(path.Path(), std::strerror(file.error()));
 }
 
 void Setsettings(const std::string& name) {

@@ -23,16 +23,21 @@ inline constexpr float settings_window_height = 138;
 // Load: true when the file could be opened and held 12 bytes; then WIN_X,
 // WIN_Y and backcolor take its values and WIN_W, WIN_H become the right
 // and bottom edges. A shorter file counts as unreadable and changes
-// nothing. Stored positions are taken as they stand, unless one cannot carry
-// a window (NaN, infinity, or too large for a 280-unit frame in float):
-// that coordinate keeps its default. Only a
-// regular file is read, so a FIFO at the path cannot block.
+// nothing. Stored positions are taken exactly as they stand, fractions
+// included, unless one cannot carry a window (NaN, infinity, or so large
+// that a 280-unit frame no longer fits float's spacing there): that
+// coordinate keeps its default. Only a regular file is read, so a FIFO at
+// the path cannot block.
 bool Getsettings(const char* name);
 bool Getsettings(const std::string& name);
 
 // Save WIN_X, WIN_Y and backcolor, replacing the file whole: a crash or a
-// full disk leaves the previous file, never a torn one. Prints
-// "can't set(fn)!\n" when the settings directory cannot be found or made.
+// full disk leaves the previous file, never a torn one. An existing file
+// keeps its mode (and owner where permitted). A symlinked settings file is
+// written through only to a regular file; a link to anything else is left
+// alone. Prints "can't set(fn)!\n" when the settings directory cannot be
+// found or made, and "Settings not written to <path>: <cause>\n" when the
+// file itself cannot be written.
 void Setsettings(const char* name);
 void Setsettings(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -159,7 +160,7 @@ TEST_F(Settings, SavedPositionOpensTheNextStart) {
     WIN_X = 123.5f; // as a window move leaves them
     WIN_Y = -7.25f;
     backcolor = {0xFF, 0x0A, 0x00, 0xFF};
-    const mode_t old_mask = umask(077); // the file is 0644 whatever the umask
+    const mode_t old_mask = umask(077); // an existing file keeps its mode whatever the umask
     Setsettings(Getsetfile);
     umask(old_mask);
     EXPECT_EQ(read_file(settings_file()),
@@ -179,8 +180,9 @@ TEST_F(Settings, SavedPositionOpensTheNextStart) {
     EXPECT_EQ(settings_window_frame(), BRect(123.5f, -7.25f, 403.5f, 130.75f));
 }
 
-TEST_F(Settings, LinkedSettingsFileIsUpdatedThroughTheLink) {
+TEST_F(Settings, LinkedSettingsFileIsUpdatedThroughTheLinkKeepingItsMode) {
     write_file(home.path("elsewhere"), default_bytes);
+    ASSERT_EQ(chmod(home.path("elsewhere").c_str(), 0600), 0);
     ASSERT_EQ(symlink(home.path("elsewhere").c_str(), settings_file().c_str()), 0);
     WIN_X = 100;
     WIN_Y = 200;
@@ -190,6 +192,96 @@ TEST_F(Settings, LinkedSettingsFileIsUpdatedThroughTheLink) {
     ASSERT_EQ(lstat(settings_file().c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(read_file(home.path("elsewhere")), stored_bytes);
+    ASSERT_EQ(stat(home.path("elsewhere").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A link to anything but a regular file (a common way to switch
+// persistence off is a link to a null device) is left as it is, and the
+// write says it did not happen.
+TEST_F(Settings, LinkToAnythingButARegularFileIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::string target;
+        mode_t type; // of the target, 0 when there is none
+    };
+    const std::string device = home.path("null"); // our own node, never one in /dev
+    const bool have_device = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(mkfifo(home.path("fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(home.path("dir"));
+    const Case cases[] = {
+        {"device", device, S_IFCHR},
+        {"FIFO", home.path("fifo"), S_IFIFO},
+        {"directory", home.path("dir"), S_IFDIR},
+        {"nothing", home.path("missing"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.type == S_IFCHR && !have_device) {
+            std::printf("skipped the device row: mknod is not permitted here\n");
+            continue;
+        }
+        std::filesystem::remove(settings_file());
+        ASSERT_EQ(symlink(c.target.c_str(), settings_file().c_str()), 0);
+        const std::string printed = start_up();
+        const std::string cause = c.type == 0 ? "it is a link that leads nowhere"
+                                              : "it is a link to something other than a "
+                                                "regular file";
+        EXPECT_EQ(printed, "Settings not written to " + settings_file() + ": " + cause +
+                               "\nSettings geschrieben..\n");
+        struct stat info {};
+        ASSERT_EQ(lstat(settings_file().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        if (c.type != 0) {
+            ASSERT_EQ(lstat(c.target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(c.target));
+        }
+        EXPECT_EQ(settings_window_frame(), BRect(30, 50, 310, 188));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.path("dir")));
+}
+
+// Where the file cannot be written the start still says what the
+// specification has it say, and one more line says that it was not.
+TEST_F(Settings, FailedWritesSayWhy) {
+    std::filesystem::create_directory(settings_file()); // a directory at the name
+    EXPECT_EQ(start_up(), "Settings not written to " + settings_file() +
+                              ": Is a directory\nSettings geschrieben..\n");
+    EXPECT_TRUE(std::filesystem::is_directory(settings_file()));
+    std::filesystem::remove(settings_file());
+
+    write_file(settings_file(), stored_bytes); // write-protected: kept
+    ASSERT_EQ(chmod(settings_file().c_str(), 0444), 0);
+    testing::internal::CaptureStdout();
+    Setsettings(Getsetfile);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Settings not written to " + settings_file() + ": Permission denied\n");
+    EXPECT_EQ(read_file(settings_file()), stored_bytes);
+}
+
+// Ordinary fractions, as a window manager may leave them, come back
+// exactly, and a save writes the very bytes that were loaded.
+TEST_F(Settings, FractionalPositionsRoundTripExactly) {
+    const float positions[][2] = {
+        {100.7f, 200.2f}, {0.1f, 1999.9f}, {-12.3f, 1080.6f}, {1234567.5f, 0.3f}};
+    for (const auto& p : positions) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        settings_reset();
+        WIN_X = p[0];
+        WIN_Y = p[1];
+        Setsettings(Getsetfile);
+        const std::string bytes = read_file(settings_file());
+        settings_reset();
+        ASSERT_TRUE(Getsettings(Getsetfile));
+        EXPECT_EQ(WIN_X, p[0]);
+        EXPECT_EQ(WIN_Y, p[1]);
+        EXPECT_EQ(settings_window_frame().left, p[0]);
+        EXPECT_EQ(settings_window_frame().top, p[1]);
+        Setsettings(Getsetfile);
+        EXPECT_EQ(read_file(settings_file()), bytes);
+    }
 }
 
 } // namespace

@@ -167,9 +167,7 @@ void LaunchServer::run() {
     for (;;) {
         fds.clear();
         fds.push_back({wake_read_fd_, POLLIN, 0});
-        // A full table leaves new connections waiting in the backlog.
-        const bool accepting = pending.size() < options_.max_pending;
-        fds.push_back({accepting ? listen_fd_ : -1, POLLIN, 0});
+        fds.push_back({listen_fd_, POLLIN, 0});
         for (const auto& p : pending)
             fds.push_back({p.fd.get(), POLLIN, 0});
 
@@ -196,7 +194,10 @@ void LaunchServer::run() {
         pending = std::move(still_pending);
 
         if (fds[1].revents != 0) {
-            while (pending.size() < options_.max_pending) {
+            // Bounded, so that a flood of connections still lets the ones
+            // already taken be read.
+            const std::size_t table = std::max<std::size_t>(options_.max_pending, 1);
+            for (std::size_t taken = 0; taken < 4 * table; ++taken) {
                 UniqueFd fd(accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
                 if (!fd) {
                     if (errno == EINTR || errno == ECONNABORTED)
@@ -206,6 +207,13 @@ void LaunchServer::run() {
                 // Another user's connection is closed without reading it.
                 if (peer_uid(fd.get()) != own_uid)
                     continue;
+                // A full table gives up the connection that has waited
+                // longest: idle clients, however many, cannot keep a new
+                // start from being heard.
+                if (pending.size() >= table)
+                    pending.erase(
+                        std::min_element(pending.begin(), pending.end(),
+                                         [](auto& a, auto& b) { return a.deadline < b.deadline; }));
                 Pending p;
                 p.fd = std::move(fd);
                 p.buffer.resize(launch_header_size);

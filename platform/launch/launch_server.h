@@ -17,7 +17,8 @@
 struct LaunchServerOptions {
     // How long one connection may take to deliver its whole message.
     std::chrono::milliseconds read_timeout{2000};
-    // Connections read at the same time; more wait in the listen backlog.
+    // Connections read at the same time; a new one beyond them closes the
+    // one that has waited longest.
     std::size_t max_pending = 32;
 };
 

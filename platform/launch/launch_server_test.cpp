@@ -158,6 +158,23 @@ TEST_F(LaunchServerTest, SilentOrBrokenClientsDoNotHoldUpOthers) {
                                                             {Kind::open_files, {"/a.rgb"}}}));
 }
 
+// A same-user process holding more idle connections than the server reads
+// at once cannot keep a real start from handing over: with a ten-minute read
+// deadline the hand-over's own five-second limit would run out first.
+TEST_F(LaunchServerTest, HundredsOfIdleConnectionsDoNotDelayAHandOver) {
+    auto server = LaunchServer::claim(path, inbox.callback(), {.read_timeout = 10min});
+    ASSERT_TRUE(server);
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(connect_raw(path));
+        ASSERT_TRUE(idle.back()) << i;
+    }
+    EXPECT_EQ(hand_over(path, {Kind::open_files, {"/c.rgb"}}), HandOver::delivered);
+    EXPECT_EQ(inbox.requests(), (std::vector<LaunchRequest>{{Kind::open_files, {"/c.rgb"}}}));
+    // The longest-waiting idle ones were let go to make room.
+    EXPECT_EQ(reply_of(idle.front().get()), -1);
+}
+
 TEST_F(LaunchServerTest, TimedOutAndMalformedConnectionsAreClosedWithoutAck) {
     auto server = LaunchServer::claim(path, inbox.callback(), {.read_timeout = 200ms});
     ASSERT_TRUE(server);

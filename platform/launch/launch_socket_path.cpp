@@ -54,20 +54,29 @@ std::string launch_file_stem(std::string_view signature) {
 
 std::string launch_socket_path(std::string_view signature, const LaunchDirs& dirs) {
     const std::string stem = launch_file_stem(signature);
-    std::string dir;
+    const std::string name = "/" + stem + ".sock";
+    // A runtime directory too deep for a socket address gives way to our
+    // own, shorter one under the temporary directory.
+    std::string too_long;
     if (is_private_dir(dirs.runtime_dir)) {
-        dir = dirs.runtime_dir;
-    } else {
-        const std::string own = dirs.temp_root + "/" + stem + "-" + std::to_string(geteuid());
-        if (make_private_dir(own))
-            dir = own;
+        std::string path = dirs.runtime_dir + name;
+        if (fits_socket_address(path))
+            return path;
+        too_long = std::move(path);
     }
-    std::string path = dir.empty() ? std::string() : dir + "/" + stem + ".sock";
-    if (dir.empty() || !fits_socket_address(path)) {
+    const std::string own = dirs.temp_root + "/" + stem + "-" + std::to_string(geteuid());
+    if (make_private_dir(own)) {
+        std::string path = own + name;
+        if (fits_socket_address(path))
+            return path;
+        if (too_long.empty())
+            too_long = std::move(path);
+    }
+    if (!too_long.empty())
+        std::printf("Single launch off: socket path too long: %s\n", too_long.c_str());
+    else
         std::printf("Single launch off: no private directory for the launch socket\n");
-        return {};
-    }
-    return path;
+    return {};
 }
 
 std::string launch_socket_path(std::string_view signature) {

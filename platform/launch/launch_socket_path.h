@@ -17,8 +17,10 @@ struct LaunchDirs {
 // "application_x-vnd.A-B".
 [[nodiscard]] std::string launch_file_stem(std::string_view signature);
 
-// Socket path for the signature, or empty when no safe directory exists; then
-// single launch is off, and one line on standard output says so.
+// Socket path for the signature, or empty when no safe directory exists or
+// none gives a path short enough for a socket address; then single launch is
+// off, and one line on standard output says which. A runtime directory too
+// deep for the address falls back to our own directory under temp_root.
 [[nodiscard]] std::string launch_socket_path(std::string_view signature, const LaunchDirs& dirs);
 
 // The same with the process's own environment and "/tmp".

@@ -57,6 +57,26 @@ TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
     }
 }
 
+// A private runtime directory too deep for a socket address gives way to the
+// short fallback; when that is too deep as well, the line names the path
+// that does not fit.
+TEST(LaunchSocketPath, RuntimeDirTooDeepFallsBackToTemp) {
+    ScratchDir runtime, temp;
+    const std::string deep = runtime / std::string(100, 'r');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    const std::string own =
+        temp / ("application_x-vnd.Tarvik-Swatchwell-" + std::to_string(geteuid()));
+    std::string printed;
+    EXPECT_EQ(path_for({deep, temp.path()}, &printed), own + "/" + socket_name);
+    EXPECT_EQ(printed, "");
+
+    const std::string deep_temp = temp / std::string(100, 't');
+    ASSERT_EQ(mkdir(deep_temp.c_str(), 0700), 0);
+    EXPECT_EQ(path_for({deep, deep_temp}, &printed), "");
+    EXPECT_EQ(printed,
+              "Single launch off: socket path too long: " + deep + "/" + socket_name + "\n");
+}
+
 TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
     ScratchDir temp;
     const mode_t old_umask = umask(0777);
@@ -96,7 +116,8 @@ TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
         std::string printed;
         EXPECT_EQ(path_for({"", deep}, &printed), "") << "too long for a socket address";
-        EXPECT_EQ(printed, off_line);
+        EXPECT_EQ(printed, "Single launch off: socket path too long: " + deep + "/" + own_name +
+                               "/" + socket_name + "\n");
     }
     if (geteuid() == 0) {
         ScratchDir temp;

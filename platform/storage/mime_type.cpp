@@ -1,5 +1,6 @@
 #include "platform/storage/mime_type.h"
 
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/mime_xml.h"
 #include "platform/storage/user_dirs.h"
 #include "platform/support/utf8.h"
@@ -137,31 +138,13 @@ void copy_text(const std::string& text, char* out, std::size_t size) {
     out[count] = '\0';
 }
 
-status_t write_file_replacing(const std::string& path, const std::string& directory,
-                              const std::string& text) {
-    std::string temp = directory + "/.swatchwell-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return status_from_errno(errno);
-    bool ok = fchmod(fd, 0644) == 0;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    const int saved = errno;
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        const status_t status = status_from_errno(ok ? errno : (saved ? saved : EIO));
-        unlink(temp.c_str());
+status_t write_file_replacing(const std::string& path, const std::string& text) {
+    AtomicFile file(path);
+    if (const status_t status = file.InitCheck(); status != B_OK)
         return status;
-    }
-    return B_OK;
+    if (const status_t status = file.Write(text); status != B_OK)
+        return status;
+    return file.Commit();
 }
 
 // Runs update-mime-database on mime_dir and waits; a missing program is
@@ -231,8 +214,8 @@ status_t BMimeType::SetShortDescription(const char* description) {
     std::string file_type = type_;
     std::replace(file_type.begin(), file_type.end(), '/', '-');
     const std::string path = packages + "/swatchwell-" + file_type + ".xml";
-    if (const status_t status =
-            write_file_replacing(path, packages, mime_package_text(type_, description));
+    remove_stale_temporaries(packages, ".xml");
+    if (const status_t status = write_file_replacing(path, mime_package_text(type_, description));
         status != B_OK)
         return status;
     refresh_database(mime_dir);

@@ -17,9 +17,9 @@ class SingleLaunch(unittest.TestCase):
             folder = os.path.join(s.dir, "swatches")
             os.makedirs(folder)
             first_file = e2e.make_colour_file(folder, "first.rgb", (10, 20, 30, 255))
-            # An attribute shorter than a colour is ignored; a longer one gives its
-            # first four bytes.
-            e2e.make_colour_file(folder, "short.rgb", (90, 90, 90))
+            # An attribute shorter than a colour is ignored (and "#" alone is no
+            # colour content); a longer one gives its first four bytes.
+            e2e.make_colour_file(folder, "short.rgb", (90, 90, 90), content="#")
             e2e.make_colour_file(folder, "long.rgb", (50, 100, 150, 200, 1, 2, 3, 4))
 
             app = e2e.App(s, exe, args=[first_file], log="first.log")

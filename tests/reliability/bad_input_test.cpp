@@ -16,10 +16,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,6 +147,8 @@ TEST(BadInput, DroppedText) {
     }
 }
 
+enum class Taken { nothing, attribute, content };
+
 TEST(BadInput, DroppedAndOpenedFiles) {
     ScratchHome home;
     const fs::path dir = home.root() / "drops";
@@ -156,6 +162,10 @@ TEST(BadInput, DroppedAndOpenedFiles) {
     ASSERT_TRUE(with_rgbcolor(dir / "target.rgb", colour));
     fs::create_symlink(dir / "target.rgb", dir / "link.rgb");
     write_file(dir / "no_attr.rgb", "#0A141E");
+    write_file(dir / "by_hand.rgb", "#0a141e\n");
+    write_file(dir / "long_text.rgb", "#0A141E is a dark blue\n");
+    write_file(dir / "attr3_content.rgb", "#0A141E");
+    ASSERT_TRUE(with_rgbcolor(dir / "attr3_content.rgb", colour.substr(0, 3)));
     ASSERT_TRUE(with_rgbcolor(dir / "attr0.rgb", ""));
     ASSERT_TRUE(with_rgbcolor(dir / "attr3.rgb", colour.substr(0, 3)));
     ASSERT_TRUE(with_rgbcolor(dir / "attr4.rgb", colour));
@@ -171,30 +181,43 @@ TEST(BadInput, DroppedAndOpenedFiles) {
     struct Row {
         const char* what;
         fs::path file;
-        bool takes_colour;
+        Taken taken;
     };
     const Row rows[] = {
-        {"directory", dir / "folder", false},
-        {"FIFO", dir / "fifo", false},
-        {"/dev/zero", "/dev/zero", false},
+        {"directory", dir / "folder", Taken::nothing},
+        {"FIFO", dir / "fifo", Taken::nothing},
+        {"/dev/zero", "/dev/zero", Taken::nothing},
         // Root reads every file's attributes; anyone else is refused.
-        {"unreadable file", dir / "unreadable.rgb", root()},
-        {"dangling link", dir / "dangling", false},
-        // The link itself is the entry, and Linux keeps no user attributes on links.
-        {"link to a colour file", dir / "link.rgb", false},
-        {"missing file", dir / "missing.rgb", false},
-        {"no RGBCOLOR", dir / "no_attr.rgb", false},
-        {"RGBCOLOR of 0 bytes", dir / "attr0.rgb", false},
-        {"RGBCOLOR of 3 bytes", dir / "attr3.rgb", false},
-        {"RGBCOLOR of 4 bytes", dir / "attr4.rgb", true},
-        {"RGBCOLOR of 8 bytes", dir / "attr8.rgb", true},
-        {"RGBCOLOR of 3004 bytes", dir / "attr_long.rgb", true},
-        {"RGBCOLOR of 65536 bytes", dir / "attr65536.rgb", false},
-        {"RGBCOLOR typed CSTR", dir / "wrong_type.rgb", false},
+        {"unreadable file", dir / "unreadable.rgb", root() ? Taken::attribute : Taken::nothing},
+        {"dangling link", dir / "dangling", Taken::nothing},
+        // Followed to the colour file it names.
+        {"link to a colour file", dir / "link.rgb", Taken::attribute},
+        {"missing file", dir / "missing.rgb", Taken::nothing},
+        {"no RGBCOLOR, colour content", dir / "no_attr.rgb", Taken::content},
+        {"no RGBCOLOR, written by hand", dir / "by_hand.rgb", Taken::content},
+        {"no RGBCOLOR, a longer text", dir / "long_text.rgb", Taken::nothing},
+        {"RGBCOLOR of 3 bytes, colour content", dir / "attr3_content.rgb", Taken::content},
+        {"RGBCOLOR of 0 bytes", dir / "attr0.rgb", Taken::nothing},
+        {"RGBCOLOR of 3 bytes", dir / "attr3.rgb", Taken::nothing},
+        {"RGBCOLOR of 4 bytes", dir / "attr4.rgb", Taken::attribute},
+        {"RGBCOLOR of 8 bytes", dir / "attr8.rgb", Taken::attribute},
+        {"RGBCOLOR of 3004 bytes", dir / "attr_long.rgb", Taken::attribute},
+        {"RGBCOLOR of 65536 bytes", dir / "attr65536.rgb", Taken::nothing},
+        {"RGBCOLOR typed CSTR", dir / "wrong_type.rgb", Taken::nothing},
     };
 
     const rgb_color dropped_colour{10, 20, 30, 255};
-    const std::string colour_line = ">>> *dragged RGBCOLOR* '0A141E'\n";
+    const rgb_color content_colour{10, 20, 30, 0};
+    auto want_colour = [&](Taken taken) {
+        return taken == Taken::attribute ? dropped_colour
+               : taken == Taken::content ? content_colour
+                                         : rgb_color{216, 216, 216, 0};
+    };
+    auto line_for = [](Taken taken) -> std::string {
+        return taken == Taken::attribute ? ">>> *dragged RGBCOLOR* '0A141E'\n"
+               : taken == Taken::content ? ">>> *dragged content* '0A141E'\n"
+                                         : "";
+    };
     struct Outcome {
         const Row* row;
         bool opened;
@@ -238,12 +261,13 @@ TEST(BadInput, DroppedAndOpenedFiles) {
     for (const Outcome& o : outcomes) {
         SCOPED_TRACE(std::string(o.row->what) +
                      (o.opened ? ", opened with the application" : ", dropped"));
-        const rgb_color want = o.row->takes_colour ? dropped_colour : rgb_color{216, 216, 216, 0};
+        const rgb_color want = want_colour(o.row->taken);
+        const bool takes_colour = o.row->taken != Taken::nothing;
         EXPECT_TRUE(o.seen.answered);
         EXPECT_EQ(o.seen.current, want);
-        EXPECT_EQ(o.seen.remembered, o.row->takes_colour ? dropped_colour : start_grey);
+        EXPECT_EQ(o.seen.remembered, takes_colour ? want : start_grey);
         EXPECT_EQ(o.seen.panel, opaque(want));
-        const std::string taken = o.row->takes_colour ? colour_line : "";
+        const std::string taken = line_for(o.row->taken);
         if (o.opened) {
             EXPECT_EQ(o.seen.console, "### Huemar-App:\nRR. . . " + o.row->file.string() + "\n" +
                                           taken + "### Huemar-App:\n");
@@ -411,28 +435,68 @@ TEST(BadInput, UnusableHome) {
     }
 }
 
-// Saves into a directory that cannot take the file: the lines of a save
-// show, nothing is written, and the window goes on.
+// A directory nobody may write into, root included: read-only by its mode
+// and, for root, immutable (where the file system has the flag). Undone on
+// destruction so that the scratch directory can be removed.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const fs::path& dir) : dir_(dir) {
+        fs::create_directories(dir_);
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        fd_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (root() && fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ReadOnlyDirectory() {
+        int flags = 0;
+        if (immutable_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+    bool writable() const { return access(dir_.c_str(), W_OK) == 0; }
+
+private:
+    fs::path dir_;
+    int fd_ = -1;
+    bool immutable_ = false;
+};
+
+// An application directory that cannot take the file sends the save to
+// Swatchwell in the pictures folder, and the console names that path. With
+// no usable pictures folder either, the save's lines show, nothing is
+// written, and the window goes on.
 TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
     ScratchHome home;
     write_file(home.root() / "plain_file", "");
-    fs::create_directories(home.root() / "read_only");
-    fs::permissions(home.root() / "read_only", fs::perms::owner_read | fs::perms::owner_exec);
+    const ReadOnlyDirectory read_only(home.root() / "read_only");
+    const std::string pictures = (home.root() / "home" / "Pictures" / "Swatchwell").string() + "/";
     struct Row {
         const char* what;
         std::string dir;
-        bool writes; // root writes into a read-only directory all the same
     };
-    const Row rows[] = {
-        {"missing directory", (home.root() / "missing").string() + "/", false},
-        {"a file, not a directory", (home.root() / "plain_file").string() + "/", false},
-        {"read-only directory", (home.root() / "read_only").string() + "/", root()},
+    std::vector<Row> rows = {
+        {"missing directory", (home.root() / "missing").string() + "/"},
+        {"a file, not a directory", (home.root() / "plain_file").string() + "/"},
     };
+    if (!read_only.writable())
+        rows.push_back({"read-only directory", (home.root() / "read_only").string() + "/"});
+    else
+        std::printf("read-only directory not tested: it stays writable for this user here\n");
     struct Outcome {
         bool answered;
         std::string console;
+        bool saved;
     };
     std::vector<Outcome> outcomes;
+    Outcome nowhere{};
     {
         AppRunner run;
         for (const Row& row : rows) {
@@ -440,18 +504,119 @@ TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
             run.take_console();
             headless_display().click(BPoint(231, 118)); // Save Color
             const Seen seen = look(run);
-            outcomes.push_back({seen.answered, seen.console});
+            outcomes.push_back({seen.answered, seen.console, fs::exists(pictures + "D8D8D8.rgb")});
+            fs::remove(pictures + "D8D8D8.rgb");
         }
+        // Pictures is taken by a file: the folder cannot be made.
+        fs::remove_all(home.root() / "home" / "Pictures");
+        write_file(home.root() / "home" / "Pictures", "");
+        run.with_window([&](HuemarWindow&) { path2app = rows[0].dir; });
+        run.take_console();
+        headless_display().click(BPoint(231, 118));
+        const Seen seen = look(run);
+        nowhere = {seen.answered, seen.console, false};
     }
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].what);
         EXPECT_TRUE(outcomes[i].answered);
-        const std::string saving = "FileToSave: '" + rows[i].dir + "D8D8D8.rgb'\n";
+        const std::string saving = "FileToSave: '" + pictures + "D8D8D8.rgb'\n";
         EXPECT_EQ(outcomes[i].console.find(saving), 0u) << outcomes[i].console;
-        EXPECT_EQ(outcomes[i].console.find("Bad Node! \n") != std::string::npos, !rows[i].writes)
+        EXPECT_EQ(outcomes[i].console.find("Bad Node! \n"), std::string::npos)
             << outcomes[i].console;
-        EXPECT_EQ(fs::exists(rows[i].dir + "D8D8D8.rgb"), rows[i].writes);
+        EXPECT_TRUE(outcomes[i].saved);
+        EXPECT_FALSE(fs::exists(rows[i].dir + "D8D8D8.rgb"));
     }
+    EXPECT_TRUE(nowhere.answered);
+    EXPECT_EQ(nowhere.console.find("FileToSave: '" + pictures + "D8D8D8.rgb'\n"), 0u)
+        << nowhere.console;
+    EXPECT_NE(nowhere.console.find("Bad Node! \n"), std::string::npos) << nowhere.console;
+}
+
+// Whatever is planted at the colour file's name, a save never writes
+// through it or blocks on it: links, a FIFO and a device are replaced by
+// the colour file; a directory and a read-only file are left alone and the
+// save says why. The window answers after every save.
+TEST(BadInput, PlantedTargetsAtTheColourFileName) {
+    ScratchHome home;
+    const fs::path app = home.root() / "app";
+    const fs::path victim = home.root() / "victim.txt";
+    const fs::path nowhere = home.root() / "nowhere";
+    const fs::path target = app / "D8D8D8.rgb";
+    fs::create_directories(app);
+    write_file(victim, "precious");
+    enum class Then { saved, refused };
+    struct Row {
+        const char* what;
+        std::function<void()> plant;
+        Then then;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"link to a file outside", [&] { fs::create_symlink(victim, target); }, Then::saved, ""},
+        {"dangling link", [&] { fs::create_symlink(nowhere, target); }, Then::saved, ""},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); }, Then::saved, ""},
+        {"directory",
+         [&] {
+             fs::create_directory(target);
+             write_file(target / "inside", "kept");
+         },
+         Then::refused, "Is a directory"},
+        {"read-only file",
+         [&] {
+             write_file(target, "#010203");
+             fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+         },
+         Then::refused, "Permission denied"},
+    };
+    struct Outcome {
+        bool answered;
+        std::string console;
+        bool regular;
+        std::string content;
+        std::optional<std::string> attribute;
+    };
+    std::vector<Outcome> outcomes;
+    {
+        AppRunner run;
+        run.with_window([&](HuemarWindow&) { path2app = app.string() + "/"; });
+        for (const Row& row : rows) {
+            fs::remove_all(target);
+            row.plant();
+            run.take_console();
+            headless_display().click(BPoint(231, 118)); // Save Color
+            const Seen seen = look(run);
+            Outcome o{seen.answered, seen.console, fs::is_regular_file(fs::symlink_status(target)),
+                      "", std::nullopt};
+            if (o.regular)
+                o.content = read_file(target);
+            char colour[4] = {};
+            BNode node(target.c_str());
+            if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, colour, 4) == 4)
+                o.attribute = std::string(colour, 4);
+            outcomes.push_back(o);
+        }
+    }
+    const std::string saving = "FileToSave: '" + target.string() + "'\n";
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const Outcome& o = outcomes[i];
+        EXPECT_TRUE(o.answered);
+        EXPECT_EQ(o.console.find(saving), 0u) << o.console;
+        if (rows[i].then == Then::saved) {
+            EXPECT_EQ(o.console.find("Not saved"), std::string::npos) << o.console;
+            EXPECT_TRUE(o.regular);
+            EXPECT_EQ(o.content, "#D8D8D8");
+            EXPECT_EQ(o.attribute, std::string("\xD8\xD8\xD8\x00", 4));
+        } else {
+            const std::string refused =
+                "Bad Node! \nNot saved: '" + target.string() + "': " + rows[i].cause + "\n";
+            EXPECT_NE(o.console.find(refused), std::string::npos) << o.console;
+            EXPECT_FALSE(o.attribute);
+        }
+    }
+    EXPECT_EQ(read_file(victim), "precious");
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_EQ(read_file(target), "#010203"); // the read-only file, as it was
 }
 
 // The application directory may be of any length, past the kernel's limit

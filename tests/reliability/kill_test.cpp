@@ -77,12 +77,13 @@ TEST(KilledDuringWrites, WhatIsLeftLoadsOrIsIgnored) {
         }
         if (fs::exists(colour_file)) {
             const std::string content = read_file(colour_file);
-            EXPECT_TRUE(content == "#0A141E" || content.empty()) << content;
+            // Replaced whole: never empty, never without its attributes.
+            EXPECT_EQ(content, "#0A141E");
             ++seen[content.empty() ? "colour file: empty content" : "colour file: whole content"];
             rgb_color c{};
             BNode node(colour_file.c_str());
             const ssize_t n = node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &c, 4);
-            EXPECT_TRUE(n < 0 || (n == 4 && (c == states[0].colour || c == states[1].colour)));
+            EXPECT_TRUE(n == 4 && (c == states[0].colour || c == states[1].colour));
             ++seen[n == 4 ? "colour file: RGBCOLOR whole" : "colour file: no RGBCOLOR yet"];
         }
     }

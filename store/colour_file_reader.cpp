@@ -1,0 +1,104 @@
+#include "store/colour_file_reader.h"
+
+#include "platform/storage/entry.h"
+#include "platform/storage/node.h"
+#include "platform/storage/sys_path.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// "#RRGGBB\n" and one byte more, to tell a longer file apart.
+constexpr std::size_t content_limit = 9;
+
+constexpr bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+constexpr int digit_value(char c) {
+    if (c <= '9')
+        return c - '0';
+    if (c <= 'F')
+        return c - 'A' + 10;
+    return c - 'a' + 10;
+}
+
+std::uint8_t byte_at(std::string_view hex, std::size_t i) {
+    return static_cast<std::uint8_t>(digit_value(hex[i]) * 16 + digit_value(hex[i + 1]));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+bool parse_colour_content(std::string_view text, rgb_color* colour) {
+    if (text.size() == 8 && text.back() == '\n')
+        text.remove_suffix(1);
+    if (text.size() != 7 || text[0] != '#')
+        return false;
+    for (std::size_t i = 1; i < 7; ++i)
+        if (!is_hex_digit(text[i]))
+            return false;
+    *colour = rgb_color{byte_at(text, 1), byte_at(text, 3), byte_at(text, 5), 0};
+    return true;
+}
+
+bool colour_from_content(const std::string& path, rgb_color* colour) {
+    const SysPath sys(path);
+    if (sys.c_str() == nullptr)
+        return false;
+    // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for
+    // one; only a regular file is read at all.
+    const Fd fd(open(sys.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    char buffer[content_limit];
+    std::size_t filled = 0;
+    while (filled < content_limit) {
+        const ssize_t got = read(fd.get(), buffer + filled, content_limit - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return parse_colour_content(std::string_view(buffer, filled), colour);
+}
+
+colour_origin read_colour_file(const std::string& path, rgb_color* colour) {
+    // Linux keeps no user attributes on a link: what the user means is the
+    // file it points to.
+    BEntry entry(path.c_str(), true);
+    entry_ref target;
+    if (entry.GetRef(&target) != B_OK)
+        return colour_origin::none;
+    BNode node(&target);
+    if (node.InitCheck() != B_OK)
+        return colour_origin::none;
+    rgb_color from_attribute;
+    if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, &from_attribute, sizeof from_attribute) ==
+        static_cast<ssize_t>(sizeof from_attribute)) {
+        *colour = from_attribute;
+        return colour_origin::attribute;
+    }
+    return colour_from_content(target.path, colour) ? colour_origin::content : colour_origin::none;
+}

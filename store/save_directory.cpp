@@ -1,0 +1,94 @@
+#include "store/save_directory.h"
+
+#include "platform/storage/find_directory.h"
+#include "platform/storage/sys_path.h"
+#include "platform/storage/user_dirs.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* app_folder = "Swatchwell";
+
+// A user-dirs.dirs file is a few lines long.
+constexpr std::size_t user_dirs_limit = 64 * 1024;
+
+// The text of a small regular file; empty for anything else, which is never
+// waited on (a FIFO at the name, say).
+std::string small_file_text(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while (text.size() < user_dirs_limit &&
+               ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)))
+            if (got > 0)
+                text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a quoted
+// "$HOME/..." or absolute path. Empty when the line is missing or malformed.
+std::string pictures_from_user_dirs(const std::string& file, const std::string& home) {
+    std::istringstream in(small_file_text(file));
+    std::string line;
+    std::string found;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            value = home + value.substr(5);
+        else if (value.empty() || value[0] != '/')
+            continue;
+        found = value; // the last assignment wins, as in the shell
+    }
+    while (found.size() > 1 && found.back() == '/')
+        found.pop_back();
+    return found;
+}
+
+} // namespace
+
+bool directory_writable(const std::string& directory) {
+    const SysPath sys(directory.empty() ? "." : directory);
+    return sys.c_str() != nullptr && access(sys.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string pictures_directory() {
+    const std::string home = home_directory();
+    if (home.empty())
+        return {};
+    BPath settings;
+    if (find_directory(B_USER_SETTINGS_DIRECTORY, &settings) == B_OK) {
+        const std::string configured =
+            pictures_from_user_dirs(std::string(settings.Path()) + "/user-dirs.dirs", home);
+        if (!configured.empty())
+            return configured;
+    }
+    return home + "/Pictures";
+}
+
+std::string save_directory(const std::string& path2app,
+                           const std::function<bool(const std::string&)>& writable) {
+    if (writable(path2app))
+        return path2app;
+    const std::string pictures = pictures_directory();
+    if (pictures.empty())
+        return path2app;
+    const std::string folder = pictures + "/" + app_folder;
+    // A failure shows when the file itself cannot be written there.
+    (void)make_directories(folder, 0755);
+    return folder + "/";
+}
