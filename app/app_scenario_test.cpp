@@ -1,7 +1,6 @@
 // The application as a user meets it, on the headless display.
 
 #include "app/app_path.h"
-#include "app/app_test_support.h"
 #include "colour/notation.h"
 #include "platform/app/message.h"
 #include "platform/headless/headless_display.h"
@@ -12,6 +11,9 @@
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
 #include "store/settings.h"
+#include "tests/support/app_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <chrono>
 #include <cstring>
@@ -41,7 +43,9 @@ rgb_color pixel_at(BPoint p) {
 
 enum { ask_view, ask_col, bcc_box_index, save_index, name_index, hex_index, dez_index };
 
-rgb_color opaque(rgb_color c) { return rgb_color{c.red, c.green, c.blue, 255}; }
+rgb_color opaque(rgb_color c) {
+    return rgb_color{c.red, c.green, c.blue, 255};
+}
 
 struct WindowState {
     rgb_color current;
@@ -54,7 +58,7 @@ struct WindowState {
     rgb_color caption_text;
 };
 
-WindowState state_of(const AppRun& run) {
+WindowState state_of(const AppRunner& run) {
     WindowState s{};
     run.with_window([&](HuemarWindow& w) {
         s.current = w.CurrentColor();
@@ -71,7 +75,9 @@ WindowState state_of(const AppRun& run) {
     return s;
 }
 
-void settle() { ASSERT_TRUE(headless_display().settle()); }
+void settle() {
+    ASSERT_TRUE(headless_display().settle());
+}
 
 template <typename Predicate> bool eventually(Predicate done) {
     for (int i = 0; i < 500 && !done(); ++i)
@@ -88,7 +94,7 @@ rgb_color rgbcolor_of(const std::filesystem::path& file) {
 
 TEST(AppScenario, FirstStartWritesTheDefaultsAndShowsBackgroundGrey) {
     ScratchHome home;
-    AppRun run;
+    AppRunner run;
 
     EXPECT_EQ(read_file(home.settings_file()),
               std::string("\x00\x00\xF0\x41\x00\x00\x48\x42\xD8\xD8\xD8\x00", 12));
@@ -120,7 +126,7 @@ TEST(AppScenario, FirstStartWritesTheDefaultsAndShowsBackgroundGrey) {
 
 TEST(AppScenario, APickedColourChangesTheCaptionButNotThePanelNorTheRememberedColour) {
     ScratchHome home;
-    AppRun run;
+    AppRunner run;
     headless_display().click(colour_cell(0, 4)); // pure red
     settle();
 
@@ -150,7 +156,7 @@ TEST(AppScenario, DroppedHexTextRetintsTheWindowForThisRunOnly) {
         {"#0a0a30 and more", {10, 10, 48, 0}, " *dragged text/plain* '#0a0a30' '7' \n#"},
     };
     ScratchHome home;
-    AppRun run;
+    AppRunner run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         headless_display().drop_text(c.text);
@@ -173,7 +179,7 @@ TEST(AppScenario, DroppedHexTextRetintsTheWindowForThisRunOnly) {
 
 TEST(AppScenario, SavingWithEachNamingOptionAndDroppingTheFileBack) {
     ScratchHome home;
-    AppRun run;
+    AppRunner run;
     run.with_window([&](HuemarWindow&) { path2app = home.app_dir().string() + "/"; });
 
     headless_display().click(save_button);
@@ -217,7 +223,7 @@ TEST(AppScenario, SavingWithEachNamingOptionAndDroppingTheFileBack) {
     EXPECT_NE(console.find(">>> *dragged RGBCOLOR* '0A141E'\n"), std::string::npos) << console;
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(100, 200, {10, 20, 30, 255}));
 
-    AppRun again;
+    AppRunner again;
     EXPECT_EQ(state_of(again).current, (rgb_color{10, 20, 30, 255}));
     again.with_window([](HuemarWindow& w) { EXPECT_EQ(w.Frame(), BRect(100, 200, 380, 338)); });
     EXPECT_EQ(headless_display().position(), BPoint(100, 200));
@@ -232,7 +238,7 @@ TEST(AppScenario, SavingWithEachNamingOptionAndDroppingTheFileBack) {
 TEST(AppScenario, ADroppedColourTintsEveryViewItShould) {
     ScratchHome home;
     save_colour_file({10, 20, 30, 200}, false, false, true, false, home.app_dir().string() + "/");
-    AppRun run;
+    AppRunner run;
     struct Kept {
         BView* view;
         rgb_color high;
@@ -289,11 +295,12 @@ std::filesystem::path file_with_rgbcolor(const ScratchHome& home, const std::str
 TEST(AppScenario, OpeningFilesWithTheApplicationUsesTheFirstOnly) {
     ScratchHome home;
     const auto short_attr = file_with_rgbcolor(home, std::string("\x01\x02\x03", 3));
-    const auto long_attr = file_with_rgbcolor(home, std::string("\x40\x50\x60\x70\x99\x99\x99\x99", 8));
+    const auto long_attr =
+        file_with_rgbcolor(home, std::string("\x40\x50\x60\x70\x99\x99\x99\x99", 8));
     const auto plain = home.app_dir() / "plain.txt";
     write_file(plain, "FFFFFF");
 
-    AppRun run;
+    AppRunner run;
     auto open_with_app = [&](std::vector<std::filesystem::path> files) {
         BMessage refs(B_REFS_RECEIVED);
         for (const auto& f : files) {
@@ -313,7 +320,8 @@ TEST(AppScenario, OpeningFilesWithTheApplicationUsesTheFirstOnly) {
     EXPECT_EQ(state_of(run).current, (rgb_color{0x40, 0x50, 0x60, 0x70}));
 
     const std::string console = run.close();
-    EXPECT_NE(console.find("### Huemar-App:\nRR. . . " + short_attr.string() + "\n"), std::string::npos)
+    EXPECT_NE(console.find("### Huemar-App:\nRR. . . " + short_attr.string() + "\n"),
+              std::string::npos)
         << console;
     EXPECT_NE(console.find("RR. . . " + plain.string() + "\n"), std::string::npos) << console;
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(30, 50, {0x40, 0x50, 0x60, 0x70}));
@@ -335,7 +343,7 @@ TEST(AppScenario, AMessageWithTextAndAFileAppliesTheTextThenTheFile) {
         {colour_file, {1, 2, 3, 4}, {1, 2, 3, 4}},
         {no_colour, {255, 170, 51, 0}, {1, 2, 3, 4}},
     };
-    AppRun run;
+    AppRunner run;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         BMessage drop(B_SIMPLE_DATA);

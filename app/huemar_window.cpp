@@ -1,5 +1,6 @@
 #include "app/huemar_window.h"
 
+#include "app/window_icon.h"
 #include "colour/notation.h"
 #include "platform/app/message.h"
 #include "platform/interface/box.h"
@@ -8,6 +9,7 @@
 #include "platform/interface/color_control.h"
 #include "platform/interface/font.h"
 #include "platform/interface/string_view.h"
+#include "resources/identity.h"
 #include "store/settings.h"
 
 namespace {
@@ -20,6 +22,9 @@ constexpr float colour_cell_size = 6;
 HuemarWindow::HuemarWindow(BRect frame)
     : BWindow(frame, "Swatchwell", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
               B_CURRENT_WORKSPACE) {
+    // The window class matches the desktop entry's StartupWMClass whatever
+    // the executable is called.
+    set_surface_identity(std::string(desktop_id), application_window_icon());
     const BRect b = Bounds();
     currentColor = backcolor;
 

@@ -1,6 +1,5 @@
 // Runs every in-process benchmark under throwaway user directories.
 
-#include "bench/bench_app.h"
 #include "bench/bench_support.h"
 
 #include <benchmark/benchmark.h>

@@ -1,40 +1,29 @@
 #pragma once
 
-// Shared set-up for the in-process benchmarks: throwaway user directories and
-// a console that stays quiet while a benchmark runs.
+// Shared set-up for the in-process benchmarks: throwaway user directories
+// and the application, each made once for the whole process.
 
-#include <filesystem>
+#include "tests/support/app_runner.h"
+#include "tests/support/scratch_home.h"
+#include "tests/support/stdout_capture.h"
 
-// Throwaway HOME and XDG directories for the whole benchmark process, set in
-// the environment before any code reads them; removed at exit.
-class BenchHome {
-public:
-    BenchHome();
-    ~BenchHome();
-    BenchHome(const BenchHome&) = delete;
-    BenchHome& operator=(const BenchHome&) = delete;
-
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path app_dir() const { return root_ / "app"; }
-
-private:
-    std::filesystem::path root_;
-};
-
-// The process's BenchHome, made at first use; main() asks for it before
+// The process's scratch home, made at first use; main() asks for it before
 // anything reads the environment.
-const BenchHome& bench_home();
+const ScratchHome& bench_home();
 
-// Sends standard output to /dev/null for its lifetime. The code under test
-// prints diagnostic lines; the benchmark library reports only between
-// benchmark functions, so a scope inside one never hides a result.
+// The running application on the headless display, started at first use
+// (its start-up lines kept off the console).
+AppRunner& bench_app();
+// Ends it, if it was started; main() calls this before the process exits.
+void close_bench_app();
+
+// Standard output kept quiet for a scope: the code under test prints
+// diagnostic lines; the benchmark library reports only between benchmark
+// functions, so a scope inside one never hides a result.
 class QuietStdout {
 public:
-    QuietStdout();
-    ~QuietStdout();
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
+    QuietStdout() : capture_(StdoutCapture::Keep::nothing) {}
 
 private:
-    int saved_ = -1;
+    StdoutCapture capture_;
 };

@@ -1,10 +1,10 @@
 // A click on a colour cell until the recoloured window is on the (headless)
 // screen: input, the control's message, DrawGenground, drawing and present.
 
-#include "bench/bench_app.h"
+#include "bench/bench_support.h"
 #include "colour/notation.h"
 #include "platform/headless/headless_display.h"
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 
 #include <benchmark/benchmark.h>
 #include <ctime>

@@ -10,12 +10,21 @@ function(swatchwell_warnings target)
     endif()
 endfunction()
 
-# A GoogleTest binary registered as one CTest entry.
+# The display backend a program is linked with: the real one for the
+# program, the headless one for tests, fuzzers and benchmarks. The platform's
+# application library names the chosen backend as its own dependency for that
+# program, so the backend is linked after it.
+function(swatchwell_use_display target backend)
+    set_target_properties(${target} PROPERTIES SWATCHWELL_DISPLAY ${backend})
+endfunction()
+
+# A GoogleTest binary registered as one CTest entry, on the headless display.
 function(swatchwell_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     swatchwell_warnings(${name})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    swatchwell_use_display(${name} swatchwell_platform_headless)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)

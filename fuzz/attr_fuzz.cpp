@@ -21,7 +21,7 @@ namespace {
 
 const std::string& node_file() {
     static const std::string file = [] {
-        const std::string path = fuzz_scratch_dir() + "/node.rgb";
+        const std::string path = fuzz_home().root().string() + "/node.rgb";
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             __builtin_trap();

@@ -18,10 +18,7 @@
 namespace {
 
 const std::string& settings_file() {
-    static const std::string file = [] {
-        setenv("XDG_CONFIG_HOME", fuzz_scratch_dir().c_str(), 1);
-        return fuzz_scratch_dir() + "/Tincel_settings";
-    }();
+    static const std::string file = fuzz_home().settings_file().string();
     return file;
 }
 

@@ -10,7 +10,6 @@
 // path, for kind 7).
 
 #include "app/app_path.h"
-#include "app/app_thread.h"
 #include "app/huemar_application.h"
 #include "app/huemar_window.h"
 #include "colour/notation.h"
@@ -21,6 +20,7 @@
 #include "platform/interface/view.h"
 #include "platform/storage/entry.h"
 #include "store/settings.h"
+#include "tests/support/app_runner.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -44,7 +44,7 @@ constexpr uint32 codes[] = {B_SIMPLE_DATA,  MSG_COLOUR_PICKED, MSG_HEX_OPTION,
                             MSG_DEZ_OPTION, MSG_NAME_OPTION,   MSG_SAVE};
 
 struct Running {
-    std::unique_ptr<AppThread> thread;
+    std::unique_ptr<AppRunner> runner;
     std::string dir;
 };
 
@@ -60,13 +60,9 @@ void write_raw(const std::string& path, const std::string& value) {
 Running& running() {
     static Running* r = [] {
         auto* run = new Running;
-        run->dir = fuzz_scratch_dir();
-        for (const char* sub : {"home", "config", "data", "app", "files", "files/sub"})
+        run->dir = fuzz_home().root().string();
+        for (const char* sub : {"files", "files/sub"})
             fs::create_directories(run->dir + "/" + sub);
-        setenv("HOME", (run->dir + "/home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (run->dir + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (run->dir + "/data").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (run->dir + "/data").c_str(), 1);
 
         const std::string files = run->dir + "/files/";
         std::ofstream(files + "node.rgb") << "#";
@@ -77,18 +73,15 @@ Running& running() {
         must(symlink((files + "nowhere").c_str(), (files + "dangling").c_str()) == 0);
         must(symlink((files + "colour.rgb").c_str(), (files + "link").c_str()) == 0);
 
-        run->thread = std::make_unique<AppThread>();
-        must(headless_display().settle());
-        HuemarWindow* window = run->thread->app()->MainWindow();
+        run->runner = std::make_unique<AppRunner>(AppRunner::Console::keep);
+        must(run->runner->started());
+        HuemarWindow* window = run->runner->window();
         must(window->Lock());
         path2app = run->dir + "/app/";
         window->Unlock();
         // Registered after the display came up, so it runs before the
         // display is torn down.
-        std::atexit([] {
-            headless_display().close_window();
-            running().thread->join();
-        });
+        std::atexit([] { running().runner->close(); });
         return run;
     }();
     return *r;
@@ -173,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3)
         return 0;
     Running& run = running();
-    HuemarWindow* window = run.thread->app()->MainWindow();
+    HuemarWindow* window = run.runner->window();
 
     const bool has_text = (data[0] & 1) != 0;
     const bool has_file = (data[0] & 2) != 0;

@@ -1,6 +1,6 @@
 #include "resources/identity.h"
 
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 
 #include <cmath>
 #include <numbers>
@@ -26,8 +26,9 @@ std::vector<std::uint8_t> application_icon(int size) {
                 if (angle < 0)
                     angle += 360.0;
                 const int sector = static_cast<int>(angle / 60.0) % 6;
-                static constexpr std::uint8_t hues[6][3] = {
-                    {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
+                static constexpr std::uint8_t hues[6][3] = {{255, 0, 0}, {255, 255, 0},
+                                                            {0, 255, 0}, {0, 255, 255},
+                                                            {0, 0, 255}, {255, 0, 255}};
                 index = nearest_palette_index(hues[sector][0], hues[sector][1], hues[sector][2]);
             } else if (r <= outer) {
                 index = nearest_palette_index(40, 40, 40);

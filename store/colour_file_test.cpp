@@ -1,26 +1,23 @@
 #include "platform/screen/screen.h"
 #include "platform/storage/node.h"
-#include "platform/storage/test_support.h"
 #include "store/colour_file.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-using test_support::raw_xattr;
-using test_support::read_file;
-using test_support::TempHome;
-using test_support::write_file;
 
 const std::string no_description = "NO ShortDescription !\n";
 const std::string package = "data/mime/packages/swatchwell-image-x-rgbcolor.xml";
 
 class ColourFile : public ::testing::Test {
 protected:
-    TempHome home;
+    ScratchHome home;
     std::string app = home.path("app") + "/";
     void SetUp() override { std::filesystem::create_directory(app); }
 
@@ -165,7 +162,7 @@ TEST_F(ColourFile, ShortDescriptionIsSetOnceThenLeftAlone) {
     EXPECT_EQ(read_file(home.path(package)), written);
 
     // A description someone else gave the type is kept: nothing is written.
-    TempHome other;
+    ScratchHome other;
     std::filesystem::create_directories(other.path("sysdata/mime/packages"));
     write_file(other.path("sysdata/mime/packages/colours.xml"),
                "<mime-info><mime-type type=\"image/x-rgbcolor\"><comment>Colour swatch</comment>"

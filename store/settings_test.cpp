@@ -1,19 +1,15 @@
-#include "platform/storage/test_support.h"
 #include "store/settings.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
+#include <chrono>
 #include <cmath>
 #include <dirent.h>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-using test_support::read_file;
-using test_support::ScopedEnv;
-using test_support::TempHome;
-using test_support::write_file;
 
 // 30.0, 50.0 and (216, 216, 216, 0), little-endian.
 const std::string default_bytes("\x00\x00\xF0\x41\x00\x00\x48\x42\xD8\xD8\xD8\x00", 12);
@@ -35,7 +31,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    TempHome home;
+    ScratchHome home;
 };
 
 TEST_F(Settings, FirstStartWritesAndUsesTheDefaults) {

@@ -16,9 +16,9 @@ BApplication::BApplication(const char* signature)
     be_app = this;
     arguments_ = process_arguments();
     // A second start on the same display hands its files to the running
-    // instance and ends here.
-    single_launch_ = std::make_unique<SingleLaunch>(signature_, display_backend().session_name(),
-                                                    arguments_, this);
+    // instance and ends here, without having connected to the display.
+    single_launch_ =
+        std::make_unique<SingleLaunch>(signature_, display_session_name(), arguments_, this);
     if (single_launch_->outcome() == SingleLaunch::Outcome::handed_over)
         std::exit(0);
     // The display is opened now, so that a missing one stops the start

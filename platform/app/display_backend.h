@@ -6,9 +6,10 @@
 // were made. The display thread never takes a window's lock: input goes back
 // to a window only by posting messages to its queue.
 //
-// Selecting a backend: the backend library that is linked into the program
-// defines make_display_backend() (the SDL library for the program, the
-// headless one for tests); display_backend() calls it once, at first use.
+// Selecting a backend: each backend library defines make_display_backend();
+// the build names the one a program links (swatchwell_use_display: the SDL
+// library for the program, the headless one for tests). display_backend()
+// calls it once, at first use.
 
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
@@ -37,11 +38,23 @@ public:
     virtual void deliver(BMessage message) = 0;
 };
 
+// A picture of the window for the desktop (task bar, window switcher).
+// Pixels are row-major, width * height of them, each 0xAARRGGBB.
+struct SurfaceIcon {
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint32> pixels;
+};
+
 struct SurfaceSpec {
     BPoint position; // left-top on screen
     int32 width = 0; // pixels
     int32 height = 0;
     std::string title;
+    // The window class the desktop groups the window by (and matches to the
+    // application's desktop entry); empty: the backend's default.
+    std::string window_class{};
+    SurfaceIcon icon{}; // no pixels: none
     bool resizable = false;
 };
 
@@ -53,7 +66,7 @@ using SurfaceId = uint64;
 //                   (Space arrives once, as text " "); "modifiers"
 //   B_WINDOW_MOVED  "where": new left-top on screen
 //   B_QUIT_REQUESTED  the close button
-//   B_SIMPLE_DATA   a completed drop, built by DropCollector
+//   B_SIMPLE_DATA   a completed drop, built by DropParts (drop_parts.h)
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
 public:
@@ -62,10 +75,6 @@ public:
     // B_OK when the display could be opened; otherwise the backend has
     // printed one line saying why.
     virtual status_t init_status() const { return B_OK; }
-
-    // Names the display session, so that single launch hands files only to
-    // an instance on the same display. Default: $DISPLAY, else empty.
-    virtual std::string session_name() const;
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
@@ -88,25 +97,11 @@ BMessage key_message(const std::string& bytes, int32 modifiers);
 
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();
+// Names the display session, so that single launch hands files only to an
+// instance on the same display. It never connects to the display: a second
+// start that hands its files over is done before any backend is made.
+std::string display_session_name();
 
 // The process's display, made by make_display_backend() at first use and
 // kept until exit.
 DisplayBackend& display_backend();
-
-// Turns the parts of a drop, as a display reports them, into the one
-// B_SIMPLE_DATA message both backends deliver: every text under "text/plain"
-// (type B_MIME_TYPE, bytes as given, no terminator), every file as an entry
-// reference under "refs", in the order they came.
-class DropCollector {
-public:
-    void begin();
-    void add_text(const std::string& bytes);
-    void add_file(const std::string& path);
-    // The drop message, or a message with what 0 when the drop carried
-    // nothing (not to be delivered). Resets the collector.
-    BMessage complete();
-
-private:
-    BMessage drop_{B_SIMPLE_DATA};
-    bool any_ = false;
-};

@@ -1,4 +1,3 @@
-#include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/storage/entry.h"
 
@@ -78,25 +77,4 @@ TEST(Message, CopiesAreIndependentAndTypedAccessorsRoundTrip) {
     EXPECT_EQ(copy.FindInt32("name", &count), B_BAD_TYPE);
     EXPECT_EQ(copy.CountNames(), 6);
     EXPECT_TRUE(original.IsEmpty());
-}
-
-TEST(DropCollector, OneMessageWithTextsAndFilesInOrder) {
-    DropCollector drop;
-    drop.begin();
-    EXPECT_EQ(drop.complete().what, 0u) << "an empty drop is not delivered";
-
-    drop.begin();
-    drop.add_text("#FFAA33");
-    drop.add_file("/x/one.rgb");
-    drop.add_file("/x/two.rgb");
-    const BMessage message = drop.complete();
-    EXPECT_EQ(message.what, B_SIMPLE_DATA);
-    const void* data = nullptr;
-    ssize_t size = 0;
-    ASSERT_EQ(message.FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
-    EXPECT_EQ(std::string(static_cast<const char*>(data), size), "#FFAA33");
-    entry_ref ref;
-    ASSERT_EQ(message.FindRef("refs", 1, &ref), B_OK);
-    EXPECT_EQ(ref.path, "/x/two.rgb");
-    EXPECT_EQ(drop.complete().what, 0u) << "complete() resets";
 }

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_display.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/app/drop_parts.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -10,6 +11,11 @@
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<HeadlessDisplay>();
+}
+
+std::string display_session_name() {
+    // One session a test process: instances of parallel tests never meet.
+    return "headless-" + std::to_string(::getpid());
 }
 
 HeadlessDisplay& headless_display() {
@@ -203,10 +209,9 @@ void HeadlessDisplay::type_text(const std::string& text) {
 
 void HeadlessDisplay::drop_text(const std::string& text) {
     post([this, text] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         drop.add_text(text);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
@@ -214,11 +219,10 @@ void HeadlessDisplay::drop_text(const std::string& text) {
 
 void HeadlessDisplay::drop_files(const std::vector<std::string>& paths) {
     post([this, paths] {
-        DropCollector drop;
-        drop.begin();
+        DropParts drop;
         for (const std::string& path : paths)
             drop.add_file(path);
-        BMessage message = drop.complete();
+        BMessage message = drop.message();
         if (message.what != 0)
             deliver(std::move(message));
     });
@@ -334,8 +338,4 @@ int32 HeadlessDisplay::raise_count() const {
 int64 HeadlessDisplay::presented_count() const {
     std::lock_guard guard(mutex_);
     return presented_count_;
-}
-
-std::string HeadlessDisplay::session_name() const {
-    return "headless-" + std::to_string(::getpid());
 }

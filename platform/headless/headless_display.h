@@ -6,8 +6,8 @@
 //
 // The test API acts on the newest open surface (the window shown last).
 
-#include "colour/rgb_color.h"
 #include "platform/app/display_backend.h"
+#include "platform/support/rgb_color.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -26,7 +26,6 @@ public:
     ~HeadlessDisplay() override;
 
     // Each test process is a display session of its own.
-    std::string session_name() const override;
 
     SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
     void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
@@ -43,6 +42,8 @@ public:
     void click(BPoint where);
     void key(HeadlessKey key);
     void type_text(const std::string& text);
+    // Drops are built as the real display builds them (DropParts): a text
+    // that is a list of file URIs arrives as files.
     void drop_text(const std::string& text);
     void drop_files(const std::vector<std::string>& paths);
     // The user moved the window to a new left-top on screen.

@@ -1,4 +1,5 @@
 #include "platform/headless/headless_display.h"
+#include "platform/storage/entry.h"
 
 #include <condition_variable>
 #include <future>
@@ -73,6 +74,31 @@ TEST(HeadlessDisplay, DeliversInputAsTheWindowMessagesAndDropsItWhenTheWindowIsG
     display.open_surface({BPoint(), 1, 1, "gone"}, std::weak_ptr<DisplayClient>());
     display.click(BPoint());
     EXPECT_FALSE(display.settle(std::chrono::milliseconds(50)));
+}
+
+TEST(HeadlessDisplay, BuildsDropsAsTheRealDisplayDoes) {
+    HeadlessDisplay display;
+    auto client = std::make_shared<RecordingClient>();
+    display.open_surface({BPoint(), 4, 3, "drops"}, client);
+    // A file manager that offers its files only as a URI list.
+    display.drop_text("file:///tmp/one.rgb\r\nfile://localhost/tmp/two%20b.rgb\r\n");
+    display.drop_text("#FFAA33");
+    ASSERT_TRUE(client->wait_for(2));
+
+    const BMessage& files = client->received[0];
+    EXPECT_EQ(files.what, B_SIMPLE_DATA);
+    std::vector<std::string> paths;
+    entry_ref ref;
+    for (int32 i = 0; files.FindRef("refs", i, &ref) == B_OK; ++i)
+        paths.push_back(ref.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/one.rgb", "/tmp/two b.rgb"}));
+    EXPECT_FALSE(files.HasData("text/plain", B_MIME_TYPE));
+
+    const void* data = nullptr;
+    ssize_t size = 0;
+    ASSERT_EQ(client->received[1].FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)),
+              "#FFAA33");
 }
 
 } // namespace

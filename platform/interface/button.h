@@ -10,17 +10,11 @@ public:
     BButton(BRect frame, const char* name, const char* label, BMessage* message,
             uint32 resizingMode = B_FOLLOW_LEFT_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
 
-    bool IsPressed() const { return pressed_; }
+    bool IsPressed() const { return is_pressed(); }
 
     void Draw(BRect updateRect) override;
-    void MouseDown(BPoint where) override;
-    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
-    void MouseUp(BPoint where) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
 
-private:
-    void set_pressed(bool pressed);
-
-    bool pressed_ = false;
-    bool tracking_ = false;
+protected:
+    void released_inside() override { Invoke(); }
 };

@@ -22,32 +22,6 @@ void BCheckBox::toggle() {
     Invoke();
 }
 
-void BCheckBox::MouseDown(BPoint) {
-    tracking_ = true;
-    pressed_ = true;
-    Invalidate();
-}
-
-void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (!tracking_)
-        return;
-    const bool inside = Bounds().Contains(where);
-    if (inside != pressed_) {
-        pressed_ = inside;
-        Invalidate();
-    }
-}
-
-void BCheckBox::MouseUp(BPoint where) {
-    if (!tracking_)
-        return;
-    tracking_ = false;
-    pressed_ = false;
-    Invalidate();
-    if (Bounds().Contains(where))
-        toggle();
-}
-
 void BCheckBox::KeyDown(const char* bytes, int32 numBytes) {
     if (numBytes == 1 && bytes[0] == B_SPACE)
         toggle();
@@ -59,7 +33,9 @@ void BCheckBox::Draw(BRect) {
     const float top = std::floor(b.top + (b.Height() + 1 - box_size) / 2);
     const BRect box(b.left + 1, top, b.left + box_size, top + box_size - 1);
 
-    fill_with(box.InsetByCopy(1, 1), !enabled ? shade(1.4f) : pressed_ ? shade(0.85f) : box_fill);
+    fill_with(box.InsetByCopy(1, 1), !enabled       ? shade(1.4f)
+                                     : is_pressed() ? shade(0.85f)
+                                                    : box_fill);
     stroke_with(box, enabled ? shade(0.45f) : shade(0.7f));
     if (Value() != B_CONTROL_OFF) {
         // A tick, two pixels thick.
@@ -76,14 +52,5 @@ void BCheckBox::Draw(BRect) {
     draw_label(Label(), text_area, alignment_hint::left,
                enabled ? HighColor() : disabled_text_color());
 
-    if (IsFocus() && enabled) {
-        float ascent = 0;
-        float descent = 0;
-        font_metrics(&ascent, &descent);
-        const float baseline = std::floor(b.top + (b.Height() + 1 + ascent - descent) / 2);
-        const float width = StringWidth(Label());
-        const float under = std::fmin(baseline + 1, b.bottom);
-        fill_with(BRect(text_area.left, under, text_area.left + width - 1, under),
-                  keyboard_focus_blue);
-    }
+    draw_focus_mark(text_area.left, std::fmin(label_baseline(b) + 1, b.bottom));
 }

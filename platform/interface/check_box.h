@@ -11,14 +11,11 @@ public:
               uint32 resizingMode = B_FOLLOW_LEFT_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
 
     void Draw(BRect updateRect) override;
-    void MouseDown(BPoint where) override;
-    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
-    void MouseUp(BPoint where) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+
+protected:
+    void released_inside() override { toggle(); }
 
 private:
     void toggle();
-
-    bool tracking_ = false;
-    bool pressed_ = false;
 };

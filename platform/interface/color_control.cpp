@@ -1,8 +1,7 @@
 #include "platform/interface/color_control.h"
 
-#include "colour/notation.h"
 #include "platform/interface/color_field.h"
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +35,12 @@ BRect control_frame(BPoint left_top, color_control_layout layout, float cell) {
     const float width = columns * cell + field_gap + field_width;
     const float height = std::max(rows * cell, 2 * field_pitch + field_height + 1);
     return BRect(left_top.x, left_top.y, left_top.x + width - 1, left_top.y + height - 1);
+}
+
+// The control's value: red<<24 | green<<16 | blue<<8, alpha dropped.
+int32 pack(rgb_color c) {
+    return static_cast<int32>((uint32{c.red} << 24) | (uint32{c.green} << 16) |
+                              (uint32{c.blue} << 8));
 }
 
 rgb_color unpack(int32 packed) {

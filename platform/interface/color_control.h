@@ -5,8 +5,8 @@
 // A click or drag on a cell, or a value typed into a field, sets the value
 // and sends the message.
 
-#include "colour/rgb_color.h"
 #include "platform/interface/control.h"
+#include "platform/support/rgb_color.h"
 
 enum color_control_layout { B_CELLS_4x64, B_CELLS_8x32, B_CELLS_16x16, B_CELLS_32x8, B_CELLS_64x4 };
 
@@ -32,13 +32,14 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void MouseUp(BPoint where) override;
 
+private:
     // The cells themselves are no Tab stop; the fields are.
     bool is_tab_stop() const override { return false; }
 
     // A field committed a typed component (0 red, 1 green, 2 blue).
+    friend class ColorField;
     void field_committed(int component, int value);
 
-private:
     int columns() const;
     int rows() const;
     // Palette index of the cell under a point (clamped into the grid).

@@ -51,3 +51,36 @@ status_t BControl::Invoke(BMessage* message) {
 void BControl::SetMessage(BMessage* message) {
     message_.reset(message);
 }
+
+void BControl::set_pressed(bool pressed) {
+    if (pressed == pressed_)
+        return;
+    pressed_ = pressed;
+    Invalidate();
+}
+
+void BControl::MouseDown(BPoint) {
+    tracking_ = true;
+    set_pressed(true);
+}
+
+void BControl::MouseMoved(BPoint where, uint32, const BMessage*) {
+    if (tracking_)
+        set_pressed(Bounds().Contains(where));
+}
+
+void BControl::MouseUp(BPoint where) {
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    set_pressed(false);
+    if (Bounds().Contains(where))
+        released_inside();
+}
+
+void BControl::draw_focus_mark(float left, float y) {
+    if (!IsFocus() || !enabled_)
+        return;
+    const float width = StringWidth(label_.c_str());
+    fill_with(BRect(left, y, left + width - 1, y), keyboard_focus_blue);
+}

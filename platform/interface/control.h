@@ -32,12 +32,29 @@ public:
     // Takes ownership.
     void SetMessage(BMessage* message);
 
-    bool accepts_input() const override { return enabled_; }
-    bool is_tab_stop() const override { return enabled_; }
+    // Press tracking for controls that act on a click: pressed from a mouse
+    // down until the release, shown pressed while the pointer is inside, and
+    // released_inside() called when the release is inside.
+    void MouseDown(BPoint where) override;
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+    void MouseUp(BPoint where) override;
+
+protected:
+    virtual void released_inside() {}
+    bool is_pressed() const { return pressed_; }
+    // The focus mark: a line under the label's text from left, on row y;
+    // drawn only while the control is enabled and has the focus.
+    void draw_focus_mark(float left, float y);
 
 private:
+    bool accepts_input() const override { return enabled_; }
+    bool is_tab_stop() const override { return enabled_; }
+    void set_pressed(bool pressed);
+
     std::string label_;
     int32 value_ = 0;
     bool enabled_ = true;
+    bool tracking_ = false;
+    bool pressed_ = false;
     std::unique_ptr<BMessage> message_;
 };

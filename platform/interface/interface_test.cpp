@@ -1,7 +1,6 @@
-#include "colour/notation.h"
-#include "platform/interface/palette.h"
-#include "platform/interface/test_window.h"
+#include "platform/screen/palette.h"
 #include "platform/storage/entry.h"
+#include "tests/support/test_window.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -100,7 +99,9 @@ TEST_F(InterfaceTest, ColourCellsPickOnClickAndFollowADrag) {
     expected.alpha = 255;
     with_lock(window, [&] {
         EXPECT_EQ(window->colours->ValueAsColor(), expected);
-        EXPECT_EQ(window->colours->Value(), pack(expected));
+        EXPECT_EQ(static_cast<uint32>(window->colours->Value()),
+                  (uint32{expected.red} << 24) | (uint32{expected.green} << 16) |
+                      (uint32{expected.blue} << 8));
         return 0;
     });
     const std::vector<uint32> sent = codes();

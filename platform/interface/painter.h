@@ -3,10 +3,10 @@
 // The window's backing store and the pen views draw with: cairo underneath.
 // Coordinates are whole pixels; a rectangle covers its edges.
 
-#include "colour/rgb_color.h"
 #include "platform/app/display_backend.h"
 #include "platform/interface/font.h"
 #include "platform/support/geometry.h"
+#include "platform/support/rgb_color.h"
 
 #include <cairo.h>
 #include <memory>

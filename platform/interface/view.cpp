@@ -242,18 +242,21 @@ void BView::draw_tree(ViewPainter& painter, BRect window_clip) {
 void BView::draw_label(const char* text, BRect rect, alignment_hint alignment, rgb_color colour) {
     if (painter_ == nullptr)
         return;
-    float ascent = 0;
-    float descent = 0;
-    font_metrics(&ascent, &descent);
     const float width = StringWidth(text);
     float x = rect.left;
     if (alignment == alignment_hint::right)
         x = rect.right + 1 - width;
     else if (alignment == alignment_hint::center)
         x = rect.left + (rect.Width() + 1 - width) / 2;
-    const float baseline = rect.top + (rect.Height() + 1 + ascent - descent) / 2;
     painter_->set_colour(colour);
-    painter_->draw_text(font_, text, BPoint(std::floor(x), std::floor(baseline)));
+    painter_->draw_text(font_, text, BPoint(std::floor(x), label_baseline(rect)));
+}
+
+float BView::label_baseline(BRect rect) const {
+    float ascent = 0;
+    float descent = 0;
+    font_metrics(&ascent, &descent);
+    return std::floor(rect.top + (rect.Height() + 1 + ascent - descent) / 2);
 }
 
 void BView::fill_with(BRect rect, rgb_color colour) {

@@ -4,10 +4,10 @@
 // tree owned by their parents. Pre for every call: the window, if any, is
 // locked (or not yet shown).
 
-#include "colour/rgb_color.h"
 #include "platform/app/handler.h"
 #include "platform/interface/font.h"
 #include "platform/support/geometry.h"
+#include "platform/support/rgb_color.h"
 #include "platform/support/support.h"
 
 #include <memory>
@@ -90,22 +90,12 @@ public:
     BRect ConvertToWindow(BRect rect) const;
     BPoint ConvertFromWindow(BPoint point) const;
 
-    // Layer internals (input dispatch, focus navigation, drawing).
-    // Whether input reaches the view; false drops it in the window's dispatch.
-    virtual bool accepts_input() const { return true; }
-    // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
-    // are always keyboard targets on a desktop (enabled controls, fields).
-    virtual bool is_tab_stop() const;
-    // The deepest view at a point in this view's coordinates, or nullptr.
-    BView* view_at(BPoint point);
-    // Font ascent and descent for the current font, in pixels.
-    void font_metrics(float* ascent, float* descent) const;
-    void draw_tree(ViewPainter& painter, BRect window_clip);
-
 protected:
     // Drawing with a given colour, leaving the view's colours alone; only
     // inside Draw(). Text is vertically centred in rect.
     void draw_label(const char* text, BRect rect, alignment_hint alignment, rgb_color colour);
+    // The row draw_label() puts the baseline of text centred in rect on.
+    float label_baseline(BRect rect) const;
     void fill_with(BRect rect, rgb_color colour);
     void stroke_with(BRect rect, rgb_color colour);
     void line_with(BPoint start, BPoint end, rgb_color colour);
@@ -114,8 +104,21 @@ protected:
     rgb_color disabled_text_color() const;
     static constexpr rgb_color keyboard_focus_blue{0, 0, 229, 255};
 
+    // Font ascent and descent for the current font, in pixels.
+    void font_metrics(float* ascent, float* descent) const;
+
 private:
+    // Layer internals for the window's input dispatch, focus navigation and
+    // drawing; kinds of views override the two hooks.
     friend class BWindow;
+    // Whether input reaches the view; false drops it in the window's dispatch.
+    virtual bool accepts_input() const { return true; }
+    // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
+    // are always keyboard targets on a desktop (enabled controls, fields).
+    virtual bool is_tab_stop() const;
+    // The deepest view at a point in this view's coordinates, or nullptr.
+    BView* view_at(BPoint point);
+    void draw_tree(ViewPainter& painter, BRect window_clip);
     void attach_to(BWindow* window);
 
     BRect frame_;

@@ -5,7 +5,9 @@
 #include "platform/app/message_queue.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
+#include "platform/support/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 
@@ -30,33 +32,6 @@ constexpr rgb_color window_background{216, 216, 216, 255};
 
 int32 pixels_for(float extent) {
     return static_cast<int32>(std::lround(extent)) + 1;
-}
-
-bool input_allowed(const BView* view) {
-    for (; view != nullptr; view = view->Parent())
-        if (!view->accepts_input())
-            return false;
-    return true;
-}
-
-void collect_tab_stops(BView* view, std::vector<BView*>* stops) {
-    if (view->is_tab_stop() && input_allowed(view))
-        stops->push_back(view);
-    for (int32 i = 0; i < view->CountChildren(); ++i)
-        collect_tab_stops(view->ChildAt(i), stops);
-}
-
-// Length of the UTF-8 sequence that starts with lead.
-int32 utf8_length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xe)
-        return 3;
-    if ((lead >> 3) == 0x1e)
-        return 4;
-    return 1;
 }
 
 } // namespace
@@ -100,6 +75,11 @@ int32 BWindow::CountChildren() const {
     return static_cast<int32>(children_.size());
 }
 
+void BWindow::set_surface_identity(std::string window_class, SurfaceIcon icon) {
+    window_class_ = std::move(window_class);
+    icon_ = std::move(icon);
+}
+
 void BWindow::Show() {
     if (!hidden_)
         return;
@@ -113,6 +93,8 @@ void BWindow::Show() {
         layout.width = backing_->width();
         layout.height = backing_->height();
         layout.title = title_;
+        layout.window_class = window_class_;
+        layout.icon = icon_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
@@ -249,10 +231,8 @@ void BWindow::handle_key(BMessage* message) {
         return;
     }
     for (const char* at = bytes; *at != '\0';) {
-        int32 length = utf8_length(static_cast<unsigned char>(*at));
-        for (int32 i = 1; i < length; ++i)
-            if (at[i] == '\0')
-                length = i;
+        // One character at a time; a byte that starts none goes on its own.
+        const auto length = static_cast<int32>(std::max<std::size_t>(utf8_character_length(at), 1));
         // Focus may move, or the view go, while the text is handed out.
         BView* focus = focus_;
         if (focus == nullptr || !input_allowed(focus))
@@ -277,6 +257,20 @@ void BWindow::move_focus(bool forward) {
         }
     }
     stops[next]->MakeFocus(true);
+}
+
+bool BWindow::input_allowed(const BView* view) {
+    for (; view != nullptr; view = view->Parent())
+        if (!view->accepts_input())
+            return false;
+    return true;
+}
+
+void BWindow::collect_tab_stops(BView* view, std::vector<BView*>* stops) {
+    if (view->is_tab_stop() && input_allowed(view))
+        stops->push_back(view);
+    for (int32 i = 0; i < view->CountChildren(); ++i)
+        collect_tab_stops(view->ChildAt(i), stops);
 }
 
 void BWindow::invalidate_rect(BRect window_rect) {

@@ -3,6 +3,7 @@
 // A window: a looper whose loop thread starts at the first Show(), a tree of
 // views drawn into the window's backing store, and a surface on the display.
 
+#include "platform/app/display_backend.h"
 #include "platform/app/looper.h"
 #include "platform/support/geometry.h"
 
@@ -59,17 +60,26 @@ public:
 
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
+protected:
+    // How the desktop groups and pictures the window; takes effect at the
+    // first Show().
+    void set_surface_identity(std::string window_class, SurfaceIcon icon);
+
+    void after_dispatch() override;
+    void loop_ended() override;
+
+private:
     // Layer internals, called by views.
+    friend class BView;
     void invalidate_rect(BRect window_rect);
     void set_focus(BView* view);
     // Drops references to a view that is going away.
     void forget_view(BView* view);
 
-protected:
-    void after_dispatch() override;
-    void loop_ended() override;
+    // Whether input reaches a view: it and every parent accept it.
+    static bool input_allowed(const BView* view);
+    static void collect_tab_stops(BView* view, std::vector<BView*>* stops);
 
-private:
     void handle_mouse(BMessage* message);
     void handle_key(BMessage* message);
     void move_focus(bool forward);
@@ -77,6 +87,8 @@ private:
     void present(bool wait, int64 flush_serial);
 
     std::string title_;
+    std::string window_class_;
+    SurfaceIcon icon_;
     uint32 flags_ = 0;
     BRect frame_;
     std::vector<std::unique_ptr<BView>> children_;

@@ -1,6 +1,6 @@
 #include "platform/launch/launch_channel.h"
-#include "platform/launch/launch_test_support.h"
 #include "platform/launch/unix_socket.h"
+#include "tests/support/scratch_home.h"
 
 #include <barrier>
 #include <cerrno>
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> encoded(const LaunchRequest& r) {
 
 class LaunchServerTest : public testing::Test {
 protected:
-    TempDir dir;
+    ScratchDir dir;
     std::string path = dir / "app.sock";
     Inbox inbox;
 };

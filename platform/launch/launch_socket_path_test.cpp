@@ -1,5 +1,5 @@
 #include "platform/launch/launch_socket_path.h"
-#include "platform/launch/launch_test_support.h"
+#include "tests/support/scratch_home.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -35,13 +35,13 @@ TEST(LaunchSocketPath, StemIsFileNameSafe) {
 }
 
 TEST(LaunchSocketPath, PrefersPrivateRuntimeDir) {
-    TempDir runtime, temp;
+    ScratchDir runtime, temp;
     ASSERT_EQ(mode_of(runtime.path()), 0700u);
     EXPECT_EQ(path_for({runtime.path(), temp.path()}), runtime / socket_name);
 }
 
 TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
-    TempDir runtime, temp, target;
+    ScratchDir runtime, temp, target;
     ASSERT_EQ(chmod(runtime.path().c_str(), 0755), 0);
     ASSERT_EQ(symlink(target.path().c_str(), (runtime / "link").c_str()), 0);
     const std::string own =
@@ -58,7 +58,7 @@ TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
 }
 
 TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
-    TempDir temp;
+    ScratchDir temp;
     const mode_t old_umask = umask(0777);
     const std::string path = path_for({"", temp.path()});
     umask(old_umask);
@@ -68,30 +68,30 @@ TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
 
 TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
     const std::string own_name = "application_x-vnd.Tarvik-Swatchwell-" + std::to_string(geteuid());
-    const auto check_off = [&](const TempDir& temp, const char* why) {
+    const auto check_off = [&](const ScratchDir& temp, const char* why) {
         std::string printed;
         EXPECT_EQ(path_for({"", temp.path()}, &printed), "") << why;
         EXPECT_EQ(printed, off_line) << why;
     };
     {
-        TempDir temp, target;
+        ScratchDir temp, target;
         ASSERT_EQ(symlink(target.path().c_str(), (temp / own_name).c_str()), 0);
         check_off(temp, "symlink");
     }
     {
-        TempDir temp;
+        ScratchDir temp;
         ASSERT_EQ(mkdir((temp / own_name).c_str(), 0777), 0);
         ASSERT_EQ(chmod((temp / own_name).c_str(), 0777), 0);
         check_off(temp, "found with a wide mode");
         EXPECT_EQ(mode_of(temp / own_name), 0777u);
     }
     {
-        TempDir temp;
+        ScratchDir temp;
         ASSERT_EQ(close(creat((temp / own_name).c_str(), 0600)), 0);
         check_off(temp, "plain file");
     }
     {
-        TempDir temp;
+        ScratchDir temp;
         const std::string deep = temp / std::string(100, 'd');
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
         std::string printed;
@@ -99,7 +99,7 @@ TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
         EXPECT_EQ(printed, off_line);
     }
     if (geteuid() == 0) {
-        TempDir temp;
+        ScratchDir temp;
         ASSERT_EQ(mkdir((temp / own_name).c_str(), 0700), 0);
         ASSERT_EQ(chown((temp / own_name).c_str(), 65534, 65534), 0);
         check_off(temp, "owned by another user");

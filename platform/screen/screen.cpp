@@ -1,6 +1,6 @@
 #include "platform/screen/screen.h"
 
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 
 uint8 BScreen::IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 /*alpha*/) const {
     return nearest_palette_index(red, green, blue);

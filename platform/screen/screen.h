@@ -1,9 +1,9 @@
 #pragma once
 
-// The screen and its 8-bit palette (platform/interface/palette.h). There is
+// The screen and its 8-bit palette (platform/screen/palette.h). There is
 // one screen, B_MAIN_SCREEN_ID.
 
-#include "colour/rgb_color.h"
+#include "platform/support/rgb_color.h"
 #include "platform/support/support.h"
 
 enum screen_id_value { B_MAIN_SCREEN_ID = 0 };

@@ -1,5 +1,5 @@
-#include "platform/interface/palette.h"
 #include "platform/screen/bitmap.h"
+#include "platform/screen/palette.h"
 #include "platform/screen/screen.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
 #include "platform/sdl/sdl_display.h"
 
 #include "platform/app/app_defs.h"
-#include "platform/interface/palette.h"
-#include "resources/identity.h"
+#include "platform/support/scoped_env.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -18,7 +19,18 @@ std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<SdlDisplay>();
 }
 
+std::string display_session_name() {
+    // The X display as named, read without connecting; empty when unset.
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
 namespace {
+
+// Console lines name the program as it was started, as Unix tools do.
+const char* program_name() {
+    return program_invocation_short_name;
+}
 
 // Xlib's IO error handler is process-wide and takes no user data.
 std::atomic<SdlDisplay*> lost_display_target{nullptr};
@@ -100,69 +112,42 @@ void print_open_failure() {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = driver != nullptr && std::string(driver) == "x11";
     if (x11 && (display == nullptr || display[0] == '\0'))
-        std::printf("swatchwell: cannot open the display (DISPLAY is not set)\n");
+        std::printf("%s: cannot open the display (DISPLAY is not set)\n", program_name());
     else if (x11)
-        std::printf("swatchwell: cannot open the display \"%s\"\n", display);
+        std::printf("%s: cannot open the display \"%s\"\n", program_name(), display);
     else
-        std::printf("swatchwell: cannot open the display (%s)\n", SDL_GetError());
+        std::printf("%s: cannot open the display (%s)\n", program_name(), SDL_GetError());
 }
 
-// The application icon over the screen palette, for the window manager.
-void set_window_icon(SDL_Window* window) {
-    const std::vector<std::uint8_t> icon = application_icon(32);
-    if (icon.size() != 32 * 32)
+// The window's icon, for the window manager.
+void set_window_icon(SDL_Window* window, const SurfaceIcon& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
         return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr)
         return;
-    const auto& palette = screen_palette();
-    for (int y = 0; y < 32; ++y) {
+    for (int y = 0; y < icon.height; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < 32; ++x) {
-            const std::uint8_t index = icon[static_cast<std::size_t>(y * 32 + x)];
-            const rgb_color colour = palette[index];
-            row[x] = index == transparent_index
-                         ? 0u
-                         : (0xff000000u | (Uint32{colour.red} << 16) | (Uint32{colour.green} << 8) |
-                            Uint32{colour.blue});
-        }
+        for (int x = 0; x < icon.width; ++x)
+            row[x] = icon.pixels[static_cast<std::size_t>(y * icon.width + x)];
     }
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
 }
 
-// Sets an environment variable for the life of the object and then puts back
-// what was there. Only used while no other thread reads the environment.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value, bool only_if_unset) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (had_ && only_if_unset)
-            return;
-        setenv(name, value, 1);
-        set_ = true;
-    }
-    ~ScopedEnv() {
-        if (!set_)
-            return;
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-    bool set_ = false;
-};
+// The class the desktop groups the window by. SDL names every window after
+// one class read when the display opens; this one is the surface's own.
+void set_window_class(const SDL_SysWMinfo& info, const std::string& window_class) {
+    if (window_class.empty())
+        return;
+    std::string name = window_class;
+    std::string class_name = window_class;
+    XClassHint hint{name.data(), class_name.data()};
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+}
 
 } // namespace
 
@@ -253,19 +238,15 @@ status_t SdlDisplay::open_display() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A colour tool has no business keeping the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Swatchwell");
 
     {
         // Xlib's input method for a UTF-8 locale parses the locale's whole
         // Compose table (half a megabyte) before the first frame; the window
         // takes digits and hex text only, so the C locale's serves.
-        const ScopedEnv locale("LC_ALL", "C", false);
+        const ScopedEnv locale("LC_ALL", "C");
         // Without a session bus SDL's input-method probe would have libdbus
         // start one; no bus means no input-method service to find.
-        const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
-        // The window class matches the desktop entry's StartupWMClass
-        // whatever the executable is called; SDL reads it here.
-        const ScopedEnv wm_class("SDL_VIDEO_X11_WMCLASS", std::string(desktop_id).c_str(), true);
+        const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:", ScopedEnv::When::unset);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             print_open_failure();
             return B_ERROR;
@@ -385,7 +366,7 @@ void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& layout,
         layout.title.c_str(), static_cast<int>(std::lround(layout.position.x)),
         static_cast<int>(std::lround(layout.position.y)), layout.width, layout.height, flags);
     if (window == nullptr) {
-        std::printf("swatchwell: cannot open a window (%s)\n", SDL_GetError());
+        std::printf("%s: cannot open a window (%s)\n", program_name(), SDL_GetError());
         // A window that cannot appear closes, so that the application ends.
         if (const std::shared_ptr<DisplayClient> owner = client.lock())
             owner->deliver(BMessage(B_QUIT_REQUESTED));
@@ -397,8 +378,11 @@ void SdlDisplay::create_window(SurfaceId id, const SurfaceSpec& layout,
     surface.position = layout.position;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         surface.x_window = info.info.x11.window;
+        set_window_class(info, layout.window_class);
+    }
+    surface.icon = layout.icon;
     if (close_pending_) {
         close_pending_ = false;
         if (const std::shared_ptr<DisplayClient> owner = client.lock())
@@ -473,7 +457,8 @@ void SdlDisplay::set_visible(SurfaceId id, bool visible) {
         // After the first frame: the icon is for the window manager only.
         if (!surface.icon_set) {
             surface.icon_set = true;
-            set_window_icon(surface.window);
+            set_window_icon(surface.window, surface.icon);
+            surface.icon = {};
         }
     });
 }
@@ -668,7 +653,7 @@ void SdlDisplay::display_lost() {
                     windows.push_back(std::move(window));
     }
     if (first)
-        std::printf("swatchwell: lost the connection to the display\n");
+        std::printf("%s: lost the connection to the display\n", program_name());
     if (in_flight)
         in_flight();
     for (Command& command : dropped)

@@ -9,7 +9,7 @@
 // wake it.
 
 #include "platform/app/display_backend.h"
-#include "platform/sdl/drop_parts.h"
+#include "platform/app/drop_parts.h"
 #include "platform/sdl/wake_thread.h"
 
 #include <SDL.h>
@@ -57,6 +57,7 @@ private:
         BPoint position;
         bool visible = false;
         bool icon_set = false;
+        SurfaceIcon icon;           // until it is set, after the first frame
         unsigned long x_window = 0; // its X11 window, to tell its destruction
     };
 

@@ -1,12 +1,11 @@
 #include "platform/storage/entry.h"
-#include "platform/storage/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-using test_support::TempHome;
 
 std::string entry_path(const BEntry& entry) {
     BPath path;
@@ -14,8 +13,8 @@ std::string entry_path(const BEntry& entry) {
 }
 
 TEST(BEntry, ValidWhenItsDirectoryExists) {
-    TempHome home;
-    test_support::write_file(home.path("file"), "x");
+    ScratchHome home;
+    write_file(home.path("file"), "x");
 
     BEntry existing(home.path("file").c_str());
     EXPECT_EQ(existing.InitCheck(), B_OK);
@@ -35,8 +34,8 @@ TEST(BEntry, ValidWhenItsDirectoryExists) {
 }
 
 TEST(BEntry, LinksAreThemselvesUnlessTraversed) {
-    TempHome home;
-    test_support::write_file(home.path("target.rgb"), "#FF0000");
+    ScratchHome home;
+    write_file(home.path("target.rgb"), "#FF0000");
     ASSERT_EQ(symlink("target.rgb", home.path("link.rgb").c_str()), 0);
     ASSERT_EQ(symlink("missing", home.path("dangling").c_str()), 0);
 
@@ -47,9 +46,9 @@ TEST(BEntry, LinksAreThemselvesUnlessTraversed) {
 }
 
 TEST(BEntry, RelativePathsBecomeAbsoluteRefs) {
-    TempHome home;
+    ScratchHome home;
     ASSERT_EQ(mkdir(home.path("sub").c_str(), 0755), 0);
-    test_support::write_file(home.path("c.rgb"), "#000000");
+    write_file(home.path("c.rgb"), "#000000");
     char* cwd = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(home.path("sub").c_str()), 0);
     const BEntry relative("../c.rgb");

@@ -1,5 +1,6 @@
 #include "platform/storage/find_directory.h"
-#include "platform/storage/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -7,11 +8,8 @@
 
 namespace {
 
-using test_support::ScopedEnv;
-using test_support::TempHome;
-
 TEST(FindDirectory, SettingsDirectoryFollowsTheEnvironment) {
-    TempHome home;
+    ScratchHome home;
     const std::string passwd_home = getpwuid(getuid())->pw_dir;
     struct Case {
         const char* config; // XDG_CONFIG_HOME
@@ -40,7 +38,7 @@ TEST(FindDirectory, SettingsDirectoryFollowsTheEnvironment) {
 }
 
 TEST(FindDirectory, CreatesMissingDirectoriesPrivately) {
-    TempHome home;
+    ScratchHome home;
     const std::string wanted = home.path("a/b/c");
     const ScopedEnv config("XDG_CONFIG_HOME", wanted.c_str());
     BPath path;
@@ -56,8 +54,8 @@ TEST(FindDirectory, CreatesMissingDirectoriesPrivately) {
 }
 
 TEST(FindDirectory, FailsWhenADirectoryCannotBeMade) {
-    TempHome home;
-    test_support::write_file(home.path("plain"), "x");
+    ScratchHome home;
+    write_file(home.path("plain"), "x");
     for (const char* blocked : {"plain", "plain/sub"}) {
         const ScopedEnv config("XDG_CONFIG_HOME", home.path(blocked).c_str());
         BPath path;

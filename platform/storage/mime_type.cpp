@@ -2,6 +2,7 @@
 
 #include "platform/storage/mime_xml.h"
 #include "platform/storage/user_dirs.h"
+#include "platform/support/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,39 +118,21 @@ bool type_char(char c) {
 // Text that can stand in an XML document: valid UTF-8, no control
 // characters but tab and line ends.
 bool xml_text(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
-                return false;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-        } else {
+        if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
             return false;
-        }
-        if (extra > 0 && i + extra >= text.size())
+        const std::size_t length = utf8_character_length(std::string_view(text).substr(i));
+        if (length == 0)
             return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += extra + 1;
+        i += length;
     }
     return true;
 }
 
 // Copies text into out (size bytes), cut at a UTF-8 character boundary.
 void copy_text(const std::string& text, char* out, std::size_t size) {
-    std::size_t count = std::min(text.size(), size - 1);
-    while (count > 0 && count < text.size() &&
-           (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
-        --count;
+    const std::size_t count = utf8_boundary_before(text, std::min(text.size(), size - 1));
     std::memcpy(out, text.data(), count);
     out[count] = '\0';
 }

@@ -1,15 +1,12 @@
 #include "platform/storage/mime_type.h"
-#include "platform/storage/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
-
-using test_support::ScopedEnv;
-using test_support::TempHome;
-using test_support::write_file;
 
 std::string description_of(const char* type) {
     char text[B_MIME_TYPE_LENGTH];
@@ -39,7 +36,7 @@ TEST(BMimeType, SetToAcceptsOnlyMediaSlashSubtype) {
 }
 
 TEST(BMimeType, ReadsTheUnlocalisedCommentFromPackagesAndDatabase) {
-    TempHome home;
+    ScratchHome home;
     const std::string packages = home.path("sysdata/mime/packages");
     std::filesystem::create_directories(packages);
     write_file(packages + "/a-broken.xml", "<mime-info><mime-type type=\"image/x-rgbcolor\"><comm");
@@ -70,7 +67,7 @@ TEST(BMimeType, ReadsTheUnlocalisedCommentFromPackagesAndDatabase) {
 }
 
 TEST(BMimeType, DataHomeComesBeforeDataDirs) {
-    TempHome home;
+    ScratchHome home;
     for (const char* dir : {"data", "sysdata"})
         std::filesystem::create_directories(home.path(dir) + "/mime/packages");
     write_file(home.path("sysdata/mime/packages/x.xml"),
@@ -85,7 +82,7 @@ class SetShortDescription : public ::testing::TestWithParam<bool> {};
 
 // With and without update-mime-database on the PATH.
 TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
-    TempHome home;
+    ScratchHome home;
     const bool refresh = GetParam();
     const ScopedEnv path("PATH", refresh ? std::getenv("PATH") : home.root().c_str());
     BMimeType mime("image/x-rgbcolor");
@@ -95,7 +92,7 @@ TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
-    EXPECT_NE(test_support::read_file(file).find("<comment>RGB-Color &lt;&amp;&gt;</comment>"),
+    EXPECT_NE(read_file(file).find("<comment>RGB-Color &lt;&amp;&gt;</comment>"),
               std::string::npos);
     if (refresh && access("/usr/bin/update-mime-database", X_OK) == 0) {
         EXPECT_TRUE(std::filesystem::exists(home.path("data/mime/image/x-rgbcolor.xml")));
@@ -109,7 +106,7 @@ TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
 INSTANTIATE_TEST_SUITE_P(Refresh, SetShortDescription, ::testing::Bool());
 
 TEST(BMimeType, DescriptionEdgeCases) {
-    TempHome home;
+    ScratchHome home;
     BMimeType mime("image/x-rgbcolor");
     EXPECT_EQ(mime.SetShortDescription(""), B_BAD_VALUE);
     EXPECT_EQ(mime.SetShortDescription("bad\x01"), B_BAD_VALUE);

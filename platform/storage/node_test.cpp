@@ -1,29 +1,28 @@
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
-#include "platform/storage/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-using test_support::raw_xattr;
 
 // ReadAttr and WriteAttr report errors as negative values in any case.
 constexpr ssize_t result_of(status_t status) {
     return status < 0 ? status : B_ERROR;
 }
-using test_support::TempHome;
 
 class BNodeTest : public ::testing::Test {
 protected:
-    TempHome home;
+    ScratchHome home;
     std::string file = home.path("c.rgb");
-    void SetUp() override { test_support::write_file(file, "#FF0A00"); }
+    void SetUp() override { write_file(file, "#FF0A00"); }
 };
 
 TEST_F(BNodeTest, AttributeIsTypeCodeThenBytes) {

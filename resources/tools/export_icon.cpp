@@ -2,7 +2,7 @@
 //   export_icon SIZE OUT.png
 // Sizes other than 16 and 32 are the 32-pixel icon scaled by whole pixels.
 
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 #include "resources/identity.h"
 
 #include <cairo.h>
@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
     for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < size; ++x) {
-            const auto index = pixels[static_cast<std::size_t>((y * source_size / size) * source_size +
-                                                               x * source_size / size)];
+            const auto index = pixels[static_cast<std::size_t>(
+                (y * source_size / size) * source_size + x * source_size / size)];
             if (index == transparent_index) {
                 row[x] = 0;
                 continue;
             }
             const rgb_color c = palette[index];
-            row[x] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) |
-                     c.blue;
+            row[x] =
+                0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
         }
     }
     cairo_surface_mark_dirty(surface);

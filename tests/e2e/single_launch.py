@@ -3,6 +3,7 @@
 by later starts to the one that is running."""
 
 import os
+import subprocess
 import unittest
 
 import e2e_support as e2e
@@ -45,6 +46,23 @@ class SingleLaunch(unittest.TestCase):
             # An opened file's colour is the remembered background, alpha and all.
             self.assertEqual(app.close(), 0)
             self.assertEqual(e2e.read_settings(s)[2], (50, 100, 150, 200))
+
+    def test_a_later_start_hands_over_without_connecting_to_the_display(self):
+        with xh.Session(hideable=True) as s, e2e.evidence(s, "hand_over_offline"):
+            exe = e2e.install_copy(s)
+            colour = e2e.make_colour_file(s.dir, "handed.rgb", (1, 2, 3, 255))
+            app = e2e.App(s, exe, log="first.log")
+            app.window()
+            with s.unreachable():
+                # The premise: a client that tried to connect now would fail.
+                probe = subprocess.run(["xdpyinfo"], env=s.env, capture_output=True, timeout=10)
+                self.assertNotEqual(probe.returncode, 0)
+                later = e2e.App(s, exe, args=[colour], log="later.log")
+                self.assertEqual(later.proc.wait(5), 0, later.output())
+            self.assertEqual(later.output(), "")
+            app.wait_for_output(f"RR. . . {colour}\n")
+            app.wait_for_pixel(e2e.PANEL, "#010203")
+            self.assertEqual(app.close(), 0)
 
 
 if __name__ == "__main__":

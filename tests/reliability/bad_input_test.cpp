@@ -2,11 +2,13 @@
 // what the console shows for each. None may crash or block the window.
 
 #include "app/app_path.h"
-#include "app/app_test_support.h"
 #include "platform/app/message.h"
 #include "platform/headless/headless_display.h"
 #include "platform/storage/node.h"
 #include "store/settings.h"
+#include "tests/support/app_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,28 +37,13 @@ void settle() {
 
 // What the run printed since the last call, read from the file that
 // captures standard output while the capture goes on.
-std::string console_since() {
-    static std::string file;
-    static std::size_t offset = 0;
-    std::fflush(stdout);
-    const std::string now = fs::read_symlink("/proc/self/fd/1").string();
-    if (now != file) {
-        file = now;
-        offset = 0;
-    }
-    const std::string all = read_file(file);
-    const std::string text = all.substr(std::min(offset, all.size()));
-    offset = all.size();
-    return text;
-}
-
-rgb_color current_of(const AppRun& run) {
+rgb_color current_of(const AppRunner& run) {
     rgb_color c{};
     run.with_window([&](HuemarWindow& w) { c = w.CurrentColor(); });
     return c;
 }
 
-rgb_color remembered(const AppRun& run) {
+rgb_color remembered(const AppRunner& run) {
     rgb_color c{};
     run.with_window([&](HuemarWindow&) { c = backcolor; });
     return c;
@@ -86,13 +73,13 @@ struct Seen {
     std::string console;
 };
 
-Seen look(const AppRun& run) {
+Seen look(AppRunner& run) {
     Seen s;
     s.answered = headless_display().settle();
     s.current = current_of(run);
     s.remembered = remembered(run);
     s.panel = headless_display().pixel(static_cast<int>(panel.x), static_cast<int>(panel.y));
-    s.console = console_since();
+    s.console = run.take_console();
     return s;
 }
 
@@ -139,8 +126,8 @@ TEST(BadInput, DroppedText) {
     ScratchHome home;
     std::vector<Seen> seen;
     {
-        AppRun run;
-        console_since();
+        AppRunner run;
+        run.take_console();
         for (const Row& row : rows) {
             headless_display().drop_text(row.text);
             seen.push_back(look(run));
@@ -215,13 +202,13 @@ TEST(BadInput, DroppedAndOpenedFiles) {
     };
     std::vector<Outcome> outcomes;
     {
-        AppRun run;
+        AppRunner run;
         for (const Row& row : rows) {
             for (const bool opened : {false, true}) {
                 run.with_window([&](HuemarWindow&) { backcolor = start_grey; });
                 headless_display().drop_text("D8D8D8"); // back to the start colour, alpha 0
                 settle();
-                console_since();
+                run.take_console();
                 Outcome outcome{&row, opened, {}};
                 std::string console;
                 if (opened) {
@@ -233,7 +220,7 @@ TEST(BadInput, DroppedAndOpenedFiles) {
                     // it shows, the one before it has been handled in full.
                     be_app->PostMessage(B_REFS_RECEIVED);
                     for (int i = 0; i < 1000; ++i) {
-                        console += console_since();
+                        console += run.take_console();
                         const auto last = console.rfind("### Huemar-App:\n");
                         if (last != std::string::npos && last > 0)
                             break;
@@ -295,7 +282,7 @@ StartSeen start_and_close(const ScratchHome& home) {
     StartSeen s;
     std::string console;
     {
-        AppRun run;
+        AppRunner run;
         s.answered = headless_display().settle();
         run.with_window([&](HuemarWindow& w) {
             s.frame = w.Frame();
@@ -399,11 +386,11 @@ TEST(BadInput, UnusableHome) {
         SCOPED_TRACE(row.what);
         ScratchHome scratch;
         const std::string home = row.home(scratch);
-        ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
-        ASSERT_EQ(unsetenv("XDG_CONFIG_HOME"), 0);
+        const ScopedEnv user_home("HOME", home.c_str());
+        const ScopedEnv no_config("XDG_CONFIG_HOME", nullptr);
         StartSeen s;
         {
-            AppRun run;
+            AppRunner run;
             s.answered = headless_display().settle();
             run.with_window([&](HuemarWindow& w) { s.frame = w.Frame(); });
             s.console = run.close();
@@ -447,10 +434,10 @@ TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
     };
     std::vector<Outcome> outcomes;
     {
-        AppRun run;
+        AppRunner run;
         for (const Row& row : rows) {
             run.with_window([&](HuemarWindow&) { path2app = row.dir; });
-            console_since();
+            run.take_console();
             headless_display().click(BPoint(231, 118)); // Save Color
             const Seen seen = look(run);
             outcomes.push_back({seen.answered, seen.console});
@@ -493,7 +480,7 @@ TEST(BadInput, VeryLongApplicationPath) {
         std::string console;
         rgb_color after_drop{};
         {
-            AppRun run;
+            AppRunner run;
             run.with_window([&](HuemarWindow&) { path2app = app_dir; });
             headless_display().drop_text("123456");
             settle();

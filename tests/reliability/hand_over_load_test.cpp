@@ -1,12 +1,14 @@
 // Single launch under load: thousands of files handed over by later starts
 // while the window is being clicked, and hand-overs from another user.
 
-#include "app/app_test_support.h"
 #include "platform/headless/headless_display.h"
 #include "platform/launch/hand_over.h"
 #include "platform/launch/launch_socket_path.h"
 #include "resources/identity.h"
 #include "store/colour_file.h"
+#include "tests/support/app_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,22 +31,8 @@ namespace fs = std::filesystem;
 
 // The running instance's socket, as a later start on this display finds it.
 std::string instance_socket() {
-    return launch_socket_path(std::string(app_signature) + "@" + headless_display().session_name());
+    return launch_socket_path(std::string(app_signature) + "@" + display_session_name());
 }
-
-class PrivateRuntimeDir {
-public:
-    explicit PrivateRuntimeDir(const ScratchHome& home) : dir_(home.root() / "runtime") {
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    }
-    ~PrivateRuntimeDir() { unsetenv("XDG_RUNTIME_DIR"); }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path dir_;
-};
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -62,7 +50,6 @@ constexpr int starts = 4;
 
 TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
     ScratchHome home;
-    PrivateRuntimeDir runtime(home);
     save_colour_file({10, 20, 30, 255}, false, false, true, false, home.app_dir().string() + "/");
     const std::string last_file = (home.app_dir() / "0A141E.rgb").string();
     for (int s = 0; s < starts; ++s)
@@ -72,7 +59,7 @@ TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
     std::string console;
     rgb_color final_colour{};
     {
-        AppRun run;
+        AppRunner run;
         const std::string socket = instance_socket();
         ASSERT_FALSE(socket.empty());
         ASSERT_TRUE(fs::exists(socket));
@@ -133,12 +120,11 @@ TEST(HandOverLoad, ASecondUserCannotHandOver) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as a second user";
     ScratchHome home;
-    PrivateRuntimeDir runtime(home);
     const std::string path = (home.root() / "from_other_user.rgb").string();
     std::string console;
     int private_status = -1, open_status = -1;
     {
-        AppRun run;
+        AppRunner run;
         const std::string socket_path = instance_socket();
         ASSERT_FALSE(socket_path.empty());
         auto other_user_hands_over = [&] {
@@ -169,9 +155,9 @@ TEST(HandOverLoad, ASecondUserCannotHandOver) {
         };
         private_status = other_user_hands_over();
         fs::permissions(home.root(), fs::perms::all);
-        fs::permissions(runtime.path(), fs::perms::all);
+        fs::permissions((home.root() / "runtime"), fs::perms::all);
         fs::permissions(socket_path, fs::perms::all);
-        for (auto dir = fs::path(socket_path).parent_path(); dir != runtime.path();
+        for (auto dir = fs::path(socket_path).parent_path(); dir != (home.root() / "runtime");
              dir = dir.parent_path())
             fs::permissions(dir, fs::perms::all);
         open_status = other_user_hands_over();

@@ -4,11 +4,13 @@
 //
 // Its own test binary: children are forked before any thread exists.
 
-#include "app/app_test_support.h"
 #include "platform/headless/headless_display.h"
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
 #include "store/settings.h"
+#include "tests/support/app_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
 
 #include <csignal>
 #include <cstring>
@@ -101,7 +103,7 @@ TEST(KilledDuringWrites, WhatIsLeftLoadsOrIsIgnored) {
     bool answered = false;
     std::string console;
     {
-        AppRun run;
+        AppRunner run;
         run.with_window([&](HuemarWindow& w) { start = w.CurrentColor(); });
         headless_display().drop_files({colour_file.string()});
         answered = headless_display().settle();

@@ -12,6 +12,7 @@ raises. No window manager runs: clicks, drops and window moves work without one,
 focus follows the pointer, and window coordinates are the window's interior.
 """
 
+import contextlib
 import math
 import os
 import re
@@ -159,17 +160,32 @@ def _ere_escape(text):
     return re.sub(r"([][\\.^$*+?(){}|])", r"\\\1", text)
 
 
+def _free_display(first=100):
+    """A display number with no lock file, socket file or abstract socket."""
+    with open("/proc/net/unix") as f:
+        abstract = set(re.findall(r"@/tmp/\.X11-unix/X(\d+)", f.read()))
+    n = first
+    while (str(n) in abstract or os.path.exists(f"/tmp/.X{n}-lock")
+           or os.path.exists(f"/tmp/.X11-unix/X{n}")):
+        n += 1
+    return n
+
+
 class Session:
     """A private X server with throwaway HOME and XDG directories.
 
     dbus: also start a private session bus (what dbus-run-session would do), so that GTK
     programs neither find the user's bus nor spawn a stray one.
     keep: leave the session's directory (screenshots, HOME) behind for inspection.
+    hideable: the server listens on its socket file only (no abstract socket), so that
+    unreachable() can take it out of reach of new clients.
     """
 
-    def __init__(self, dbus=True, screen="1280x800x24", keep=False, start_timeout=10.0):
+    def __init__(self, dbus=True, screen="1280x800x24", keep=False, start_timeout=10.0,
+                 hideable=False):
         self._owned = []  # Popen objects, in start order
         self.keep = keep
+        self.hideable = hideable
         self.dir = tempfile.mkdtemp(prefix="swatchwell-e2e-")
         try:
             self.env = self._private_env()
@@ -220,6 +236,10 @@ class Session:
         try:
             argv = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
                     "-nolisten", "tcp", "-noreset"]
+            if self.hideable:
+                # Without its abstract socket the server cannot tell that a display
+                # number is taken by a server elsewhere on the machine: pick a free one.
+                argv += [f":{_free_display()}", "-nolisten", "local"]
             log = open(os.path.join(self.dir, "xvfb.log"), "wb")
             self._owned.append(subprocess.Popen(argv, pass_fds=(write_fd,), stdout=log,
                                                 stderr=log, env=self.env))
@@ -254,6 +274,23 @@ class Session:
             os.close(read_fd)
             if write_fd >= 0:
                 os.close(write_fd)
+
+    @contextlib.contextmanager
+    def unreachable(self):
+        """New clients cannot connect while this lasts; connected ones carry on.
+
+        Needs a session made with hideable=True: the server's socket file is moved
+        aside and put back afterwards.
+        """
+        if not self.hideable:
+            raise HarnessError("unreachable() needs Session(hideable=True)")
+        socket = f"/tmp/.X11-unix/X{self.display}"
+        aside = os.path.join(os.path.dirname(socket), f".hidden-X{self.display}-{os.getpid()}")
+        os.rename(socket, aside)
+        try:
+            yield
+        finally:
+            os.rename(aside, socket)
 
     @staticmethod
     def _read_line(fd, timeout, what):

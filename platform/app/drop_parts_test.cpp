@@ -1,5 +1,5 @@
 #include "platform/app/app_defs.h"
-#include "platform/sdl/drop_parts.h"
+#include "platform/app/drop_parts.h"
 #include "platform/storage/entry.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,16 @@ TEST(DropParts, TextLinesBecomeOneTextItem) {
     EXPECT_TRUE(refs_of(message).empty());
 }
 
+TEST(DropParts, TextThenFilesInOneMessage) {
+    DropParts drop;
+    drop.add_text("#FFAA33");
+    drop.add_file("/x/one.rgb");
+    drop.add_file("/x/two.rgb");
+    const BMessage message = drop.message();
+    EXPECT_EQ(text_of(message), "#FFAA33");
+    EXPECT_EQ(refs_of(message), (std::vector<std::string>{"/x/one.rgb", "/x/two.rgb"}));
+}
+
 TEST(DropParts, TextOfOnlyFileUrisIsAFileDrop) {
     DropParts drop;
     drop.add_text("file:///tmp/one.rgb\r\n");
@@ -80,7 +90,7 @@ TEST(DropParts, OneLineThatIsNoFileUriKeepsTheWholeDropText) {
     EXPECT_TRUE(refs_of(message).empty());
 }
 
-TEST(DropParts, FilesKeepTheirOrderAndAnEmptyDropIsNotDelivered) {
+TEST(DropParts, FilesKeepTheirOrderAndOnlyADropOfNothingIsNotDelivered) {
     DropParts files;
     files.add_file("/b/second.rgb");
     files.add_file("/a/first.rgb");
@@ -88,9 +98,14 @@ TEST(DropParts, FilesKeepTheirOrderAndAnEmptyDropIsNotDelivered) {
               (std::vector<std::string>{"/b/second.rgb", "/a/first.rgb"}));
 
     EXPECT_EQ(DropParts().message().what, 0u);
-    DropParts blank;
-    blank.add_text("\r\n");
-    EXPECT_EQ(blank.message().what, 0u);
+    // Text of any content is a drop: empty, or only a line end.
+    for (const std::string text : {"", "\r\n"}) {
+        DropParts blank;
+        blank.add_text(text);
+        const BMessage message = blank.message();
+        EXPECT_EQ(message.what, B_SIMPLE_DATA);
+        EXPECT_EQ(text_of(message), text);
+    }
 }
 
 } // namespace

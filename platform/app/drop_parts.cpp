@@ -1,6 +1,7 @@
-#include "platform/sdl/drop_parts.h"
+#include "platform/app/drop_parts.h"
 
-#include "platform/app/display_backend.h"
+#include "platform/app/app_defs.h"
+#include "platform/storage/entry.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ int hex_digit(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+void add_ref(BMessage* drop, const std::string& path) {
+    const entry_ref ref(path);
+    drop->AddRef("refs", &ref);
 }
 
 // The lines of a text, without line ends and without empty lines.
@@ -72,8 +78,9 @@ std::optional<std::string> file_uri_path(std::string_view uri) {
 }
 
 BMessage DropParts::message() const {
-    DropCollector drop;
-    drop.begin();
+    if (empty())
+        return BMessage();
+    BMessage drop(B_SIMPLE_DATA);
     std::vector<std::string_view> lines;
     for (const std::string& text : texts_)
         for (const std::string_view line : lines_of(text))
@@ -87,14 +94,15 @@ BMessage DropParts::message() const {
     }
     if (!lines.empty() && uri_paths.size() == lines.size()) {
         for (const std::string& path : uri_paths)
-            drop.add_file(path);
-    } else if (!lines.empty()) {
+            add_ref(&drop, path);
+    } else if (!texts_.empty()) {
+        // Text of any content is a drop, none at all included.
         std::string joined = texts_.front();
         for (std::size_t i = 1; i < texts_.size(); ++i)
             joined.append("\n").append(texts_[i]);
-        drop.add_text(joined);
+        drop.AddData("text/plain", B_MIME_TYPE, joined.data(), static_cast<ssize_t>(joined.size()));
     }
     for (const std::string& path : files_)
-        drop.add_file(path);
-    return drop.complete();
+        add_ref(&drop, path);
+    return drop;
 }

@@ -4,7 +4,7 @@
 // control's 32 by 8 cells. Row 0 is a grey ramp from black (index 0) to
 // white (index 31); rows 1 to 7 hold 32 hues each, from deep to pale.
 
-#include "colour/rgb_color.h"
+#include "platform/support/rgb_color.h"
 
 #include <array>
 #include <cstdint>

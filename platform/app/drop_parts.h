@@ -1,8 +1,8 @@
 #pragma once
 
-// What one drag and drop delivered, as SDL2 reports it (text lines and file
-// paths between a drop's begin and complete), and the one drop message it
-// becomes. Pure: no display needed.
+// What one drag and drop delivered, as a display reports it (texts and file
+// paths between a drop's begin and its end), and the one drop message it
+// becomes; every display builds its drops here. Pure: no display needed.
 
 #include "platform/app/message.h"
 
@@ -22,10 +22,12 @@ public:
     void add_file(std::string path) { files_.push_back(std::move(path)); }
     bool empty() const { return texts_.empty() && files_.empty(); }
 
-    // The B_SIMPLE_DATA message (what 0 when the drop carried nothing). The
-    // text lines are joined with "\n" into one "text/plain" item, unless every
-    // non-empty line is a local file URI: some sources offer a file list only
-    // as plain text, and then the files become "refs" like any file drop.
+    // The B_SIMPLE_DATA message (what 0 when the drop carried nothing): the
+    // texts joined with "\n" into one "text/plain" item of type B_MIME_TYPE
+    // (bytes as given, no terminator), then every file as an entry reference
+    // under "refs", in the order they came. When every non-empty text line is
+    // a local file URI (and there is one), those files become "refs" instead
+    // of text: some sources offer a file list only as plain text.
     BMessage message() const;
 
 private:

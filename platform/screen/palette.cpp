@@ -1,4 +1,4 @@
-#include "platform/interface/palette.h"
+#include "platform/screen/palette.h"
 
 #include <cmath>
 #include <limits>
@@ -35,7 +35,7 @@ std::array<rgb_color, 256> build_palette() {
         palette[static_cast<std::size_t>(i)] = rgb_color{grey, grey, grey, 255};
     }
     // Saturation and value of rows 1 to 7: from deep shades to pale tints.
-    constexpr double shades[7][2] = {{1.0, 0.35}, {1.0, 0.6}, {1.0, 0.8}, {1.0, 1.0},
+    constexpr double shades[7][2] = {{1.0, 0.35}, {1.0, 0.6},  {1.0, 0.8}, {1.0, 1.0},
                                      {0.7, 1.0},  {0.45, 1.0}, {0.22, 1.0}};
     for (int row = 1; row < palette_rows; ++row) {
         for (int column = 0; column < palette_columns; ++column) {
