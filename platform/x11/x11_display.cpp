@@ -300,19 +300,19 @@ SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<Disp
 
 void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
                                const std::weak_ptr<DisplayClient>& client) {
-    X11WindowSpec spec;
-    spec.x = rounded(layout.position.x);
-    spec.y = rounded(layout.position.y);
-    spec.width = layout.width;
-    spec.height = layout.height;
-    spec.title = layout.title;
-    spec.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
-    spec.resizable = layout.resizable;
-    spec.icons = net_wm_icon(layout.icons);
+    X11WindowSpec params;
+    params.x = rounded(layout.position.x);
+    params.y = rounded(layout.position.y);
+    params.width = layout.width;
+    params.height = layout.height;
+    params.title = layout.title;
+    params.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
+    params.resizable = layout.resizable;
+    params.icons = net_wm_icon(layout.icons);
     Surface& surface = surfaces_[id];
     surface.client = client;
-    surface.window = create_top_level(*connection_, spec);
-    surface.position = BPoint(static_cast<float>(spec.x), static_cast<float>(spec.y));
+    surface.window = create_top_level(*connection_, params);
+    surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
     if (close_pending_) {
