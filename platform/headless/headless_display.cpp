@@ -240,6 +240,13 @@ void HeadlessDisplay::click(BPoint where) {
     mouse_up(where);
 }
 
+void HeadlessDisplay::right_click(BPoint where) {
+    post([this, where] {
+        deliver(mouse_message(B_MOUSE_DOWN, where, 2));
+        deliver(mouse_message(B_MOUSE_UP, where, 0));
+    });
+}
+
 void HeadlessDisplay::key(HeadlessKey key) {
     std::string bytes;
     int32 modifiers = 0;

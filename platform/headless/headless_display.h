@@ -59,6 +59,8 @@ public:
     void mouse_move(BPoint where);
     void mouse_up(BPoint where);
     void click(BPoint where);
+    // A press and release of the secondary button.
+    void right_click(BPoint where);
     void key(HeadlessKey key);
     void type_text(const std::string& text);
     // Ctrl with a letter, and Shift when shift is set.

@@ -250,8 +250,12 @@ void BColorControl::Draw(BRect updateRect) {
                     light ? rgb_color{0, 0, 0, 255} : rgb_color{255, 255, 255, 255});
     }
     if (IsFocus() && IsEnabled()) {
-        // The keyboard's cell, in the focus blue, around the cell itself.
+        // The keyboard's cell: two rings in the focus blue on its edge, and a
+        // white one outside them, so it shows on blue cells too. The inner
+        // ring stays where the grid's edge clips the outer ones.
         const BRect cell = cell_frame(cursor_cell());
+        stroke_with(cell, keyboard_focus_blue);
         stroke_with(cell.InsetByCopy(-1, -1), keyboard_focus_blue);
+        stroke_with(cell.InsetByCopy(-2, -2), rgb_color{255, 255, 255, 255});
     }
 }
