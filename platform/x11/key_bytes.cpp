@@ -34,8 +34,8 @@ KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
     default:
         break;
     }
-    // Keypad digits count as digits whether Num Lock is on or not: there is
-    // nothing in the window a keypad arrow could move.
+    // Keypad digits count as digits whether Num Lock is on or not, for the
+    // R, G and B fields; the cells move with the arrow keys themselves.
     static constexpr xkb_keysym_t keypad_off[10] = {
         XKB_KEY_KP_Insert, XKB_KEY_KP_End,   XKB_KEY_KP_Down, XKB_KEY_KP_Next, XKB_KEY_KP_Left,
         XKB_KEY_KP_Begin,  XKB_KEY_KP_Right, XKB_KEY_KP_Home, XKB_KEY_KP_Up,   XKB_KEY_KP_Prior};
