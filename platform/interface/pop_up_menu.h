@@ -46,6 +46,9 @@ public:
 
 private:
     friend class MenuWindow;
+    // Either button picks an item: a menu opened by a right click is often
+    // used with the same button.
+    bool takes_secondary_click() const override { return true; }
     float item_height() const;
     BRect item_frame(int32 index) const;
     int32 item_at(BPoint where) const;

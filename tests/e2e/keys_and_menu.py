@@ -50,6 +50,24 @@ class KeysAndMenu(unittest.TestCase):
             self.assertNotIn("cannot pick", app.output())
             self.assertEqual(app.close(), 0)
 
+    def test_a_pointer_held_by_another_program_is_reported_and_changes_nothing(self):
+        with xh.Session() as s, e2e.evidence(s, "picker_refused"):
+            s.run(["xsetroot", "-solid", "#123456"])
+            app = self.start(s)
+            with xh.x11_wire.Connection(s.display) as other:
+                self.assertEqual(other.grab_pointer(), 0)
+                s.key("ctrl+p")
+                app.wait_for_output("swatchwell: cannot pick a colour from the screen: the "
+                                    "pointer is held by another program\n")
+                self.assertEqual(self.caption(app), e2e.GREY)
+            # Once it is free again the picker works.
+            s.hover(app.wid, *e2e.PANEL)
+            s.key("ctrl+p")
+            s.move_pointer_to(*ROOT_SPOT)
+            s.run(["xdotool", "click", "1"])
+            app.wait_for_pixel(e2e.CAPTION, "#123456")
+            self.assertEqual(app.close(), 0)
+
     def test_a_right_click_menu_opens_is_navigated_by_keys_and_runs_an_item(self):
         with xh.Session() as s, e2e.evidence(s, "context_menu"):
             s.run(["xsetroot", "-solid", "#2E8B57"])
