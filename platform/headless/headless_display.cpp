@@ -144,6 +144,9 @@ void HeadlessDisplay::close_surface(SurfaceId id) {
         {
             std::lock_guard guard(mutex_);
             surfaces_.erase(id);
+            // Its pick goes with it, as the real display gives the pointer back.
+            if (picking_ == id)
+                picking_.reset();
         }
         presented_.notify_all();
     });
