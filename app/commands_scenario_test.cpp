@@ -103,6 +103,8 @@ TEST(WindowCommands, ACancelledOrRefusedPickChangesNothing) {
 
     display().refuse_picks(true);
     display().control_key('p');
+    // Once for the key, once more for the answer the key's request brings.
+    ASSERT_TRUE(display().settle());
     ASSERT_TRUE(display().settle());
     EXPECT_FALSE(display().picking());
     EXPECT_EQ(shown(run).caption, before.caption);
@@ -126,12 +128,14 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     for (int i = 0; i < 4; ++i)
         display().key(HeadlessKey::down);
     ASSERT_TRUE(display().settle());
-    const rgb_color highlight = display().pixel(4, 4 + 3 * 20 + 10);
+    // The lit item is drawn apart from the others.
+    const DisplayFrame menu = display().frame();
+    const rgb_color lit = display().pixel(4, menu.height * 7 / 12); // in the fourth of six
+    EXPECT_NE(lit, display().pixel(4, menu.height / 12));
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] { return display().picking(); }));
     display().cancel_pick();
-    EXPECT_NE(highlight, display().pixel(4, 4)); // the lit item was drawn apart
 
     // Up wraps round to "Quit", which closes the window as its button does.
     display().move_window(BPoint(120, 140));
