@@ -37,6 +37,8 @@ public:
 private:
     void take_dropped_text(const BMessage* message);
     void take_dropped_file(const BMessage* message);
+    void open_context_menu(const BMessage* message);
+    void take_screen_pick(const BMessage* message);
 
     BBox* backview = nullptr;
     rgb_color currentColor{};

@@ -8,6 +8,7 @@
 #include "platform/support/utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <future>
 
@@ -97,6 +98,7 @@ void BWindow::Show() {
         layout.window_class = window_class_;
         layout.icons = icons_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
+        layout.popup = popup_;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
         redraw();
@@ -205,6 +207,16 @@ void BWindow::handle_mouse(BMessage* message) {
     for (auto child = children_.rbegin(); child != children_.rend() && hit == nullptr; ++child)
         hit = (*child)->view_at((*child)->ConvertFromWindow(where));
 
+    int32 buttons = 0;
+    message->FindInt32("buttons", &buttons);
+    if (message->what == B_MOUSE_DOWN && mouse_target_ == nullptr && (buttons & 2) != 0 &&
+        (buttons & 1) == 0 && (hit == nullptr || !hit->takes_secondary_click())) {
+        BMessage context(B_CONTEXT_CLICK);
+        context.AddPoint("where", where);
+        MessageReceived(&context);
+        return;
+    }
+
     // The view that took the press gets every move and the release.
     BView* target = mouse_target_ != nullptr ? mouse_target_ : hit;
     if (message->what == B_MOUSE_DOWN)
@@ -235,6 +247,8 @@ void BWindow::handle_key(BMessage* message) {
         return;
     int32 modifiers = 0;
     message->FindInt32("modifiers", &modifiers);
+    if (handle_shortcut(bytes, modifiers))
+        return;
     if (bytes[0] == B_TAB && bytes[1] == '\0') {
         move_focus((modifiers & B_SHIFT_KEY) == 0);
         return;
@@ -250,6 +264,52 @@ void BWindow::handle_key(BMessage* message) {
         focus->KeyDown(character.c_str(), length);
         at += length;
     }
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message) {
+    const std::unique_ptr<BMessage> owned(message);
+    if (owned == nullptr || key > 0x7f)
+        return;
+    const char letter = static_cast<char>(std::tolower(static_cast<int>(key)));
+    const bool shift = (modifiers & B_SHIFT_KEY) != 0;
+    for (Shortcut& shortcut : shortcuts_) {
+        if (shortcut.key == letter && shortcut.shift == shift) {
+            shortcut.message = *owned;
+            return;
+        }
+    }
+    shortcuts_.push_back({letter, shift, *owned});
+}
+
+bool BWindow::handle_shortcut(const char* bytes, int32 modifiers) {
+    if ((modifiers & B_CONTROL_KEY) == 0)
+        return false;
+    if (bytes[1] != '\0')
+        return true;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[0])));
+    const bool shift = (modifiers & B_SHIFT_KEY) != 0;
+    for (const Shortcut& shortcut : shortcuts_) {
+        if (shortcut.key == letter && shortcut.shift == shift) {
+            BMessage copy = shortcut.message;
+            PostMessage(&copy);
+            break;
+        }
+    }
+    return true;
+}
+
+void BWindow::pick_screen_colour() {
+    if (!has_surface_) {
+        BMessage refused = screen_pick_message(B_ERROR, {}, "the window is not shown");
+        MessageReceived(&refused);
+        return;
+    }
+    display_backend().pick_screen_colour(surface_);
+}
+
+BPoint BWindow::ConvertToScreen(BPoint point) const {
+    return BPoint(frame_.left + point.x * static_cast<float>(scale_),
+                  frame_.top + point.y * static_cast<float>(scale_));
 }
 
 void BWindow::move_focus(bool forward) {

@@ -116,3 +116,16 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
                      params.icons.data());
     return window;
 }
+
+xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params) {
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, window_event_mask};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(params.x),
+                      coordinate(params.y), extent(params.width), extent(params.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_SAVE_UNDER |
+                          XCB_CW_EVENT_MASK,
+                      values);
+    return window;
+}

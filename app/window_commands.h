@@ -1,0 +1,13 @@
+#pragma once
+// Four-character codes written as the platform writes them ('CPHX'), which
+// the compiler would warn about as multi-character constants.
+#pragma GCC system_header
+
+// Commands the window's keys and its context menu send to the window.
+
+#include "platform/support/support.h"
+
+constexpr uint32 CMD_COPY_HEX = 'CPHX';
+constexpr uint32 CMD_COPY_RGB = 'CPRG';
+constexpr uint32 CMD_PASTE = 'PAST';
+constexpr uint32 CMD_PICK_SCREEN = 'PICK';
