@@ -1,5 +1,6 @@
 #include "app/huemar_window.h"
 
+#include "app/context_menu.h"
 #include "app/window_icon.h"
 #include "colour/notation.h"
 #include "platform/app/message.h"
@@ -81,7 +82,7 @@ HuemarWindow::HuemarWindow(BRect frame)
 
     DrawBackground(backcolor);
     DrawGenground(backcolor);
-    add_clipboard_shortcuts();
+    bind_window_keys(this);
 
     Show();
 }

@@ -42,10 +42,11 @@ private:
     void take_dropped_text(const BMessage* message);
     void take_dropped_file(const BMessage* message);
     // The clipboard and drags (window_clipboard.cpp).
-    void add_clipboard_shortcuts();
     void copy_colour(const std::string& text);
     void take_dropped_colour(const BMessage* message);
     void follow_caption_drag(const BMessage* message);
+    void open_context_menu(const BMessage* message);
+    void take_screen_pick(const BMessage* message);
 
     BBox* backview = nullptr;
     rgb_color currentColor{};

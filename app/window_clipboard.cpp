@@ -2,7 +2,6 @@
 // programs, and dragging the colour out of the caption band.
 
 #include "app/huemar_window.h"
-#include "app/window_commands.h"
 #include "colour/notation.h"
 #include "platform/app/clipboard.h"
 #include "platform/app/message.h"
@@ -29,12 +28,6 @@ BMessage colour_data(rgb_color colour, const std::string& text) {
 }
 
 } // namespace
-
-void HuemarWindow::add_clipboard_shortcuts() {
-    AddShortcut('C', 0, new BMessage(CMD_COPY_HEX));
-    AddShortcut('C', B_SHIFT_KEY, new BMessage(CMD_COPY_RGB));
-    AddShortcut('V', 0, new BMessage(CMD_PASTE));
-}
 
 void HuemarWindow::copy_colour(const std::string& text) {
     BClipboard clipboard("system");

@@ -18,9 +18,6 @@ constexpr BPoint panel{184, 110};
 constexpr BPoint red_field{240, 35};
 constexpr BPoint red_cell{5 + 3, 28 + 4 * 6 + 3};
 
-constexpr int32 ctrl = B_CONTROL_KEY;
-constexpr int32 ctrl_shift = B_CONTROL_KEY | B_SHIFT_KEY;
-
 HeadlessDisplay& display() {
     return headless_display();
 }
@@ -46,14 +43,14 @@ TEST(WindowClipboard, CopyKeysPutTheColourOnTheClipboardOpaque) {
     ScratchHome home;
     AppRunner run;
     display().click(red_cell);
-    display().press("c", ctrl);
+    display().control_key('c');
     ASSERT_TRUE(display().settle());
     // Text-parsed colours have alpha 0; other programs get the colour opaque.
     EXPECT_EQ(display().clipboard(ClipboardName::clipboard),
               (ClipboardContent{"#FF0000", rgb_color{255, 0, 0, 255}}));
 
     display().drop_text("0A141E");
-    display().press("C", ctrl_shift);
+    display().control_key('c', true);
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(display().clipboard(ClipboardName::clipboard),
               (ClipboardContent{"rgb(10, 20, 30)", rgb_color{10, 20, 30, 255}}));
@@ -83,7 +80,7 @@ TEST(WindowClipboard, PasteIsTakenExactlyAsTheDropOfWhatTheClipboardHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.console);
         display().set_clipboard(ClipboardName::clipboard, c.held);
-        display().press("v", ctrl);
+        display().control_key('v');
         settle_paste();
         EXPECT_EQ(current_colour(run), c.current);
         const rgb_color seen{c.current.red, c.current.green, c.current.blue, 255};
@@ -95,7 +92,7 @@ TEST(WindowClipboard, PasteIsTakenExactlyAsTheDropOfWhatTheClipboardHolds) {
 
     // Nothing there: nothing changes, and the console says why.
     display().set_clipboard(ClipboardName::clipboard, {});
-    display().press("V", ctrl);
+    display().control_key('v');
     settle_paste();
     EXPECT_EQ(current_colour(run), (rgb_color{1, 2, 3, 0}));
     const std::string console = run.take_console();
@@ -115,8 +112,8 @@ TEST(WindowClipboard, KeysHeldWithCtrlNeverTypeAndOnlyTheirOwnShiftStateCounts) 
     display().set_clipboard(ClipboardName::clipboard, {"#FFFFFF", std::nullopt});
     display().click(red_field);
     display().type_text("1");
-    display().press("2", ctrl);       // no shortcut: dropped, not typed
-    display().press("V", ctrl_shift); // Ctrl+V is the paste, not Ctrl+Shift+V
+    display().control_key('2');       // no shortcut: dropped, not typed
+    display().control_key('v', true); // Ctrl+V is the paste, not Ctrl+Shift+V
     settle_paste();
     display().key(HeadlessKey::enter);
     ASSERT_TRUE(display().settle());

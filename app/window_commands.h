@@ -1,4 +1,9 @@
 #pragma once
+// Four-character codes written as the platform writes them ('CPHX'), which
+// the compiler would warn about as multi-character constants.
+#pragma GCC system_header
+
+// Commands the window's keys and its context menu send to the window.
 
 #include "platform/support/support.h"
 

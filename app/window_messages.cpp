@@ -1,3 +1,4 @@
+#include "app/context_menu.h"
 #include "app/huemar_window.h"
 #include "app/window_commands.h"
 #include "colour/notation.h"
@@ -6,6 +7,7 @@
 #include "platform/app/message.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
+#include "platform/interface/pop_up_menu.h"
 #include "platform/storage/entry.h"
 #include "store/colour_file_reader.h"
 #include "store/settings.h"
@@ -51,6 +53,15 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     case B_PASTE:
         take_dropped_colour(message);
         break;
+    case CMD_PICK_SCREEN:
+        pick_screen_colour();
+        break;
+    case B_SCREEN_PICKED:
+        take_screen_pick(message);
+        break;
+    case B_CONTEXT_CLICK:
+        open_context_menu(message);
+        break;
     default:
         // The name option keeps its own state; nothing else is ours.
         break;
@@ -93,6 +104,37 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     backcolor = currentColor;
+}
+
+// A picked colour is taken as if typed into the R, G and B fields: the
+// colour control, the caption band and the name option follow; the panel
+// and the remembered background stay.
+void HuemarWindow::take_screen_pick(const BMessage* message) {
+    int32 status = B_ERROR;
+    message->FindInt32("status", &status);
+    if (status == B_CANCELED)
+        return;
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (status != B_OK || message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK ||
+        size != 4) {
+        const char* reason = nullptr;
+        if (message->FindString("reason", &reason) != B_OK)
+            reason = "the display did not answer";
+        std::printf("swatchwell: cannot pick a colour from the screen: %s\n", reason);
+        return;
+    }
+    const auto* bytes = static_cast<const uint8*>(data);
+    bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
+    currentColor = bcc_box->ValueAsColor();
+    DrawGenground(currentColor);
+}
+
+void HuemarWindow::open_context_menu(const BMessage* message) {
+    BPoint where;
+    if (message->FindPoint("where", &where) != B_OK)
+        return;
+    make_context_menu(this)->Go(ConvertToScreen(where));
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

@@ -1,10 +1,8 @@
 # Warnings are errors for the project's own targets only; third-party code
 # (GoogleTest, system headers) is left alone.
 function(swatchwell_warnings target)
-    # Message codes written as four-character constants ('CPHX') are the
-    # platform's convention, not a slip.
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                             -Wno-sign-conversion -Wno-multichar -Werror)
+                                             -Wno-sign-conversion -Werror)
     # g++ 12 at -O3 reports string concatenations inside libstdc++ as
     # overlapping copies (a known false positive of -Wrestrict).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

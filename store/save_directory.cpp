@@ -4,9 +4,9 @@
 #include "platform/storage/sys_path.h"
 #include "platform/storage/user_dirs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +40,14 @@ std::string small_file_text(const std::string& file) {
 // The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a quoted
 // "$HOME/..." or absolute path. Empty when the line is missing or malformed.
 std::string pictures_from_user_dirs(const std::string& file, const std::string& home) {
-    std::istringstream in(small_file_text(file));
-    std::string line;
+    // Split by hand: a string stream would bring the C++ locale machinery
+    // into the program for a few short lines.
+    const std::string text = small_file_text(file);
     std::string found;
-    while (std::getline(in, line)) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
             continue;

@@ -243,8 +243,8 @@ TEST_F(Settings, LinkToAnythingButARegularFileIsLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_empty(home.path("dir")));
 }
 
-// Where the file cannot be written the start still says what the
-// specification has it say, and one more line says that it was not.
+// Where the file cannot be written the start still prints its usual lines,
+// and one more line says that it was not written.
 TEST_F(Settings, FailedWritesSayWhy) {
     std::filesystem::create_directory(settings_file()); // a directory at the name
     EXPECT_EQ(start_up(), "Settings not written to " + settings_file() +

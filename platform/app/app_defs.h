@@ -27,6 +27,13 @@ inline constexpr uint32 B_WINDOW_ACTIVATED = four_cc("_WAC");
 // the four bytes of an rgb_color) and "where".
 inline constexpr uint32 B_PASTE = four_cc("PSTE");
 
+// A secondary-button press that no view takes (only text fields do), for
+// the window's context menu: "where" (window coordinates).
+inline constexpr uint32 B_CONTEXT_CLICK = four_cc("_CTX");
+
+// The answer to a screen pick (DisplayBackend::pick_screen_colour).
+inline constexpr uint32 B_SCREEN_PICKED = four_cc("_SPK");
+
 // Brings the application's windows to the front (a second start asked).
 inline constexpr uint32 APP_ACTIVATE_WINDOWS = four_cc("_ACT");
 
@@ -42,6 +49,12 @@ inline constexpr char B_TAB = 0x09;
 inline constexpr char B_ENTER = 0x0a;
 inline constexpr char B_ESCAPE = 0x1b;
 inline constexpr char B_SPACE = 0x20;
+inline constexpr char B_HOME = 0x01;
+inline constexpr char B_END = 0x04;
+inline constexpr char B_LEFT_ARROW = 0x1c;
+inline constexpr char B_RIGHT_ARROW = 0x1d;
+inline constexpr char B_UP_ARROW = 0x1e;
+inline constexpr char B_DOWN_ARROW = 0x1f;
 
 // "modifiers" bits.
 inline constexpr int32 B_SHIFT_KEY = 0x1;

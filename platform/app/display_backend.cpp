@@ -28,3 +28,15 @@ BMessage colour_drop_message(rgb_color colour, BPoint where) {
     message.AddPoint("where", where);
     return message;
 }
+
+BMessage screen_pick_message(status_t status, rgb_color colour, const std::string& reason) {
+    BMessage message(B_SCREEN_PICKED);
+    message.AddInt32("status", status);
+    if (status == B_OK) {
+        const uint8 bytes[4] = {colour.red, colour.green, colour.blue, 255};
+        message.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+    }
+    if (!reason.empty())
+        message.AddString("reason", reason);
+    return message;
+}

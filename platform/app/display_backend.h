@@ -58,6 +58,10 @@ struct SurfaceSpec {
     std::string window_class{};
     std::vector<SurfaceIcon> icons{}; // the same picture at the sizes the desktop may show
     bool resizable = false;
+    // A pop-up menu: no frame, not managed by the desktop, and while it is
+    // shown every press and key goes to it (a press outside it arrives at a
+    // point outside its bounds).
+    bool popup = false;
 };
 
 using SurfaceId = uint64;
@@ -84,6 +88,7 @@ struct ClipboardContent {
 //   B_SIMPLE_DATA   a completed drop of text or files, built by DropParts
 //                   (drop_parts.h), with "where" it was dropped
 //   B_PASTE         a dropped colour, built by colour_drop_message()
+//   B_SCREEN_PICKED the answer to pick_screen_colour(), see screen_pick_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 class DisplayBackend {
 public:
@@ -127,6 +132,15 @@ public:
     // cancels). Dropping it back onto the surface it came from does nothing.
     // Ignored when the button is already up. Default: no drags.
     virtual void start_drag(SurfaceId, ClipboardContent) {}
+    // Lets the user pick a colour anywhere on the screen: the pointer is
+    // taken with a crosshair until a primary click (the pixel under it is
+    // the answer), or Escape or a secondary click (cancelled). The surface's
+    // window gets exactly one B_SCREEN_PICKED; a second request while one
+    // runs is answered by the one under way.
+    virtual void pick_screen_colour(SurfaceId surface) = 0;
+
+    // The screen's size in pixels; (0, 0) when unknown.
+    virtual BPoint screen_size() const { return BPoint(0, 0); }
 };
 
 // The input messages a display delivers, as listed above.
@@ -134,6 +148,12 @@ BMessage mouse_message(uint32 what, BPoint where, int32 buttons);
 BMessage key_message(const std::string& bytes, int32 modifiers);
 // The B_PASTE message of a colour dropped at a point of the window.
 BMessage colour_drop_message(rgb_color colour, BPoint where);
+
+// The answer to a screen pick: "status" (int32) B_OK with "RGBColor" (the
+// picked colour, alpha 255), B_CANCELED, or B_ERROR with "reason" (text for
+// the console line) when the pointer could not be taken.
+BMessage screen_pick_message(status_t status, rgb_color colour = {},
+                             const std::string& reason = {});
 
 // Provided by the linked backend library.
 std::unique_ptr<DisplayBackend> make_display_backend();

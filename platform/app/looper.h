@@ -46,6 +46,11 @@ public:
 
     thread_id Thread() const { return thread_; }
 
+    // The looper's queue, held weakly: for posting from something that may
+    // outlive the looper (a pop-up menu of its window). A message pushed
+    // there goes to the looper itself.
+    std::weak_ptr<MessageQueue> weak_queue() const { return queue_; }
+
 protected:
     // The loop itself; BApplication runs it on the calling thread.
     void run_loop();

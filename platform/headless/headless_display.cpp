@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<HeadlessDisplay>();
@@ -61,10 +62,15 @@ void HeadlessDisplay::post(std::function<void()> command) {
 }
 
 HeadlessDisplay::Surface* HeadlessDisplay::newest() {
-    return surfaces_.empty() ? nullptr : &surfaces_.rbegin()->second;
+    return const_cast<Surface*>(std::as_const(*this).newest());
 }
 
+// A hidden surface (a menu on its way out) takes no input: the newest shown
+// one does, or the newest of all when none is shown yet.
 const HeadlessDisplay::Surface* HeadlessDisplay::newest() const {
+    for (auto surface = surfaces_.rbegin(); surface != surfaces_.rend(); ++surface)
+        if (surface->second.visible)
+            return &surface->second;
     return surfaces_.empty() ? nullptr : &surfaces_.rbegin()->second;
 }
 
@@ -138,6 +144,9 @@ void HeadlessDisplay::close_surface(SurfaceId id) {
         {
             std::lock_guard guard(mutex_);
             surfaces_.erase(id);
+            // Its pick goes with it, as the real display gives the pointer back.
+            if (picking_ == id)
+                picking_.reset();
         }
         presented_.notify_all();
     });
@@ -155,7 +164,67 @@ void HeadlessDisplay::deliver(BMessage message) {
         client->deliver(std::move(message));
 }
 
-namespace {} // namespace
+void HeadlessDisplay::deliver_to(SurfaceId id, BMessage message) {
+    std::shared_ptr<DisplayClient> client;
+    {
+        std::lock_guard guard(mutex_);
+        if (const auto found = surfaces_.find(id); found != surfaces_.end())
+            client = found->second.client.lock();
+    }
+    if (client)
+        client->deliver(std::move(message));
+}
+
+void HeadlessDisplay::pick_screen_colour(SurfaceId id) {
+    post([this, id] {
+        bool refuse = false;
+        {
+            std::lock_guard guard(mutex_);
+            if (picking_)
+                return;
+            refuse = refuse_picks_;
+            if (!refuse)
+                picking_ = id;
+        }
+        if (refuse)
+            deliver_to(id,
+                       screen_pick_message(B_ERROR, {}, "the pointer is held by another program"));
+    });
+}
+
+void HeadlessDisplay::end_pick(BMessage answer) {
+    std::optional<SurfaceId> id;
+    {
+        std::lock_guard guard(mutex_);
+        id.swap(picking_);
+    }
+    if (id)
+        deliver_to(*id, std::move(answer));
+}
+
+bool HeadlessDisplay::picking() const {
+    std::lock_guard guard(mutex_);
+    return picking_.has_value();
+}
+
+void HeadlessDisplay::pick_at(rgb_color colour) {
+    post([this, colour] { end_pick(screen_pick_message(B_OK, colour)); });
+}
+
+void HeadlessDisplay::cancel_pick() {
+    post([this] { end_pick(screen_pick_message(B_CANCELED)); });
+}
+
+void HeadlessDisplay::refuse_picks(bool refuse) {
+    std::lock_guard guard(mutex_);
+    refuse_picks_ = refuse;
+}
+
+bool HeadlessDisplay::popup() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    return surface != nullptr && surface->layout.popup;
+}
 
 void HeadlessDisplay::mouse_down(BPoint where) {
     post([this, where] {
@@ -178,6 +247,13 @@ void HeadlessDisplay::mouse_up(BPoint where) {
 void HeadlessDisplay::click(BPoint where) {
     mouse_down(where);
     mouse_up(where);
+}
+
+void HeadlessDisplay::right_click(BPoint where) {
+    post([this, where] {
+        deliver(mouse_message(B_MOUSE_DOWN, where, 2));
+        deliver(mouse_message(B_MOUSE_UP, where, 0));
+    });
 }
 
 void HeadlessDisplay::key(HeadlessKey key) {
@@ -203,12 +279,31 @@ void HeadlessDisplay::key(HeadlessKey key) {
     case HeadlessKey::escape:
         bytes = std::string(1, B_ESCAPE);
         break;
+    case HeadlessKey::left:
+        bytes = std::string(1, B_LEFT_ARROW);
+        break;
+    case HeadlessKey::right:
+        bytes = std::string(1, B_RIGHT_ARROW);
+        break;
+    case HeadlessKey::up:
+        bytes = std::string(1, B_UP_ARROW);
+        break;
+    case HeadlessKey::down:
+        bytes = std::string(1, B_DOWN_ARROW);
+        break;
+    case HeadlessKey::home:
+        bytes = std::string(1, B_HOME);
+        break;
+    case HeadlessKey::end:
+        bytes = std::string(1, B_END);
+        break;
     }
     post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
 }
 
-void HeadlessDisplay::press(const std::string& bytes, int32 modifiers) {
-    post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
+void HeadlessDisplay::control_key(char letter, bool shift) {
+    const int32 modifiers = B_CONTROL_KEY | (shift ? B_SHIFT_KEY : 0);
+    post([this, letter, modifiers] { deliver(key_message(std::string(1, letter), modifiers)); });
 }
 
 void HeadlessDisplay::type_text(const std::string& text) {

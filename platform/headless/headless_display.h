@@ -4,7 +4,8 @@
 // a test injects what a real display would deliver. It runs its own display
 // thread, so windows see exactly the threading of a real display.
 //
-// The test API acts on the newest open surface (the window shown last).
+// The test API acts on the newest shown surface (the window shown last, so
+// an open pop-up menu takes the input as it does on a real display).
 
 #include "platform/app/display_backend.h"
 #include "platform/support/rgb_color.h"
@@ -14,11 +15,25 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-enum class HeadlessKey { tab, shift_tab, space, enter, backspace, escape };
+enum class HeadlessKey {
+    tab,
+    shift_tab,
+    space,
+    enter,
+    backspace,
+    escape,
+    left,
+    right,
+    up,
+    down,
+    home,
+    end
+};
 
 class HeadlessDisplay : public DisplayBackend {
 public:
@@ -37,17 +52,20 @@ public:
     void write_clipboard(ClipboardName name, ClipboardContent content) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
     void start_drag(SurfaceId surface, ClipboardContent content) override;
+    void pick_screen_colour(SurfaceId surface) override;
+    BPoint screen_size() const override { return BPoint(1280, 800); }
 
     // Injected input, in window coordinates.
     void mouse_down(BPoint where);
     void mouse_move(BPoint where);
     void mouse_up(BPoint where);
     void click(BPoint where);
+    // A press and release of the secondary button.
+    void right_click(BPoint where);
     void key(HeadlessKey key);
     void type_text(const std::string& text);
-    // A key held with modifiers, as the real display reports it: Ctrl+C is
-    // "c" with B_CONTROL_KEY, Ctrl+Shift+C "C" with both bits.
-    void press(const std::string& bytes, int32 modifiers);
+    // Ctrl with a letter, and Shift when shift is set.
+    void control_key(char letter, bool shift = false);
     // Drops are built as the real display builds them (DropParts): a text
     // that is a list of file URIs arrives as files. where is the drop point.
     void drop_text(const std::string& text, BPoint where = BPoint(0, 0));
@@ -60,6 +78,15 @@ public:
     int64 clipboard_reads() const;
     // Every drag a window started while its press was held, oldest first.
     std::vector<ClipboardContent> drags() const;
+    // A screen pick under way (pick_screen_colour) ends as the user ends it:
+    // a click on a pixel of that colour, or a cancel. refuse_picks(true)
+    // makes the next picks fail as a refused pointer grab does.
+    bool picking() const;
+    void pick_at(rgb_color colour);
+    void cancel_pick();
+    void refuse_picks(bool refuse);
+    // The newest shown surface is a pop-up.
+    bool popup() const;
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
     void close_window();
@@ -96,6 +123,8 @@ private:
     void post(std::function<void()> command);
     // Delivers to the newest surface's window from the display thread.
     void deliver(BMessage message);
+    void deliver_to(SurfaceId surface, BMessage message);
+    void end_pick(BMessage answer);
     Surface* newest();
     const Surface* newest() const;
 
@@ -110,6 +139,8 @@ private:
     int64 clipboard_reads_ = 0;
     bool button_held_ = false; // display thread only
     SurfaceId next_id_ = 1;
+    std::optional<SurfaceId> picking_; // the surface a pick under way answers
+    bool refuse_picks_ = false;
     int64 next_serial_ = 1;
     int64 presented_count_ = 0;
     std::thread thread_;

@@ -1,5 +1,6 @@
 #include "platform/interface/color_control.h"
 
+#include "platform/app/app_defs.h"
 #include "platform/interface/color_field.h"
 #include "platform/screen/palette.h"
 
@@ -79,6 +80,11 @@ int BColorControl::rows() const {
 void BColorControl::SetValue(int32 packed) {
     // Alpha is no part of the value.
     packed &= static_cast<int32>(0xffffff00u);
+    if (packed != Value()) {
+        cursor_ = -1;
+        if (IsFocus())
+            Invalidate();
+    }
     BControl::SetValue(packed);
     update_fields();
 }
@@ -125,9 +131,70 @@ int BColorControl::cell_at(BPoint where) const {
 }
 
 void BColorControl::pick_cell(BPoint where) {
-    const rgb_color colour = screen_palette()[static_cast<std::size_t>(cell_at(where))];
+    pick_index(cell_at(where));
+}
+
+void BColorControl::pick_index(int index) {
+    const rgb_color colour = screen_palette()[static_cast<std::size_t>(index)];
+    const bool changed = pack(colour) != Value();
     SetValue(colour);
-    Invoke();
+    if (IsFocus() && cursor_ != index)
+        Invalidate();
+    cursor_ = index;
+    if (changed || tracking_)
+        Invoke();
+}
+
+int BColorControl::cursor_cell() const {
+    if (cursor_ >= 0)
+        return cursor_;
+    const rgb_color c = unpack(Value());
+    return nearest_palette_index(c.red, c.green, c.blue);
+}
+
+BRect BColorControl::cell_frame(int index) const {
+    const float x = static_cast<float>(index % columns()) * cell_size_;
+    const float y = static_cast<float>(index / columns()) * cell_size_;
+    return BRect(x, y, x + cell_size_ - 1, y + cell_size_ - 1);
+}
+
+void BColorControl::MakeFocus(bool focus) {
+    // The whole grid: the framed cell shows or goes.
+    BControl::MakeFocus(focus);
+    Invalidate();
+}
+
+void BColorControl::KeyDown(const char* bytes, int32 numBytes) {
+    if (numBytes != 1)
+        return;
+    const int at = cursor_cell();
+    const int column = at % columns();
+    const int row = at / columns();
+    int next = at;
+    switch (bytes[0]) {
+    case B_LEFT_ARROW:
+        next = column > 0 ? at - 1 : at;
+        break;
+    case B_RIGHT_ARROW:
+        next = column < columns() - 1 ? at + 1 : at;
+        break;
+    case B_UP_ARROW:
+        next = row > 0 ? at - columns() : at;
+        break;
+    case B_DOWN_ARROW:
+        next = row < rows() - 1 ? at + columns() : at;
+        break;
+    case B_HOME:
+        next = row * columns();
+        break;
+    case B_END:
+        next = row * columns() + columns() - 1;
+        break;
+    default:
+        return;
+    }
+    if (next != at || cursor_ < 0)
+        pick_index(next);
 }
 
 void BColorControl::MouseDown(BPoint where) {
@@ -135,6 +202,7 @@ void BColorControl::MouseDown(BPoint where) {
     if (where.x >= static_cast<float>(columns()) * cell_size_ ||
         where.y >= static_cast<float>(rows()) * cell_size_)
         return;
+    MakeFocus(true);
     tracking_ = true;
     pick_cell(where);
 }
@@ -180,5 +248,14 @@ void BColorControl::Draw(BRect updateRect) {
         const float y = static_cast<float>(marked / columns_count) * cell_size_;
         stroke_with(BRect(x, y, x + cell_size_ - 1, y + cell_size_ - 1),
                     light ? rgb_color{0, 0, 0, 255} : rgb_color{255, 255, 255, 255});
+    }
+    if (IsFocus() && IsEnabled()) {
+        // The keyboard's cell: two rings in the focus blue on its edge, and a
+        // white one outside them, so it shows on blue cells too. The inner
+        // ring stays where the grid's edge clips the outer ones.
+        const BRect cell = cell_frame(cursor_cell());
+        stroke_with(cell, keyboard_focus_blue);
+        stroke_with(cell.InsetByCopy(-1, -1), keyboard_focus_blue);
+        stroke_with(cell.InsetByCopy(-2, -2), rgb_color{255, 255, 255, 255});
     }
 }

@@ -3,7 +3,9 @@
 // The colour control: 256 cells showing the screen palette, and to their
 // right the red, green and blue entry fields (its first three children).
 // A click or drag on a cell, or a value typed into a field, sets the value
-// and sends the message.
+// and sends the message. The cells are a Tab stop of their own: with the
+// focus on them the arrow keys pick the next cell that way and Home and End
+// the first and last of the row; the cell the keys start from is framed.
 
 #include "platform/interface/control.h"
 #include "platform/support/rgb_color.h"
@@ -31,10 +33,11 @@ public:
     void MouseDown(BPoint where) override;
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void MouseUp(BPoint where) override;
+    void KeyDown(const char* bytes, int32 numBytes) override;
+    void MakeFocus(bool focus = true) override;
 
 private:
-    // The cells themselves are no Tab stop; the fields are.
-    bool is_tab_stop() const override { return false; }
+    bool is_tab_stop() const override { return IsEnabled(); }
 
     // A field committed a typed component (0 red, 1 green, 2 blue).
     friend class ColorField;
@@ -45,10 +48,16 @@ private:
     // Palette index of the cell under a point (clamped into the grid).
     int cell_at(BPoint where) const;
     void pick_cell(BPoint where);
+    void pick_index(int index);
+    // The cell the keys move from: the last one they or a click picked,
+    // else the cell nearest the value.
+    int cursor_cell() const;
+    BRect cell_frame(int index) const;
     void update_fields();
 
     color_control_layout layout_;
     float cell_size_;
     bool tracking_ = false;
+    int cursor_ = -1; // -1: the cell nearest the value
     ColorField* fields_[3] = {};
 };

@@ -23,6 +23,8 @@ public:
     void MakeFocus(bool focus = true) override;
 
 private:
+    // A text field keeps its own secondary clicks: no context menu over it.
+    bool takes_secondary_click() const override { return true; }
     void commit();
     BRect text_box() const;
 

@@ -1,3 +1,4 @@
+#include "platform/interface/pop_up_menu.h"
 #include "platform/screen/palette.h"
 #include "platform/storage/entry.h"
 #include "tests/support/test_window.h"
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -146,7 +148,8 @@ TEST_F(InterfaceTest, TypedFieldValuesAreClampedAndCommitted) {
 }
 
 TEST_F(InterfaceTest, TabMovesFocusThroughEnabledControlsAndSpaceActs) {
-    const std::vector<BView*> order = {window->colours->ChildAt(0),
+    const std::vector<BView*> order = {window->colours,
+                                       window->colours->ChildAt(0),
                                        window->colours->ChildAt(1),
                                        window->colours->ChildAt(2),
                                        window->button,
@@ -169,6 +172,51 @@ TEST_F(InterfaceTest, TabMovesFocusThroughEnabledControlsAndSpaceActs) {
         return 0;
     });
     EXPECT_EQ(codes(), std::vector<uint32>{MSG_CHECK});
+}
+
+TEST_F(InterfaceTest, CtrlKeysRunTheirShortcutsAndTypeNothing) {
+    with_lock(window, [&] {
+        window->AddShortcut('X', 0, new BMessage(MSG_OTHER));
+        window->AddShortcut('x', B_SHIFT_KEY, new BMessage(MSG_CHECK));
+        window->colours->ChildAt(0)->MakeFocus(true);
+        return 0;
+    });
+    display().control_key('x');
+    display().control_key('x', true);
+    display().control_key('7'); // no shortcut: not a digit for the field either
+    display().key(HeadlessKey::enter);
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(codes(), (std::vector<uint32>{MSG_OTHER, MSG_CHECK}));
+    EXPECT_EQ(with_lock(window, [&] { return window->colours->ValueAsColor().red; }), 255);
+}
+
+TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosenOne) {
+    auto* menu = new BPopUpMenu("menu");
+    menu->AddItem(new BMenuItem("First", new BMessage(MSG_CHECK), 'f'));
+    menu->AddItem(new BMenuItem("Off", new BMessage(MSG_OTHER)));
+    menu->ItemAt(1)->SetEnabled(false);
+    menu->AddItem(new BMenuItem("Last", new BMessage(MSG_PRESS), 'l', B_SHIFT_KEY));
+    menu->SetTargetForItems(window);
+    menu->Go(BPoint(1275, 795)); // the headless screen is 1280 by 800
+    ASSERT_TRUE(display().settle());
+    ASSERT_TRUE(display().popup());
+    const DisplayFrame frame = display().frame();
+    EXPECT_EQ(display().position().x + static_cast<float>(frame.width), 1280);
+    EXPECT_EQ(display().position().y + static_cast<float>(frame.height), 800);
+
+    display().key(HeadlessKey::down); // First
+    display().key(HeadlessKey::down); // Last: Off is skipped
+    display().key(HeadlessKey::down); // wraps to First
+    display().key(HeadlessKey::up);   // Last
+    display().key(HeadlessKey::enter);
+    for (int i = 0; i < 500 && display().popup(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS});
+
+    EXPECT_EQ(shortcut_text('c', 0), "Ctrl+C");
+    EXPECT_EQ(shortcut_text('c', B_SHIFT_KEY), "Ctrl+Shift+C");
+    EXPECT_EQ(shortcut_text(0, B_SHIFT_KEY), "");
 }
 
 TEST_F(InterfaceTest, ColoursAreDrawnOpaqueWhereTheViewsAre) {

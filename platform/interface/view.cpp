@@ -110,6 +110,13 @@ void BView::Invalidate(BRect rect) {
         window_->invalidate_rect(ConvertToWindow(rect & Bounds()));
 }
 
+void BView::ResizeTo(float width, float height) {
+    Invalidate();
+    frame_.right = frame_.left + width;
+    frame_.bottom = frame_.top + height;
+    Invalidate();
+}
+
 void BView::Draw(BRect) {}
 void BView::MouseDown(BPoint) {}
 void BView::MouseUp(BPoint) {}

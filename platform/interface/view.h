@@ -43,6 +43,8 @@ public:
 
     BRect Frame() const { return frame_; } // in the parent's coordinates
     BRect Bounds() const;                  // (0, 0, width, height)
+    // Keeps the left-top corner.
+    void ResizeTo(float width, float height);
     uint32 ResizingMode() const { return resizing_mode_; }
     uint32 Flags() const { return flags_; }
 
@@ -119,6 +121,9 @@ private:
     friend class BWindow;
     // Whether input reaches the view; false drops it in the window's dispatch.
     virtual bool accepts_input() const { return true; }
+    // Whether a secondary-button press is the view's; otherwise it asks the
+    // window for its context menu (B_CONTEXT_CLICK).
+    virtual bool takes_secondary_click() const { return false; }
     // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
     // are always keyboard targets on a desktop (enabled controls, fields).
     virtual bool is_tab_stop() const;

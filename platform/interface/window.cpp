@@ -9,6 +9,7 @@
 #include "platform/support/utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <future>
 
@@ -98,6 +99,7 @@ void BWindow::Show() {
         layout.window_class = window_class_;
         layout.icons = icons_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
+        layout.popup = popup_;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
         redraw();
@@ -206,6 +208,16 @@ void BWindow::handle_mouse(BMessage* message) {
     for (auto child = children_.rbegin(); child != children_.rend() && hit == nullptr; ++child)
         hit = (*child)->view_at((*child)->ConvertFromWindow(where));
 
+    int32 buttons = 0;
+    message->FindInt32("buttons", &buttons);
+    if (message->what == B_MOUSE_DOWN && mouse_target_ == nullptr && (buttons & 2) != 0 &&
+        (buttons & 1) == 0 && (hit == nullptr || !hit->takes_secondary_click())) {
+        BMessage context(B_CONTEXT_CLICK);
+        context.AddPoint("where", where);
+        MessageReceived(&context);
+        return;
+    }
+
     // The view that took the press gets every move and the release.
     BView* target = mouse_target_ != nullptr ? mouse_target_ : hit;
     if (message->what == B_MOUSE_DOWN)
@@ -236,12 +248,10 @@ void BWindow::handle_key(BMessage* message) {
         return;
     int32 modifiers = 0;
     message->FindInt32("modifiers", &modifiers);
+    if (handle_shortcut(bytes, modifiers))
+        return;
     if (bytes[0] == B_TAB && bytes[1] == '\0') {
         move_focus((modifiers & B_SHIFT_KEY) == 0);
-        return;
-    }
-    if ((modifiers & B_CONTROL_KEY) != 0) {
-        handle_shortcut(bytes, modifiers);
         return;
     }
     for (const char* at = bytes; *at != '\0';) {
@@ -257,52 +267,55 @@ void BWindow::handle_key(BMessage* message) {
     }
 }
 
-namespace {
-
-uint32 shortcut_key(uint32 key) {
-    return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
-}
-
-} // namespace
-
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message) {
-    if (message == nullptr)
+    const std::unique_ptr<BMessage> owned(message);
+    if (owned == nullptr || key > 0x7f)
         return;
-    BMessage posted = std::move(*message);
-    delete message;
-    RemoveShortcut(key, modifiers);
-    shortcuts_.push_back({shortcut_key(key), modifiers & B_SHIFT_KEY, std::move(posted)});
-}
-
-void BWindow::RemoveShortcut(uint32 key, uint32 modifiers) {
-    std::erase_if(shortcuts_, [&](const Shortcut& s) {
-        return s.key == shortcut_key(key) && s.modifiers == (modifiers & B_SHIFT_KEY);
-    });
-}
-
-bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const {
-    return std::any_of(shortcuts_.begin(), shortcuts_.end(), [&](const Shortcut& s) {
-        return s.key == shortcut_key(key) && s.modifiers == (modifiers & B_SHIFT_KEY);
-    });
-}
-
-void BWindow::handle_shortcut(const char* bytes, int32 modifiers) {
-    // One plain character; anything longer is no key of a shortcut.
-    if (bytes[1] != '\0' || static_cast<unsigned char>(bytes[0]) >= 0x80)
-        return;
-    const uint32 key = shortcut_key(static_cast<unsigned char>(bytes[0]));
-    const uint32 shift = static_cast<uint32>(modifiers) & B_SHIFT_KEY;
-    for (Shortcut& s : shortcuts_) {
-        if (s.key == key && s.modifiers == shift) {
-            PostMessage(&s.message);
+    const char letter = static_cast<char>(std::tolower(static_cast<int>(key)));
+    const bool shift = (modifiers & B_SHIFT_KEY) != 0;
+    for (Shortcut& shortcut : shortcuts_) {
+        if (shortcut.key == letter && shortcut.shift == shift) {
+            shortcut.message = *owned;
             return;
         }
     }
+    shortcuts_.push_back({letter, shift, *owned});
+}
+
+bool BWindow::handle_shortcut(const char* bytes, int32 modifiers) {
+    if ((modifiers & B_CONTROL_KEY) == 0)
+        return false;
+    if (bytes[1] != '\0')
+        return true;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[0])));
+    const bool shift = (modifiers & B_SHIFT_KEY) != 0;
+    for (const Shortcut& shortcut : shortcuts_) {
+        if (shortcut.key == letter && shortcut.shift == shift) {
+            BMessage copy = shortcut.message;
+            PostMessage(&copy);
+            break;
+        }
+    }
+    return true;
 }
 
 void BWindow::start_drag(const BMessage& message) {
     if (has_surface_)
         display_backend().start_drag(surface_, clipboard_content(message));
+}
+
+void BWindow::pick_screen_colour() {
+    if (!has_surface_) {
+        BMessage refused = screen_pick_message(B_ERROR, {}, "the window is not shown");
+        MessageReceived(&refused);
+        return;
+    }
+    display_backend().pick_screen_colour(surface_);
+}
+
+BPoint BWindow::ConvertToScreen(BPoint point) const {
+    return BPoint(frame_.left + point.x * static_cast<float>(scale_),
+                  frame_.top + point.y * static_cast<float>(scale_));
 }
 
 void BWindow::move_focus(bool forward) {

@@ -60,18 +60,29 @@ public:
 
     BView* CurrentFocus() const { return focus_; }
 
-    // key pressed with Control (the desktop's command key), and with Shift
-    // when modifiers has B_SHIFT_KEY, posts a copy of message to the window.
-    // Letters match in either case; Shift decides. Takes ownership of message;
-    // a shortcut for the same keys replaces the one before. Keys pressed with
-    // Control never reach the focused view.
+    // Ctrl with a letter key (and Shift too when modifiers holds
+    // B_SHIFT_KEY) posts a copy of the message to the window, whatever has
+    // the focus. A Ctrl key with no shortcut does nothing. Takes ownership.
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
-    void RemoveShortcut(uint32 key, uint32 modifiers);
-    bool HasShortcut(uint32 key, uint32 modifiers) const;
+
+    // Lets the user pick a colour anywhere on the screen; the answer comes
+    // to MessageReceived as B_SCREEN_PICKED (DisplayBackend::pick_screen_colour).
+    // Before the first Show() it is refused at once.
+    void pick_screen_colour();
+
+    // A point of the window on the screen, in screen pixels.
+    BPoint ConvertToScreen(BPoint point) const;
+    // The window's pixels per unit.
+    int32 scale() const { return scale_; }
 
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
 protected:
+    // The surface is a pop-up menu's (see SurfaceSpec::popup); before Show().
+    void set_popup_surface() { popup_ = true; }
+    // The window's surface on the display; valid from the first Show().
+    SurfaceId surface_id() const { return surface_; }
+
     // How the desktop groups and pictures the window; takes effect at the
     // first Show().
     void set_surface_identity(std::string window_class, std::vector<SurfaceIcon> icons);
@@ -94,7 +105,8 @@ private:
 
     void handle_mouse(BMessage* message);
     void handle_key(BMessage* message);
-    void handle_shortcut(const char* bytes, int32 modifiers);
+    // true when the key was a Ctrl key (a shortcut or not).
+    bool handle_shortcut(const char* bytes, int32 modifiers);
     void move_focus(bool forward);
     void redraw();
     void present(bool wait, int64 flush_serial);
@@ -112,13 +124,13 @@ private:
     bool has_surface_ = false;
     bool hidden_ = true;
     bool shown_once_ = false;
+    bool popup_ = false;
     BRect dirty_;                   // window coordinates; invalid when clean
     BView* focus_ = nullptr;        // not owned
     BView* mouse_target_ = nullptr; // view that took the last mouse down
-
     struct Shortcut {
-        uint32 key;       // lower case for letters
-        uint32 modifiers; // B_SHIFT_KEY or 0
+        char key; // lower case
+        bool shift;
         BMessage message;
     };
     std::vector<Shortcut> shortcuts_;

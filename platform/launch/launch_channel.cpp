@@ -1,5 +1,7 @@
 #include "platform/launch/launch_channel.h"
 
+#include <cstdio>
+
 LaunchOutcome claim_or_hand_over(const std::string& socket_path, const LaunchRequest& request,
                                  LaunchServer::Callback on_request) {
     LaunchOutcome outcome;
@@ -14,8 +16,13 @@ LaunchOutcome claim_or_hand_over(const std::string& socket_path, const LaunchReq
             outcome.handed_over = true;
             return outcome;
         }
-        if (result == HandOver::failed)
+        if (result == HandOver::failed) {
+            // An instance holds the socket but did not take the request (hung,
+            // or another user's): say why this start opens a window of its own.
+            std::printf("Single launch off: the running instance did not answer at %s\n",
+                        socket_path.c_str());
             return outcome;
+        }
     }
     return outcome;
 }

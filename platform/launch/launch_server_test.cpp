@@ -1,6 +1,7 @@
 #include "platform/launch/launch_channel.h"
 #include "platform/launch/unix_socket.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/stdout_capture.h"
 
 #include <barrier>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -290,6 +292,36 @@ TEST_F(LaunchServerTest, AnotherUsersConnectionIsRefusedUnread) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(inbox.requests().empty());
     EXPECT_EQ(hand_over(path, {}), HandOver::delivered);
+}
+
+// A hung instance (here: stopped while it holds the socket) does not swallow
+// a later start: the hand-over gives up, says so, and the start runs alone.
+TEST_F(LaunchServerTest, HungInstanceIsReportedAndDoesNotSwallowAStart) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto server = LaunchServer::claim(path, [](LaunchRequest) {});
+        const char byte = server ? 1 : 0;
+        (void)!write(ready[1], &byte, 1);
+        raise(SIGSTOP);
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 1);
+
+    StdoutCapture capture;
+    const LaunchOutcome outcome = claim_or_hand_over(path, {Kind::open_files, {"/x"}}, {});
+    const std::string printed = capture.finish();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(outcome.handed_over);
+    EXPECT_FALSE(outcome.server);
+    EXPECT_EQ(printed, "Single launch off: the running instance did not answer at " + path + "\n");
 }
 
 } // namespace

@@ -40,6 +40,7 @@ enum : status_t {
     B_NOT_SUPPORTED = -12,
     B_IO_ERROR = -13,
     B_BAD_DATA = -14,
+    B_CANCELED = -15,
 };
 
 // Type codes of attributes and message fields.

@@ -13,4 +13,6 @@ struct KeyBytes {
 };
 
 // keysym and the UTF-8 text xkbcommon gives for the key in its state.
-KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text);
+// With control held a letter key is that letter in lower case (the modifiers
+// say the rest), so that shortcuts read the same with or without Shift.
+KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control = false);

@@ -2,6 +2,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/app/drop_parts.h"
+#include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
 #include "platform/x11/window_icon.h"
@@ -134,6 +135,8 @@ void X11Display::run(std::promise<status_t>* opened) {
         return;
     }
     scale_ = connection_->scale();
+    screen_size_ =
+        BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
     keyboard_ = std::make_unique<X11Keyboard>(connection_->get());
     opened->set_value(B_OK);
     loop();
@@ -146,6 +149,7 @@ void X11Display::run(std::promise<status_t>* opened) {
     surfaces_.clear();
     fail_clipboard_reads();
     drag_out_.reset();
+    picker_.reset();
     selection_requester_.reset();
     selection_owner_.reset();
     keyboard_.reset();
@@ -199,7 +203,7 @@ void X11Display::after_first_frame() {
     first_frame_done_ = true;
     keyboard_->load();
     for (auto& [id, surface] : surfaces_) {
-        if (surface.drop_target || surface.destroyed)
+        if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
         surface.drop_target = std::make_unique<XdndTarget>(
             connection_->get(), connection_->root(), surface.window,
@@ -306,19 +310,21 @@ SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<Disp
 
 void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
                                const std::weak_ptr<DisplayClient>& client) {
-    X11WindowSpec spec;
-    spec.x = rounded(layout.position.x);
-    spec.y = rounded(layout.position.y);
-    spec.width = layout.width;
-    spec.height = layout.height;
-    spec.title = layout.title;
-    spec.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
-    spec.resizable = layout.resizable;
-    spec.icons = net_wm_icon(layout.icons);
+    X11WindowSpec params;
+    params.x = rounded(layout.position.x);
+    params.y = rounded(layout.position.y);
+    params.width = layout.width;
+    params.height = layout.height;
+    params.title = layout.title;
+    params.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
+    params.resizable = layout.resizable;
+    params.icons = net_wm_icon(layout.icons);
     Surface& surface = surfaces_[id];
     surface.client = client;
-    surface.window = create_top_level(*connection_, spec);
-    surface.position = BPoint(static_cast<float>(spec.x), static_cast<float>(spec.y));
+    surface.popup = layout.popup;
+    surface.window =
+        layout.popup ? create_popup(*connection_, params) : create_top_level(*connection_, params);
+    surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
     if (close_pending_) {
@@ -346,6 +352,17 @@ void X11Display::set_visible(SurfaceId id, bool visible) {
             return;
         Surface& surface = found->second;
         xcb_connection_t* c = connection_->get();
+        if (surface.popup) {
+            if (visible) {
+                xcb_map_window(c, surface.window);
+                surface.presenter->repaint();
+                grab_for_popup(surface);
+            } else {
+                release_popup_grab(surface);
+                xcb_unmap_window(c, surface.window);
+            }
+            return;
+        }
         if (!visible) {
             xcb_unmap_window(c, surface.window);
             // Withdrawn, as ICCCM asks, also when a window manager holds it.
@@ -410,8 +427,15 @@ void X11Display::close_surface(SurfaceId id) {
             return;
         found->second.drop_target.reset();
         found->second.presenter.reset();
-        if (live && !found->second.destroyed)
+        if (live && !found->second.destroyed) {
+            release_popup_grab(found->second);
             xcb_destroy_window(connection_->get(), found->second.window);
+        }
+        if (picking_ == id) {
+            if (live && picker_)
+                picker_->abandon();
+            picking_.reset();
+        }
         surfaces_.erase(found);
     });
 }
@@ -466,6 +490,14 @@ void X11Display::window_moved(Surface& surface, BPoint where) {
 }
 
 void X11Display::handle_event(const xcb_generic_event_t* event) {
+    if (picker_ && picker_->active()) {
+        std::optional<ScreenPickResult> done;
+        if (picker_->handle_event(event, &done)) {
+            if (done)
+                end_screen_pick(*done);
+            return;
+        }
+    }
     for (auto& [id, surface] : surfaces_) {
         if (surface.presenter && surface.presenter->handle_event(event))
             return;
@@ -645,6 +677,7 @@ void X11Display::connection_lost() {
             surface.presenter->abandon();
     }
     fail_clipboard_reads();
+    picking_.reset();
     for (const std::shared_ptr<DisplayClient>& window : windows)
         window->deliver(BMessage(B_QUIT_REQUESTED));
 }
@@ -738,4 +771,69 @@ void X11Display::fail_clipboard_reads() {
     for (auto& [name, waiting] : reads)
         for (auto& done : waiting)
             done({});
+}
+
+// A menu takes every press and key while it is shown, so that a press
+// anywhere else closes it. A grab another program holds leaves the menu
+// working under the pointer.
+void X11Display::grab_for_popup(Surface& surface) {
+    xcb_connection_t* c = connection_->get();
+    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 0, surface.window,
+                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                             XCB_EVENT_MASK_POINTER_MOTION,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool have_pointer = pointer != nullptr && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+    xcb_grab_keyboard_reply_t* keyboard =
+        xcb_grab_keyboard_reply(c,
+                                xcb_grab_keyboard(c, 0, surface.window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    const bool have_keyboard = keyboard != nullptr && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(keyboard);
+    surface.grabbed = have_pointer || have_keyboard;
+}
+
+void X11Display::release_popup_grab(Surface& surface) {
+    if (!surface.grabbed)
+        return;
+    surface.grabbed = false;
+    xcb_ungrab_keyboard(connection_->get(), XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(connection_->get(), XCB_CURRENT_TIME);
+}
+
+BPoint X11Display::screen_size() const {
+    start();
+    return screen_size_;
+}
+
+void X11Display::pick_screen_colour(SurfaceId id) {
+    post([this, id](bool live) {
+        const auto found = surfaces_.find(id);
+        if (!live || found == surfaces_.end() || found->second.destroyed || picking_)
+            return;
+        if (!picker_)
+            picker_ = std::make_unique<ScreenPicker>(connection_->get(), connection_->root(),
+                                                     keyboard_.get());
+        const ScreenPickResult started = picker_->start();
+        if (started.status != B_OK) {
+            deliver(found->second, screen_pick_message(B_ERROR, {}, started.reason));
+            return;
+        }
+        picking_ = id;
+    });
+}
+
+void X11Display::end_screen_pick(const ScreenPickResult& result) {
+    std::optional<SurfaceId> id;
+    id.swap(picking_);
+    if (!id)
+        return;
+    const auto found = surfaces_.find(*id);
+    if (found != surfaces_.end())
+        deliver(found->second, screen_pick_message(result.status, result.colour, result.reason));
 }

@@ -29,6 +29,7 @@ class X11Keyboard;
 class X11Presenter;
 class XdndTarget;
 class X11DragOut;
+class ScreenPicker;
 class SelectionOwner;
 class SelectionRequester;
 struct SelectionResult;
@@ -54,6 +55,8 @@ public:
     void write_clipboard(ClipboardName name, ClipboardContent content) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
     void start_drag(SurfaceId surface, ClipboardContent content) override;
+    void pick_screen_colour(SurfaceId surface) override;
+    BPoint screen_size() const override;
 
 private:
     // A queued request. live is false when it cannot reach the display (never
@@ -69,6 +72,8 @@ private:
         BPoint position; // the content area's top-left on the root window, in pixels
         int32 buttons = 0;
         bool mapped_once = false;
+        bool popup = false;   // a menu: takes the pointer and keyboard while shown
+        bool grabbed = false; // the popup holds them
         bool focused = false;
         bool destroyed = false; // by another client
     };
@@ -94,6 +99,9 @@ private:
     void clipboard_read(const SelectionResult& result);
     void fail_clipboard_reads();
     void connection_lost();
+    void grab_for_popup(Surface& surface);
+    void release_popup_grab(Surface& surface);
+    void end_screen_pick(const struct ScreenPickResult& result);
 
     // On any thread.
     void post(Command command);
@@ -101,6 +109,7 @@ private:
     mutable std::once_flag started_;
     mutable status_t status_ = B_NO_INIT;
     mutable int32 scale_ = 1;
+    mutable BPoint screen_size_;
     mutable std::thread thread_;
 
     std::mutex mutex_;
@@ -121,6 +130,8 @@ private:
     std::unique_ptr<SelectionOwner> selection_owner_;
     std::unique_ptr<SelectionRequester> selection_requester_;
     std::unique_ptr<X11DragOut> drag_out_; // made at the first drag
+    std::unique_ptr<ScreenPicker> picker_;
+    std::optional<SurfaceId> picking_; // the surface a pick under way answers
     // Reads waiting for each clipboard; the requester answers reads of one
     // clipboard made while one waits with a single result.
     std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;

@@ -76,14 +76,16 @@ std::optional<BMessage> X11Keyboard::key_press(const xcb_key_press_event_t& pres
     const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state_, code);
     char text[16] = {};
     xkb_state_key_get_utf8(state_, code, text, sizeof text);
-    const KeyBytes key = key_bytes(keysym, text);
+    const bool control =
+        xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const KeyBytes key = key_bytes(keysym, text, control);
     if (key.bytes.empty())
         return std::nullopt;
     int32 modifiers = 0;
     if (key.forces_shift ||
         xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
         modifiers |= B_SHIFT_KEY;
-    if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
+    if (control)
         modifiers |= B_CONTROL_KEY;
     return key_message(key.bytes, modifiers);
 }

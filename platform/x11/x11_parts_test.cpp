@@ -63,6 +63,7 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         const char* text;
         std::string bytes;
         bool shift;
+        bool control = false;
     } cases[] = {
         {XKB_KEY_Tab, "\t", tab, false},
         {XKB_KEY_ISO_Left_Tab, "\t", tab, true},
@@ -76,13 +77,19 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         {XKB_KEY_KP_Insert, "", "0", false},
         {XKB_KEY_2, "2", "2", false},
         {XKB_KEY_eacute, "\xc3\xa9", "\xc3\xa9", false}, // the digit key of a French layout
-        {XKB_KEY_a, "\x01", "a", false},                 // Ctrl-A: no text, the key for a shortcut
-        {XKB_KEY_C, "\x03", "C", false},                 // Ctrl-Shift-C
+        {XKB_KEY_a, "\x01", "", false},                  // Ctrl-A is no text
         {XKB_KEY_Delete, "\x7f", "", false},
         {XKB_KEY_Shift_L, "", "", false},
+        {XKB_KEY_Left, "", std::string(1, B_LEFT_ARROW), false},
+        {XKB_KEY_Down, "", std::string(1, B_DOWN_ARROW), false},
+        {XKB_KEY_Home, "", std::string(1, B_HOME), false},
+        {XKB_KEY_End, "", std::string(1, B_END), false},
+        {XKB_KEY_p, "\x10", "p", false, true}, // Ctrl-P: the letter, for shortcuts
+        {XKB_KEY_C, "\x03", "c", false, true}, // Ctrl-Shift-C reads as c
+        {XKB_KEY_Cyrillic_ze, "\x10", "", false, true},
     };
     for (const auto& c : cases) {
-        const KeyBytes key = key_bytes(c.keysym, c.text);
+        const KeyBytes key = key_bytes(c.keysym, c.text, c.control);
         EXPECT_EQ(key.bytes, c.bytes) << std::hex << c.keysym;
         EXPECT_EQ(key.forces_shift, c.shift) << std::hex << c.keysym;
     }

@@ -59,8 +59,7 @@ void X11Presenter::present(std::shared_ptr<const DisplayFrame> frame,
         return;
     }
     in_flight_done_.push_back(std::move(presented));
-    if (newest_)
-        put(*newest_);
+    put_newest();
     if (!in_flight_)
         finish_in_flight();
 }
@@ -69,9 +68,20 @@ void X11Presenter::repaint() {
     present(nullptr, [] {});
 }
 
-void X11Presenter::put(const DisplayFrame& frame) {
-    if (!put_shared(frame))
-        put_with_requests(frame);
+void X11Presenter::put_newest() {
+    if (newest_) {
+        if (put_shared(*newest_)) {
+            // The segment holds the picture now: one copy fewer in memory.
+            shm_width_ = newest_->width;
+            shm_height_ = newest_->height;
+            newest_.reset();
+            return;
+        }
+        put_with_requests(*newest_);
+        return;
+    }
+    if (shm_ && shm_width_ > 0)
+        put_segment();
 }
 
 void X11Presenter::put_with_requests(const DisplayFrame& frame) {
@@ -143,14 +153,21 @@ bool X11Presenter::put_shared(const DisplayFrame& frame) {
                         static_cast<std::size_t>(y) * frame.width * sizeof(uint32),
                     frame.pixels.data() + static_cast<std::size_t>(y) * frame.width,
                     static_cast<std::size_t>(frame.width) * sizeof(uint32));
-    const xcb_void_cookie_t put = xcb_shm_put_image(
-        connection_, window_, gc_, static_cast<uint16_t>(frame.width),
-        static_cast<uint16_t>(frame.height), 0, 0, static_cast<uint16_t>(frame.width),
-        static_cast<uint16_t>(frame.height), 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shm_->id, 0);
+    shm_width_ = frame.width;
+    shm_height_ = frame.height;
+    put_segment();
+    return true;
+}
+
+void X11Presenter::put_segment() {
+    const auto width = static_cast<uint16_t>(shm_width_);
+    const auto height = static_cast<uint16_t>(shm_height_);
+    const xcb_void_cookie_t put =
+        xcb_shm_put_image(connection_, window_, gc_, width, height, 0, 0, width, height, 0, 0, 24,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shm_->id, 0);
     in_flight_ = true;
     in_flight_sequence_ = put.sequence;
     in_flight_since_ = std::chrono::steady_clock::now();
-    return true;
 }
 
 bool X11Presenter::handle_event(const xcb_generic_event_t* event) {
@@ -189,8 +206,7 @@ void X11Presenter::finish_in_flight() {
         std::vector<std::function<void()>> waiting;
         waiting.swap(waiting_done_);
         in_flight_done_ = std::move(waiting);
-        if (newest_)
-            put(*newest_);
+        put_newest();
         if (!in_flight_)
             finish_in_flight();
     }

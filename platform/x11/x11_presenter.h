@@ -41,9 +41,11 @@ public:
 private:
     struct SharedSegment;
 
-    void put(const DisplayFrame& frame);
+    // Puts the newest frame, or again what the segment holds.
+    void put_newest();
     void put_with_requests(const DisplayFrame& frame);
     bool put_shared(const DisplayFrame& frame);
+    void put_segment();
     void finish_in_flight();
 
     xcb_connection_t* connection_;
@@ -51,7 +53,10 @@ private:
     xcb_gcontext_t gc_ = 0;
     bool try_shm_;
     std::unique_ptr<SharedSegment> shm_;
+    // The frame to show; once it is in the segment the segment is the copy.
     std::shared_ptr<const DisplayFrame> newest_;
+    int32 shm_width_ = 0; // what the segment holds
+    int32 shm_height_ = 0;
     bool in_flight_ = false;
     unsigned int in_flight_sequence_ = 0;
     std::chrono::steady_clock::time_point in_flight_since_;

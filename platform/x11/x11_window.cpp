@@ -55,26 +55,26 @@ std::vector<uint32_t> motif_hints(bool resizable) {
     return {mwm_hints_functions | mwm_hints_decorations, functions, decorations, 0, 0};
 }
 
-xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& spec) {
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& params) {
     xcb_connection_t* c = connection.get();
     const X11Atoms& atoms = connection.atoms();
     const xcb_window_t window = xcb_generate_id(c);
     // Black until the first frame: nothing of ours shows before it is drawn.
     const uint32_t values[] = {connection.screen().black_pixel, window_event_mask};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(spec.x),
-                      coordinate(spec.y), extent(spec.width), extent(spec.height), 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(params.x),
+                      coordinate(params.y), extent(params.width), extent(params.height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
-    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<uint32_t>(spec.title.size()),
-                          spec.title.data());
+    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<uint32_t>(params.title.size()),
+                          params.title.data());
     xcb_icccm_set_wm_icon_name(c, window, XCB_ATOM_STRING, 8,
-                               static_cast<uint32_t>(spec.title.size()), spec.title.data());
-    set_property(c, window, atoms.net_wm_name, atoms.utf8_string, 8, spec.title.size(),
-                 spec.title.data());
-    set_property(c, window, atoms.net_wm_icon_name, atoms.utf8_string, 8, spec.title.size(),
-                 spec.title.data());
-    const std::string class_hint = spec.wm_class + '\0' + spec.wm_class + '\0';
+                               static_cast<uint32_t>(params.title.size()), params.title.data());
+    set_property(c, window, atoms.net_wm_name, atoms.utf8_string, 8, params.title.size(),
+                 params.title.data());
+    set_property(c, window, atoms.net_wm_icon_name, atoms.utf8_string, 8, params.title.size(),
+                 params.title.data());
+    const std::string class_hint = params.wm_class + '\0' + params.wm_class + '\0';
     xcb_icccm_set_wm_class(c, window, static_cast<uint32_t>(class_hint.size()), class_hint.data());
     const std::string host = host_name();
     if (!host.empty())
@@ -92,12 +92,12 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
     // the content area's: a window manager's frame goes around it, so the
     // window comes back exactly where it was.
     xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, spec.x, spec.y);
-    xcb_icccm_size_hints_set_size(&size, 1, spec.width, spec.height);
+    xcb_icccm_size_hints_set_position(&size, 1, params.x, params.y);
+    xcb_icccm_size_hints_set_size(&size, 1, params.width, params.height);
     xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_STATIC);
-    if (!spec.resizable) {
-        xcb_icccm_size_hints_set_min_size(&size, spec.width, spec.height);
-        xcb_icccm_size_hints_set_max_size(&size, spec.width, spec.height);
+    if (!params.resizable) {
+        xcb_icccm_size_hints_set_min_size(&size, params.width, params.height);
+        xcb_icccm_size_hints_set_max_size(&size, params.width, params.height);
     }
     xcb_icccm_set_wm_normal_hints(c, window, &size);
 
@@ -108,11 +108,24 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
     xcb_icccm_wm_hints_set_normal(&hints);
     xcb_icccm_set_wm_hints(c, window, &hints);
 
-    const std::vector<uint32_t> motif = motif_hints(spec.resizable);
+    const std::vector<uint32_t> motif = motif_hints(params.resizable);
     set_property(c, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, motif.size(),
                  motif.data());
-    if (!spec.icons.empty())
-        set_property(c, window, atoms.net_wm_icon, XCB_ATOM_CARDINAL, 32, spec.icons.size(),
-                     spec.icons.data());
+    if (!params.icons.empty())
+        set_property(c, window, atoms.net_wm_icon, XCB_ATOM_CARDINAL, 32, params.icons.size(),
+                     params.icons.data());
+    return window;
+}
+
+xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params) {
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, window_event_mask};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(params.x),
+                      coordinate(params.y), extent(params.width), extent(params.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_SAVE_UNDER |
+                          XCB_CW_EVENT_MASK,
+                      values);
     return window;
 }

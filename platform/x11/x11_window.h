@@ -28,7 +28,11 @@ inline constexpr uint32_t window_event_mask =
     XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 // Creates the window, unmapped, with its properties set.
-xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& spec);
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& params);
+
+// A pop-up (a menu): override-redirect, so no window manager frames or
+// moves it; unmapped. Only x, y, width and height of params are used.
+xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params);
 
 // _MOTIF_WM_HINTS for the window: the five items (flags, functions,
 // decorations, input mode, status). A fixed-size window offers neither

@@ -27,6 +27,10 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+// One delivered drop. The display makes it the window's one drop message as
+// drops have always arrived: each text through DropParts::add_text (it lands
+// under "text/plain"), each file through DropParts::add_file ("refs"), in
+// order; a colour becomes the colour message.
 struct XdndDrop {
     TransferContent content; // never empty
     std::int32_t x = 0;      // window coordinates: root position minus the origin

@@ -17,6 +17,7 @@ _MAP_WINDOW = 8
 _INTERN_ATOM = 16
 _GET_PROPERTY = 20
 _SEND_EVENT = 25
+_GRAB_POINTER = 26
 _CLIENT_MESSAGE = 33
 _ATOM_TYPE = 4
 _CURRENT_TIME = 0
@@ -152,6 +153,13 @@ class Connection:
     def destroy_window(self, window):
         self._sock.sendall(struct.pack("<BxHI", _DESTROY_WINDOW, 2, window))
         self.sync()
+
+    def grab_pointer(self):
+        """Takes the pointer on the root window, as another program's menu or picker does;
+        held until the connection closes. Returns the server's status (0: granted)."""
+        self._sock.sendall(struct.pack("<BBHIHBBIII", _GRAB_POINTER, 0, 6, self.root, 0, 1, 1,
+                                       0, 0, _CURRENT_TIME))
+        return self._reply()[1]
 
     def has_property(self, window, prop):
         self._sock.sendall(struct.pack("<BBHIIIII", _GET_PROPERTY, 0, 6, window, prop, 0, 0, 1))

@@ -1,0 +1,243 @@
+// The window's keys, its context menu and the screen picker, on the headless
+// display.
+
+#include "app/app_path.h"
+#include "app/huemar_window.h"
+#include "platform/headless/headless_display.h"
+#include "platform/interface/check_box.h"
+#include "platform/interface/color_control.h"
+#include "platform/interface/string_view.h"
+#include "store/settings.h"
+#include "tests/support/app_runner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr BPoint panel{184, 110};
+constexpr BPoint caption_band{10, 13};
+constexpr BPoint red_field{240, 35};
+enum { ask_col = 1, bcc_box_index = 2, name_index = 4 };
+
+HeadlessDisplay& display() {
+    return headless_display();
+}
+
+template <typename Predicate> bool eventually(Predicate done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+struct Shown {
+    rgb_color current;
+    rgb_color control;
+    std::string caption;
+    std::string name_label;
+};
+
+Shown shown(const AppRunner& run) {
+    Shown s{};
+    run.with_window([&](HuemarWindow& w) {
+        s.current = w.CurrentColor();
+        s.control = static_cast<BColorControl*>(run.view(bcc_box_index))->ValueAsColor();
+        s.caption = static_cast<BStringView*>(run.view(ask_col))->Text();
+        s.name_label = static_cast<BCheckBox*>(run.view(name_index))->Label();
+    });
+    return s;
+}
+
+void open_menu_at(BPoint where) {
+    display().right_click(where);
+    ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
+    ASSERT_TRUE(display().settle());
+}
+
+bool menu_closed() {
+    return eventually([] { return !display().popup() && display().surface_count() == 1; });
+}
+
+TEST(WindowCommands, APickedScreenColourIsTakenAsIfTypedIntoTheFields) {
+    ScratchHome home;
+    AppRunner run;
+    display().control_key('p');
+    ASSERT_TRUE(eventually([] { return display().picking(); }));
+    display().pick_at({255, 0, 0, 255});
+    ASSERT_TRUE(display().settle());
+
+    const Shown s = shown(run);
+    EXPECT_EQ(s.current, (rgb_color{255, 0, 0, 255}));
+    EXPECT_EQ(s.control, (rgb_color{255, 0, 0, 255}));
+    EXPECT_EQ(s.caption, "RGB  [dez:'255,0,0']  [hex:'FF0000']");
+    EXPECT_EQ(s.name_label, "use 'Red1' as Filename");
+    EXPECT_EQ(display().pixel(10, 13), (rgb_color{255, 0, 0, 255}));
+    // Not the panel, and not remembered: a picked colour, not a dropped one.
+    EXPECT_EQ(display().pixel(184, 110), (rgb_color{216, 216, 216, 255}));
+    EXPECT_EQ(run.take_console(), "Settings geschrieben..\n" + path2app + "\n");
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(30, 50, {216, 216, 216, 0}));
+}
+
+TEST(WindowCommands, ACancelledOrRefusedPickChangesNothing) {
+    ScratchHome home;
+    AppRunner run;
+    run.take_console();
+    const Shown before = shown(run);
+
+    display().control_key('p');
+    ASSERT_TRUE(eventually([] { return display().picking(); }));
+    display().control_key('p'); // a second request joins the pick under way
+    ASSERT_TRUE(display().settle());
+    display().cancel_pick();
+    ASSERT_TRUE(display().settle());
+    EXPECT_FALSE(display().picking());
+    EXPECT_EQ(shown(run).caption, before.caption);
+    EXPECT_EQ(run.take_console(), "");
+
+    display().refuse_picks(true);
+    display().control_key('p');
+    // Once for the key, once more for the answer the key's request brings.
+    ASSERT_TRUE(display().settle());
+    ASSERT_TRUE(display().settle());
+    EXPECT_FALSE(display().picking());
+    EXPECT_EQ(shown(run).caption, before.caption);
+    EXPECT_EQ(shown(run).current, before.current);
+    const std::string console = run.take_console();
+    display().refuse_picks(false);
+    run.close();
+    EXPECT_EQ(console, "swatchwell: cannot pick a colour from the screen: the pointer is held by "
+                       "another program\n");
+}
+
+TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
+    ScratchHome home;
+    AppRunner run;
+    open_menu_at(panel);
+    // At the pointer, on the screen: the window's left-top is (30, 50).
+    EXPECT_EQ(display().position(), (BPoint(30 + 184, 50 + 110)));
+    display().write_png("context_menu.png");
+
+    // Down four times: "Pick Color from Screen"; the menu closes first.
+    for (int i = 0; i < 4; ++i)
+        display().key(HeadlessKey::down);
+    ASSERT_TRUE(display().settle());
+    // The lit item is drawn apart from the others.
+    const DisplayFrame menu = display().frame();
+    const rgb_color lit = display().pixel(4, menu.height * 7 / 12); // in the fourth of six
+    EXPECT_NE(lit, display().pixel(4, menu.height / 12));
+    display().key(HeadlessKey::enter);
+    EXPECT_TRUE(menu_closed());
+    EXPECT_TRUE(eventually([] { return display().picking(); }));
+    display().cancel_pick();
+
+    // Up wraps round to "Quit", which closes the window as its button does.
+    display().move_window(BPoint(120, 140));
+    open_menu_at(panel);
+    display().key(HeadlessKey::up);
+    display().key(HeadlessKey::enter);
+    EXPECT_TRUE(eventually([] { return !display().has_surface(); }));
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(120, 140, {216, 216, 216, 0}));
+}
+
+TEST(WindowCommands, TheMenuClosesOnEscapeOrAPressOutsideAndNeverOpensOverTheFields) {
+    ScratchHome home;
+    AppRunner run;
+    const Shown before = shown(run);
+
+    open_menu_at(panel);
+    display().key(HeadlessKey::down);
+    display().key(HeadlessKey::escape);
+    EXPECT_TRUE(menu_closed());
+
+    open_menu_at(caption_band);
+    display().click(BPoint(-5, -5)); // outside the menu: closes, chooses nothing
+    EXPECT_TRUE(menu_closed());
+
+    // The release of the press that opened it chooses nothing either.
+    open_menu_at(panel);
+    display().mouse_up(BPoint(10, 10));
+    ASSERT_TRUE(display().settle());
+    EXPECT_TRUE(display().popup());
+    display().click(BPoint(10, 30)); // a press and release on "Copy rgb()" does
+    EXPECT_TRUE(menu_closed());
+
+    display().right_click(red_field);
+    ASSERT_TRUE(display().settle());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(display().surface_count(), 1);
+    EXPECT_FALSE(display().picking());
+    EXPECT_EQ(shown(run).caption, before.caption);
+}
+
+TEST(WindowCommands, TheKeyboardReachesEveryCell) {
+    ScratchHome home;
+    AppRunner run;
+    // The cells are the first Tab stop; the default grey's nearest cell
+    // starts the walk.
+    display().key(HeadlessKey::tab);
+    display().key(HeadlessKey::home);
+    ASSERT_TRUE(display().settle());
+    rgb_color first{};
+    run.with_window([&](HuemarWindow&) {
+        auto* cells = static_cast<BColorControl*>(run.view(bcc_box_index));
+        EXPECT_TRUE(cells->IsFocus());
+        first = cells->ValueAsColor();
+    });
+    EXPECT_EQ(shown(run).current, first);
+
+    // Up to the top row, then a walk along each row and down: every one of
+    // the 256 cells is picked once, and the walk stops at the edges.
+    for (int i = 0; i < 8; ++i)
+        display().key(HeadlessKey::up);
+    display().key(HeadlessKey::home);
+    std::set<uint32> seen;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 32; ++column) {
+            ASSERT_TRUE(display().settle());
+            const rgb_color c = shown(run).current;
+            seen.insert(uint32{c.red} << 16 | uint32{c.green} << 8 | c.blue);
+            display().key(HeadlessKey::right);
+        }
+        display().key(HeadlessKey::right); // past the end: stays
+        display().key(HeadlessKey::down);
+        display().key(HeadlessKey::home);
+    }
+    EXPECT_EQ(seen.size(), 256u);
+    ASSERT_TRUE(display().settle());
+    // At the bottom-left cell, framed in the focus blue on its edge.
+    constexpr rgb_color focus_blue{0, 0, 229, 255};
+    EXPECT_EQ(display().pixel(5, 28 + 7 * 6 + 2), focus_blue);
+    display().key(HeadlessKey::end);
+    ASSERT_TRUE(display().settle());
+    EXPECT_NE(display().pixel(5, 28 + 7 * 6 + 2), focus_blue);
+    EXPECT_EQ(display().pixel(5 + 32 * 6 - 1, 28 + 7 * 6 + 2), focus_blue);
+    display().write_png("focused_cell.png");
+
+    // Tab moves on to the red field; the frame goes with the focus.
+    display().key(HeadlessKey::tab);
+    ASSERT_TRUE(display().settle());
+    EXPECT_NE(display().pixel(5 + 32 * 6 - 1, 28 + 7 * 6 + 2), focus_blue);
+}
+
+TEST(WindowCommands, CtrlQAndCtrlWCloseTheWindowAsItsCloseButtonDoes) {
+    for (const char key : {'q', 'w'}) {
+        ScratchHome home;
+        AppRunner run;
+        display().move_window(BPoint(70, 90));
+        display().control_key(key);
+        EXPECT_TRUE(eventually([] { return !display().has_surface(); })) << key;
+        run.close();
+        EXPECT_EQ(read_file(home.settings_file()), settings_bytes(70, 90, {216, 216, 216, 0}))
+            << key;
+    }
+}
+
+} // namespace

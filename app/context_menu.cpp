@@ -1,0 +1,40 @@
+#include "app/context_menu.h"
+
+#include "app/huemar_window.h"
+#include "app/window_commands.h"
+#include "platform/app/app_defs.h"
+#include "platform/interface/pop_up_menu.h"
+
+namespace {
+
+struct Command {
+    const char* label;
+    uint32 what;
+    char key;
+    uint32 modifiers;
+};
+
+// Quit closes the window exactly as its close button does.
+constexpr Command commands[] = {
+    {"Copy Hex", CMD_COPY_HEX, 'c', 0}, {"Copy rgb()", CMD_COPY_RGB, 'c', B_SHIFT_KEY},
+    {"Paste", CMD_PASTE, 'v', 0},       {"Pick Color from Screen", CMD_PICK_SCREEN, 'p', 0},
+    {"Save Color", MSG_SAVE, 's', 0},   {"Quit", B_QUIT_REQUESTED, 'q', 0},
+};
+
+} // namespace
+
+BPopUpMenu* make_context_menu(BWindow* window) {
+    auto* menu = new BPopUpMenu("context menu");
+    for (const Command& command : commands)
+        menu->AddItem(new BMenuItem(command.label, new BMessage(command.what), command.key,
+                                    command.modifiers));
+    menu->SetTargetForItems(window);
+    return menu;
+}
+
+void bind_window_keys(BWindow* window) {
+    for (const Command& command : commands)
+        window->AddShortcut(static_cast<uint32>(command.key), command.modifiers,
+                            new BMessage(command.what));
+    window->AddShortcut('w', 0, new BMessage(B_QUIT_REQUESTED));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The window's context menu and the keys that do the same without it.
+
+class BPopUpMenu;
+class BWindow;
+
+// "Copy Hex", "Copy rgb()", "Paste", "Pick Color from Screen", "Save Color",
+// "Quit", each showing its key. Not yet opened; its items send their
+// messages to window.
+BPopUpMenu* make_context_menu(BWindow* window);
+
+// Binds the menu's keys, and Ctrl+W, to the window. Pre: the window is
+// locked or not yet shown.
+void bind_window_keys(BWindow* window);

@@ -1,0 +1,25 @@
+#include "platform/interface/menu_item.h"
+
+#include "platform/app/app_defs.h"
+
+#include <cctype>
+
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
+    : label_(label != nullptr ? label : ""), message_(message), shortcut_(shortcut),
+      modifiers_(modifiers) {}
+
+char BMenuItem::Shortcut(uint32* modifiers) const {
+    if (modifiers != nullptr)
+        *modifiers = modifiers_;
+    return shortcut_;
+}
+
+std::string shortcut_text(char shortcut, uint32 modifiers) {
+    if (shortcut == 0)
+        return {};
+    std::string text = "Ctrl+";
+    if ((modifiers & B_SHIFT_KEY) != 0)
+        text += "Shift+";
+    text += static_cast<char>(std::toupper(static_cast<unsigned char>(shortcut)));
+    return text;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// One entry of a menu: a label, the message it sends when chosen, and the
+// key that does the same from its window (shown beside the label; the
+// window binds it with AddShortcut).
+
+#include "platform/app/message.h"
+
+#include <memory>
+#include <string>
+
+class BMenuItem {
+public:
+    // Takes ownership of message (may be nullptr). shortcut: a letter, 0 for
+    // none; modifiers: B_SHIFT_KEY on top of Ctrl, or 0.
+    BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
+
+    const char* Label() const { return label_.c_str(); }
+    BMessage* Message() const { return message_.get(); }
+    char Shortcut(uint32* modifiers = nullptr) const;
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IsEnabled() const { return enabled_; }
+
+private:
+    std::string label_;
+    std::unique_ptr<BMessage> message_;
+    char shortcut_ = 0;
+    uint32 modifiers_ = 0;
+    bool enabled_ = true;
+};
+
+// How a shortcut reads to the user: "Ctrl+C", "Ctrl+Shift+C"; empty for none.
+std::string shortcut_text(char shortcut, uint32 modifiers);
