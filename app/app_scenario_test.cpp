@@ -30,7 +30,6 @@ constexpr BPoint caption_band{10, 13};
 constexpr BPoint panel{184, 110};
 constexpr BPoint save_button{231, 118};
 constexpr BPoint name_option{12, 93};
-constexpr BPoint hex_option{12, 109};
 constexpr BPoint dez_option{12, 125};
 
 BPoint colour_cell(int column, int row) {

@@ -5,9 +5,16 @@
 #include "platform/x11/key_bytes.h"
 
 // xcb's XKB header names a field "explicit", a C++ keyword.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_field
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 X11Keyboard::~X11Keyboard() {
     release_keymap();
