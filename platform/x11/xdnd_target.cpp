@@ -1,7 +1,7 @@
 #include "platform/x11/xdnd_target.h"
 
 #include "platform/x11/atom_batch.h"
-#include "platform/x11/uri_list.h"
+#include "platform/support/uri_list.h"
 
 #include <algorithm>
 #include <cstdio>
