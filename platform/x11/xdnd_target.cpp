@@ -1,7 +1,8 @@
 #include "platform/x11/xdnd_target.h"
 
-#include "platform/x11/atom_batch.h"
 #include "platform/support/uri_list.h"
+#include "platform/x11/atom_batch.h"
+#include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -102,16 +103,11 @@ bool XdndTarget::handle_event(const xcb_generic_event_t* event) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> XdndTarget::next_deadline() const {
-    if (transfer_)
-        return transfer_->deadline();
-    return std::nullopt;
+    return deadline_of(transfer_);
 }
 
 void XdndTarget::on_deadline(std::chrono::steady_clock::time_point now) {
-    if (!transfer_)
-        return;
-    transfer_->on_deadline(now);
-    if (transfer_->finished())
+    if (ended_by_deadline(transfer_, now))
         transfer_done();
 }
 
@@ -223,19 +219,7 @@ void XdndTarget::finish_drop(bool accepted) {
 
 void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                                 std::uint32_t l3, std::uint32_t l4) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = source_;
-    event.type = type;
-    event.data.data32[0] = window_;
-    event.data.data32[1] = l1;
-    event.data.data32[2] = l2;
-    event.data.data32[3] = l3;
-    event.data.data32[4] = l4;
-    xcb_send_event(connection_, 0, source_, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection_);
+    send_xdnd_message(connection_, source_, type, window_, {l1, l2, l3, l4});
 }
 
 void XdndTarget::reset() {
