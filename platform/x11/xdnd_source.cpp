@@ -33,8 +33,6 @@ constexpr std::string_view atom_names[] = {
 // One name for each atom, in order.
 static_assert(std::size(atom_names) == atom_count);
 
-constexpr std::uint32_t our_version = 5;
-constexpr std::uint32_t oldest_version = 3;
 // Windows nest a few levels under a window manager's frames; no more.
 constexpr int max_depth = 16;
 
@@ -208,8 +206,8 @@ XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root
             xcb_get_property_value_length(aware_reply) >= 4)
             version = *static_cast<const std::uint32_t*>(xcb_get_property_value(aware_reply));
         std::free(aware_reply);
-        if (version >= oldest_version)
-            return {child, std::min(version, our_version)};
+        if (version >= oldest_xdnd_version)
+            return {child, std::min(version, xdnd_version)};
         window = child;
     }
     return {};

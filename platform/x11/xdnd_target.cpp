@@ -35,9 +35,6 @@ constexpr std::string_view atom_names[] = {
 // One name for each atom, in order.
 static_assert(std::size(atom_names) == atom_count);
 
-constexpr std::uint32_t our_version = 5;
-// Sources older than version 3 speak a protocol nobody sends any more.
-constexpr std::uint32_t oldest_version = 3;
 // More offered types than any real source sends; the rest are ignored.
 constexpr std::uint32_t max_offered_types = 1024;
 
@@ -62,7 +59,7 @@ XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_wind
     type_atoms_.assign(atoms.begin() + atom_count, atoms.end());
 
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM,
-                        32, 1, &our_version);
+                        32, 1, &xdnd_version);
     xcb_flush(connection_);
 }
 
@@ -121,10 +118,10 @@ void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
         send_to_source(atoms_[finished], 0, 0, 0, 0);
     reset();
     const std::uint32_t version = l[1] >> 24;
-    if (version < oldest_version)
+    if (version < oldest_xdnd_version)
         return;
     source_ = l[0];
-    version_ = std::min(version, our_version);
+    version_ = std::min(version, xdnd_version);
 
     std::vector<xcb_atom_t> offered;
     if ((l[1] & 1) != 0) {
