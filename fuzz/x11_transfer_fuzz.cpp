@@ -8,7 +8,7 @@
 
 #include "platform/x11/drop_types.h"
 #include "platform/x11/incr_assembly.h"
-#include "platform/x11/uri_list.h"
+#include "platform/support/uri_list.h"
 
 #include <cstdint>
 #include <iterator>

@@ -6,31 +6,6 @@
 
 namespace {
 
-struct UriCase {
-    const char* uri;
-    std::optional<std::string> path;
-};
-
-TEST(FileUriPath, DecodesLocalFileUrisAndRejectsOthers) {
-    const UriCase cases[] = {
-        {"file:///home/me/red.rgb", "/home/me/red.rgb"},
-        {"file://localhost/tmp/a%20b.rgb", "/tmp/a b.rgb"},
-        {"FILE:///x", "/x"},
-        {"file:///%C3%A9t%c3%A9", "/\xc3\xa9t\xc3\xa9"},
-        {"file:///100%25", "/100%"},
-        {"file://otherhost/tmp/x", std::nullopt},
-        {"http://localhost/x", std::nullopt},
-        {"file:/tmp/x", std::nullopt},
-        {"file://", std::nullopt},
-        {"file:///bad%2", std::nullopt},
-        {"file:///bad%zz", std::nullopt},
-        {"file:///nul%00byte", std::nullopt},
-        {"#FFAA33", std::nullopt},
-    };
-    for (const UriCase& c : cases)
-        EXPECT_EQ(file_uri_path(c.uri), c.path) << c.uri;
-}
-
 std::vector<std::string> refs_of(const BMessage& message) {
     std::vector<std::string> paths;
     entry_ref ref;
@@ -79,6 +54,30 @@ TEST(DropParts, TextOfOnlyFileUrisIsAFileDrop) {
     EXPECT_EQ(message.what, B_SIMPLE_DATA);
     EXPECT_EQ(refs_of(message), (std::vector<std::string>{"/tmp/one.rgb", "/tmp/two b.rgb"}));
     EXPECT_EQ(text_of(message), "<none>");
+}
+
+struct HostCase {
+    const char* text;
+    std::vector<std::string> refs; // empty: the text stays text
+};
+
+TEST(DropParts, TextOfFileUrisFollowsTheHostRules) {
+    const HostCase cases[] = {
+        {"file://myhost/tmp/a.rgb", {"/tmp/a.rgb"}},
+        {"file://MYHOST/tmp/a.rgb\nfile:/tmp/b.rgb", {"/tmp/a.rgb", "/tmp/b.rgb"}},
+        // A "#" line in plain text is hex text, not a comment: the drop stays text.
+        {"#FFAA33\nfile:///tmp/a.rgb", {}},
+        {"file://otherhost/tmp/a.rgb", {}},
+        {"file://myhost.example/tmp/a.rgb", {}},
+        {"#FFAA33", {}},
+    };
+    for (const HostCase& c : cases) {
+        DropParts drop("myhost");
+        drop.add_text(c.text);
+        const BMessage message = drop.message();
+        EXPECT_EQ(refs_of(message), c.refs) << c.text;
+        EXPECT_EQ(text_of(message), c.refs.empty() ? c.text : "<none>") << c.text;
+    }
 }
 
 TEST(DropParts, OneLineThatIsNoFileUriKeepsTheWholeDropText) {

@@ -1,45 +1,18 @@
 #include "platform/x11/drop_types.h"
 
-#include "platform/x11/uri_list.h"
+#include "platform/support/uri_list.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The lines of a text without their ends, blank lines left out.
-std::vector<std::string_view> text_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-// A text drop: one text of its lines joined with "\n", unless every line is
-// a local file URI (some sources offer a file list only as text).
-TransferContent text_content(std::string_view text, std::string_view this_host) {
+// A text drop or paste: one text of its non-blank lines joined with "\n",
+// nothing when it has none. Whether the text names files is DropParts' call.
+TransferContent text_content(std::string_view text) {
     TransferContent content;
     const std::vector<std::string_view> lines = text_lines(text);
     if (lines.empty())
-        return content;
-    for (const std::string_view line : lines) {
-        std::optional<std::string> path = local_file_path(line, this_host);
-        if (!path) {
-            content.files.clear();
-            break;
-        }
-        content.files.push_back(std::move(*path));
-    }
-    if (!content.files.empty())
         return content;
     std::string joined;
     std::size_t size = lines.size() - 1;
@@ -95,11 +68,11 @@ TransferContent content_from(DropType type, std::string_view bytes, std::string_
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         return content;
     case DropType::string:
-        return text_content(latin1_to_utf8(bytes), this_host);
+        return text_content(latin1_to_utf8(bytes));
     case DropType::utf8_plain:
     case DropType::utf8_string:
     case DropType::plain:
-        return text_content(bytes, this_host);
+        return text_content(bytes);
     }
     return content;
 }

@@ -24,9 +24,10 @@ struct ColourChannels {
     bool operator==(const ColourChannels&) const = default;
 };
 
-// What one transfer delivered. A text drop gives exactly one text (its lines
-// joined with "\n", as drops always arrived); a URI list gives its local
-// files; a text whose every line is a local file URI gives files too.
+// What one transfer delivered. A text gives exactly one text (its lines
+// joined with "\n", as drops always arrived), also when it lists file URIs
+// (DropParts decides whether a dropped text names files); a URI list gives
+// its local files.
 struct TransferContent {
     std::vector<std::string> texts; // UTF-8 or the bytes as sent
     std::vector<std::string> files; // absolute local paths

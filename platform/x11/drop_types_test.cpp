@@ -43,9 +43,9 @@ TEST(ContentFrom, EachTypeAsADropDeliversIt) {
         {utf8_string, "", {}},
         // STRING is ISO 8859-1: made UTF-8.
         {string, "caf\xe9", texts({"caf\xc3\xa9"})},
-        // A text of nothing but local file URIs is a file drop.
+        // A text of nothing but file URIs stays text: DropParts makes it files.
         {plain, "file:///tmp/one.rgb\r\nfile://localhost/tmp/two%20b.rgb",
-         files({"/tmp/one.rgb", "/tmp/two b.rgb"})},
+         texts({"file:///tmp/one.rgb\nfile://localhost/tmp/two%20b.rgb"})},
         {plain, "file:///tmp/one.rgb\nhttps://example.invalid/x",
          texts({"file:///tmp/one.rgb\nhttps://example.invalid/x"})},
         // A URI list gives its local files; comments and other hosts are skipped.

@@ -1,6 +1,7 @@
 #include "platform/x11/selection_owner.h"
 
 #include "platform/x11/atom_batch.h"
+#include "platform/x11/selection_notify.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,15 +90,7 @@ bool SelectionOwner::owns(SelectionName name) const {
 }
 
 xcb_atom_t SelectionOwner::atom_of(SelectionName name) const {
-    switch (name) {
-    case SelectionName::clipboard:
-        return atoms_[clipboard];
-    case SelectionName::primary:
-        return XCB_ATOM_PRIMARY;
-    case SelectionName::xdnd:
-        return atoms_[xdnd_selection];
-    }
-    return XCB_ATOM_NONE;
+    return selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection]);
 }
 
 SelectionOwner::Held& SelectionOwner::held(SelectionName name) {
@@ -174,16 +167,7 @@ void SelectionOwner::on_request(const xcb_selection_request_event_t& request) {
          request.time >= h->time))
         served = serve(*h, request.requestor, request.target, property);
 
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = served ? property : xcb_atom_t{XCB_ATOM_NONE};
-    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(connection_);
+    send_selection_notify(connection_, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t target,

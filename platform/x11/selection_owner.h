@@ -10,6 +10,7 @@
 // on_deadline() once next_deadline() has passed.
 
 #include "platform/x11/drop_types.h"
+#include "platform/x11/selection_name.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,9 +18,6 @@
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
-
-// xdnd is the selection a drag source serves its data under.
-enum class SelectionName { clipboard, primary, xdnd };
 
 struct SelectionData {
     std::string text; // UTF-8; empty: no text targets

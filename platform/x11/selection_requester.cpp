@@ -1,7 +1,7 @@
 #include "platform/x11/selection_requester.h"
 
+#include "platform/support/uri_list.h"
 #include "platform/x11/atom_batch.h"
-#include "platform/x11/uri_list.h"
 
 #include <algorithm>
 #include <iterator>
@@ -57,34 +57,18 @@ bool SelectionRequester::handle_event(const xcb_generic_event_t* event) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> SelectionRequester::next_deadline() const {
-    if (transfer_)
-        return transfer_->deadline();
-    return std::nullopt;
+    return deadline_of(transfer_);
 }
 
 void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) {
-    if (!transfer_)
-        return;
-    transfer_->on_deadline(now);
-    if (transfer_->finished())
+    if (ended_by_deadline(transfer_, now))
         step_done();
-}
-
-xcb_atom_t SelectionRequester::selection_atom(SelectionName name) const {
-    switch (name) {
-    case SelectionName::clipboard:
-        return atoms_[clipboard];
-    case SelectionName::primary:
-        return XCB_ATOM_PRIMARY;
-    case SelectionName::xdnd:
-        return atoms_[xdnd_selection];
-    }
-    return XCB_ATOM_NONE;
 }
 
 void SelectionRequester::ask(xcb_atom_t target) {
     SelectionTransfer::Request request;
-    request.selection = selection_atom(queue_.front().name);
+    request.selection =
+        selection_atom(queue_.front().name, atoms_[clipboard], atoms_[xdnd_selection]);
     request.target = target;
     request.time = queue_.front().time;
     request.property = atoms_[property];

@@ -49,7 +49,6 @@ private:
         SelectionName name;
         xcb_timestamp_t time;
     };
-    xcb_atom_t selection_atom(SelectionName name) const;
     void ask(xcb_atom_t target);
     void start_next();
     void step_done();

@@ -57,6 +57,21 @@ const char* transfer_status_text(TransferStatus status) {
     return "";
 }
 
+std::optional<std::chrono::steady_clock::time_point>
+deadline_of(const std::unique_ptr<SelectionTransfer>& transfer) {
+    if (transfer)
+        return transfer->deadline();
+    return std::nullopt;
+}
+
+bool ended_by_deadline(const std::unique_ptr<SelectionTransfer>& transfer,
+                       std::chrono::steady_clock::time_point now) {
+    if (!transfer)
+        return false;
+    transfer->on_deadline(now);
+    return transfer->finished();
+}
+
 SelectionTransfer::SelectionTransfer(xcb_connection_t* connection, xcb_window_t root,
                                      const Request& request,
                                      std::chrono::steady_clock::time_point now)

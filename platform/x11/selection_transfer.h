@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <xcb/xcb.h>
@@ -27,6 +28,15 @@ inline constexpr std::chrono::milliseconds transfer_step_timeout{700};
 
 // A short phrase for console lines, e.g. "the source did not answer".
 [[nodiscard]] const char* transfer_status_text(TransferStatus status);
+
+class SelectionTransfer;
+
+// For the holder of a transfer that may be under way (none when null): its
+// deadline, and whether feeding it that deadline ended it.
+[[nodiscard]] std::optional<std::chrono::steady_clock::time_point>
+deadline_of(const std::unique_ptr<SelectionTransfer>& transfer);
+[[nodiscard]] bool ended_by_deadline(const std::unique_ptr<SelectionTransfer>& transfer,
+                                     std::chrono::steady_clock::time_point now);
 
 class SelectionTransfer {
 public:

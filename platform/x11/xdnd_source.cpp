@@ -1,6 +1,7 @@
 #include "platform/x11/xdnd_source.h"
 
 #include "platform/x11/atom_batch.h"
+#include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,8 +33,6 @@ constexpr std::string_view atom_names[] = {
 // One name for each atom, in order.
 static_assert(std::size(atom_names) == atom_count);
 
-constexpr std::uint32_t our_version = 5;
-constexpr std::uint32_t oldest_version = 3;
 // Windows nest a few levels under a window manager's frames; no more.
 constexpr int max_depth = 16;
 
@@ -207,8 +206,8 @@ XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root
             xcb_get_property_value_length(aware_reply) >= 4)
             version = *static_cast<const std::uint32_t*>(xcb_get_property_value(aware_reply));
         std::free(aware_reply);
-        if (version >= oldest_version)
-            return {child, std::min(version, our_version)};
+        if (version >= oldest_xdnd_version)
+            return {child, std::min(version, xdnd_version)};
         window = child;
     }
     return {};
@@ -216,19 +215,7 @@ XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root
 
 void XdndSource::send(xcb_window_t to, xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                       std::uint32_t l3, std::uint32_t l4) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = to;
-    event.type = type;
-    event.data.data32[0] = owner_.window();
-    event.data.data32[1] = l1;
-    event.data.data32[2] = l2;
-    event.data.data32[3] = l3;
-    event.data.data32[4] = l4;
-    xcb_send_event(connection_, 0, to, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection_);
+    send_xdnd_message(connection_, to, type, owner_.window(), {l1, l2, l3, l4});
 }
 
 void XdndSource::send_position() {

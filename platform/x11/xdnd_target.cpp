@@ -1,7 +1,8 @@
 #include "platform/x11/xdnd_target.h"
 
+#include "platform/support/uri_list.h"
 #include "platform/x11/atom_batch.h"
-#include "platform/x11/uri_list.h"
+#include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,9 +35,6 @@ constexpr std::string_view atom_names[] = {
 // One name for each atom, in order.
 static_assert(std::size(atom_names) == atom_count);
 
-constexpr std::uint32_t our_version = 5;
-// Sources older than version 3 speak a protocol nobody sends any more.
-constexpr std::uint32_t oldest_version = 3;
 // More offered types than any real source sends; the rest are ignored.
 constexpr std::uint32_t max_offered_types = 1024;
 
@@ -61,7 +59,7 @@ XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_wind
     type_atoms_.assign(atoms.begin() + atom_count, atoms.end());
 
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM,
-                        32, 1, &our_version);
+                        32, 1, &xdnd_version);
     xcb_flush(connection_);
 }
 
@@ -102,16 +100,11 @@ bool XdndTarget::handle_event(const xcb_generic_event_t* event) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> XdndTarget::next_deadline() const {
-    if (transfer_)
-        return transfer_->deadline();
-    return std::nullopt;
+    return deadline_of(transfer_);
 }
 
 void XdndTarget::on_deadline(std::chrono::steady_clock::time_point now) {
-    if (!transfer_)
-        return;
-    transfer_->on_deadline(now);
-    if (transfer_->finished())
+    if (ended_by_deadline(transfer_, now))
         transfer_done();
 }
 
@@ -125,10 +118,10 @@ void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
         send_to_source(atoms_[finished], 0, 0, 0, 0);
     reset();
     const std::uint32_t version = l[1] >> 24;
-    if (version < oldest_version)
+    if (version < oldest_xdnd_version)
         return;
     source_ = l[0];
-    version_ = std::min(version, our_version);
+    version_ = std::min(version, xdnd_version);
 
     std::vector<xcb_atom_t> offered;
     if ((l[1] & 1) != 0) {
@@ -223,19 +216,7 @@ void XdndTarget::finish_drop(bool accepted) {
 
 void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                                 std::uint32_t l3, std::uint32_t l4) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = source_;
-    event.type = type;
-    event.data.data32[0] = window_;
-    event.data.data32[1] = l1;
-    event.data.data32[2] = l2;
-    event.data.data32[3] = l3;
-    event.data.data32[4] = l4;
-    xcb_send_event(connection_, 0, source_, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection_);
+    send_xdnd_message(connection_, source_, type, window_, {l1, l2, l3, l4});
 }
 
 void XdndTarget::reset() {

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Drops from our own scripted XDND source ($SWATCHWELL_XDND_SOURCE), with and without a
 window manager: every text type a source may offer alone, a colour, a type we do not
-take."""
+take, and a text that lists a file."""
 
 import os
+import socket
 import unittest
+import urllib.parse
 
 import e2e_support as e2e
 from e2e_support import xh
@@ -47,6 +49,27 @@ class OwnDrags(unittest.TestCase):
                 app.click(e2e.RED_CELL)
                 app.wait_for_pixel(e2e.CAPTION, "#FF0000")
                 self.assertEqual(app.close(), 0)
+
+    def test_a_text_listing_a_file_of_this_host_drops_the_file(self):
+        with xh.Session(dbus=False) as s, e2e.evidence(s, "own_drags-file-text"):
+            app = e2e.App(s, e2e.install_copy(s))
+            wid = app.window()
+            app.click(e2e.RED_CELL)
+            app.wait_for_pixel(e2e.CAPTION, "#FF0000")
+            app.click(e2e.SAVE_BUTTON)
+            saved = os.path.join(app.dir, "FF0000.rgb")
+            e2e.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 7,
+                           what="FF0000.rgb saved")
+            app.click(e2e.WHITE_CELL)
+            app.wait_for_pixel(e2e.CAPTION, "#FFFFFF")
+
+            # Some sources offer a file list only as text, naming this host.
+            listed = f"file://{socket.gethostname()}{urllib.parse.quote(saved)}\r\n"
+            out = self.drag(s, wid, "--types", "text/plain", "--data", listed)
+            self.assertIn("finished accepted=1", out)
+            app.wait_for_output(" *dragged RGBCOLOR* 'FF0000'\n")
+            app.wait_for_pixel(e2e.PANEL, "#FF0000")
+            self.assertEqual(app.close(), 0)
 
 
 if __name__ == "__main__":

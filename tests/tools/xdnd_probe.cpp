@@ -77,6 +77,14 @@ const char* status_name(TransferStatus status) {
     return "?";
 }
 
+// "R,G,B,A" from the rest of a command.
+ColourChannels read_channels(std::istringstream& words) {
+    ColourChannels c;
+    char comma;
+    words >> c.red >> comma >> c.green >> comma >> c.blue >> comma >> c.alpha;
+    return c;
+}
+
 std::optional<SelectionName> selection_named(const std::string& word) {
     if (word == "clipboard")
         return SelectionName::clipboard;
@@ -207,10 +215,8 @@ private:
             report_owned(
                 owner_->own(*name, SelectionData{repeated, std::nullopt}, XCB_CURRENT_TIME));
         } else if (verb == "own-colour" && name) {
-            ColourChannels c;
-            char comma;
-            words >> c.red >> comma >> c.green >> comma >> c.blue >> comma >> c.alpha;
-            report_owned(owner_->own(*name, SelectionData{"", c}, XCB_CURRENT_TIME));
+            report_owned(
+                owner_->own(*name, SelectionData{"", read_channels(words)}, XCB_CURRENT_TIME));
         } else if (verb == "drag" || verb == "drag-colour") {
             drag(verb == "drag-colour", which, words);
         } else if (verb == "paste" && name) {
@@ -228,10 +234,7 @@ private:
         }
         SelectionData data;
         if (colour) {
-            ColourChannels c;
-            char comma;
-            words >> c.red >> comma >> c.green >> comma >> c.blue >> comma >> c.alpha;
-            data.colour = c;
+            data.colour = read_channels(words);
         } else {
             std::getline(words >> std::ws, data.text);
         }

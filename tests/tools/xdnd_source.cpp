@@ -23,7 +23,12 @@
 // and exits 0 once XdndFinished has arrived or the target refused the types
 // (then it sends XdndLeave and prints "left"), 1 otherwise.
 
+#include "platform/x11/atom_batch.h"
+#include "platform/x11/selection_notify.h"
+#include "platform/x11/xdnd_message.h"
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +81,15 @@ std::vector<std::string> split(std::string_view s, char by) {
     return parts;
 }
 
+// "X,Y" into the options' point; usage() names the option otherwise.
+void parse_point(const std::string& text, const char* form, Options& o) {
+    const std::vector<std::string> xy = split(text, ',');
+    if (xy.size() != 2)
+        usage(form);
+    o.x = std::atoi(xy[0].c_str());
+    o.y = std::atoi(xy[1].c_str());
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     long repeat = 1;
@@ -89,12 +103,8 @@ Options parse(int argc, char** argv) {
         if (arg == "--window") {
             o.target = static_cast<xcb_window_t>(std::strtoul(value().c_str(), nullptr, 0));
         } else if (arg == "--at") {
-            const std::vector<std::string> xy = split(value(), ',');
-            if (xy.size() != 2)
-                usage("--at X,Y");
+            parse_point(value(), "--at X,Y", o);
             o.at_given = true;
-            o.x = std::atoi(xy[0].c_str());
-            o.y = std::atoi(xy[1].c_str());
         } else if (arg == "--types") {
             o.types = split(value(), ',');
         } else if (arg == "--data") {
@@ -131,12 +141,8 @@ Options parse(int argc, char** argv) {
             if (st.size() == 3)
                 o.linger = std::atof(st[2].c_str());
         } else if (arg == "--silent-target") {
-            const std::vector<std::string> xy = split(value(), ',');
-            if (xy.size() != 2)
-                usage("--silent-target X,Y");
+            parse_point(value(), "--silent-target X,Y", o);
             o.silent_target = true;
-            o.x = std::atoi(xy[0].c_str());
-            o.y = std::atoi(xy[1].c_str());
         } else if (arg == "--timeout") {
             o.timeout = std::atof(value().c_str());
         } else {
@@ -189,15 +195,14 @@ public:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom("XdndTypeList"),
                                 XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types_.size()),
                                 types_.data());
-        std::uint32_t enter[5] = {window_, (o_.version << 24) | (types_.size() > 3 ? 1u : 0u)};
+        std::array<std::uint32_t, 4> enter = {(o_.version << 24) | (types_.size() > 3 ? 1u : 0u)};
         for (std::size_t k = 0; k < 3 && k < types_.size(); ++k)
-            enter[2 + k] = types_[k];
+            enter[1 + k] = types_[k];
         send("XdndEnter", enter);
-        const std::uint32_t position[5] = {window_, 0,
-                                           (static_cast<std::uint32_t>(o_.x & 0xFFFF) << 16) |
-                                               static_cast<std::uint32_t>(o_.y & 0xFFFF),
-                                           XCB_CURRENT_TIME, atom("XdndActionCopy")};
-        send("XdndPosition", position);
+        send("XdndPosition", {0,
+                              (static_cast<std::uint32_t>(o_.x & 0xFFFF) << 16) |
+                                  static_cast<std::uint32_t>(o_.y & 0xFFFF),
+                              XCB_CURRENT_TIME, atom("XdndActionCopy")});
         xcb_flush(connection_);
 
         bool dropped = false;
@@ -212,8 +217,7 @@ public:
             if (xcb_connection_has_error(connection_))
                 return 1;
             if (got_status_ && !dropped) {
-                const std::uint32_t drop[5] = {window_, 0, XCB_CURRENT_TIME};
-                send("XdndDrop", drop);
+                send("XdndDrop", {0, XCB_CURRENT_TIME, 0, 0});
                 dropped = true;
             }
             xcb_flush(connection_);
@@ -285,15 +289,7 @@ private:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
                             XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types_.size()),
                             types_.data());
-        xcb_selection_notify_event_t n{};
-        n.response_type = XCB_SELECTION_NOTIFY;
-        n.time = r.time;
-        n.requestor = r.requestor;
-        n.selection = r.selection;
-        n.target = r.target;
-        n.property = r.property;
-        xcb_send_event(connection_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&n));
+        send_selection_notify(connection_, r, r.property);
     }
 
     int stall(std::chrono::steady_clock::time_point end) {
@@ -338,9 +334,7 @@ private:
                             name(m->data.data32[4]).c_str());
                 if ((m->data.data32[1] & 1) == 0) {
                     // Refused: a real source leaves instead of dropping.
-                    const std::uint32_t leave[5] = {window_};
-                    send("XdndLeave", leave);
-                    xcb_flush(connection_);
+                    send("XdndLeave", {0, 0, 0, 0});
                     std::printf("left\n");
                     return 0;
                 }
@@ -397,16 +391,7 @@ private:
                                 r.target, 8, static_cast<std::uint32_t>(o_.data.size()),
                                 o_.data.data());
         }
-        xcb_selection_notify_event_t n{};
-        n.response_type = XCB_SELECTION_NOTIFY;
-        n.time = r.time;
-        n.requestor = r.requestor;
-        n.selection = r.selection;
-        n.target = r.target;
-        n.property = property;
-        xcb_send_event(connection_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&n));
-        xcb_flush(connection_);
+        send_selection_notify(connection_, r, property);
     }
 
     void next_chunk() {
@@ -424,15 +409,8 @@ private:
         xcb_flush(connection_);
     }
 
-    void send(const char* type, const std::uint32_t (&l)[5]) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = o_.target;
-        e.type = atom(type);
-        std::copy(std::begin(l), std::end(l), e.data.data32);
-        xcb_send_event(connection_, 0, o_.target, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&e));
+    void send(const char* type, const std::array<std::uint32_t, 4>& values) {
+        send_xdnd_message(connection_, o_.target, atom(type), window_, values);
     }
 
     void centre_of_target() {
@@ -446,13 +424,8 @@ private:
     }
 
     xcb_atom_t atom(const std::string& name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr);
-        const xcb_atom_t a = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(r);
-        return a;
+        const std::string_view names[] = {name};
+        return intern_atoms(connection_, names).front();
     }
 
     std::string name(xcb_atom_t a) {

@@ -1,4 +1,4 @@
-#include "platform/x11/uri_list.h"
+#include "platform/support/uri_list.h"
 
 #include <climits>
 #include <unistd.h>
@@ -38,16 +38,28 @@ std::string_view trimmed(std::string_view s) {
 
 } // namespace
 
-std::vector<std::string_view> uri_list_entries(std::string_view list) {
-    std::vector<std::string_view> entries;
-    while (!list.empty()) {
-        const std::size_t end = list.find('\n');
-        const std::string_view line = trimmed(list.substr(0, end));
-        if (!line.empty() && line.front() != '#')
-            entries.push_back(line);
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            lines.push_back(line);
         if (end == std::string_view::npos)
             break;
-        list.remove_prefix(end + 1);
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string_view> uri_list_entries(std::string_view list) {
+    std::vector<std::string_view> entries;
+    for (const std::string_view line : text_lines(list)) {
+        const std::string_view entry = trimmed(line);
+        if (!entry.empty() && entry.front() != '#')
+            entries.push_back(entry);
     }
     return entries;
 }

@@ -1,4 +1,4 @@
-#include "platform/x11/uri_list.h"
+#include "platform/support/uri_list.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,12 @@ TEST(LocalFilePath, LocalHostsOnlyWithEscapesDecoded) {
 TEST(LocalFilePath, UnknownHostNameMakesOnlyLocalhostLocal) {
     EXPECT_EQ(local_file_path("file://localhost/a", ""), "/a");
     EXPECT_EQ(local_file_path("file://myhost/a", ""), std::nullopt);
+}
+
+TEST(TextLines, LineEndsAndBlankLinesAreLeftOut) {
+    const std::vector<std::string_view> want = {"a", " b ", "#c"};
+    EXPECT_EQ(text_lines("a\r\n\r\n b \n\n#c"), want);
+    EXPECT_TRUE(text_lines("\r\n\n").empty());
 }
 
 TEST(UriListEntries, CommentsAndBlankLinesAreLeftOut) {
