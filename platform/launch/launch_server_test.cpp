@@ -313,6 +313,10 @@ TEST_F(LaunchServerTest, HungInstanceIsReportedAndDoesNotSwallowAStart) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     ASSERT_EQ(byte, 1);
+    // Only once the whole child is stopped does its server answer nothing.
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
 
     StdoutCapture capture;
     const LaunchOutcome outcome = claim_or_hand_over(path, {Kind::open_files, {"/x"}}, {});
