@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -22,6 +24,23 @@ std::string output_of(const char* command) {
         out += buffer.data();
     pclose(pipe);
     return out;
+}
+
+// xclip -i takes the selection in a child it forks, after the command has
+// returned: wait (bounded) until someone owns it, so a read cannot race that.
+bool wait_for_owner(xcb_atom_t selection) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool owned = false;
+    for (int tries = 0; !owned && !xcb_connection_has_error(c) && tries < 500; ++tries) {
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        owned = reply != nullptr && reply->owner != XCB_NONE;
+        std::free(reply);
+        if (!owned)
+            usleep(10 * 1000);
+    }
+    xcb_disconnect(c);
+    return owned;
 }
 
 class X11Clipboard : public testing::Test {
@@ -55,6 +74,7 @@ TEST_F(X11Clipboard, WhatWeCommitOthersPasteAsTextOrColour) {
 
 TEST_F(X11Clipboard, WhatAnotherProgramHoldsIsRead) {
     ASSERT_EQ(std::system("printf '1A2B3C' | xclip -i -selection primary -l 1"), 0);
+    ASSERT_TRUE(wait_for_owner(XCB_ATOM_PRIMARY));
     BClipboard primary("primary");
     ASSERT_TRUE(primary.Lock());
     EXPECT_EQ(clipboard_content(*primary.Data()), (ClipboardContent{"1A2B3C", std::nullopt}));

@@ -72,6 +72,8 @@ class ColourInOut(unittest.TestCase):
             # Another program's text is taken as the same text dropped would be.
             subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=b"#3366FF",
                            env=s.env, check=True, timeout=10)
+            # xclip takes the selection in a child after it returns.
+            e2e.wait_until(lambda: clipboard(s) == BLUE, what="xclip holding the clipboard")
             s.key("ctrl+v")
             app.wait_for_output(" *dragged text/plain* '#3366FF' '7' \n")
             app.wait_for_pixel(e2e.PANEL, BLUE)

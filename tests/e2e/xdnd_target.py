@@ -230,6 +230,16 @@ class Selections(ProbeCase):
                               stdout=out, stderr=out, timeout=10)
         if check:
             self.assertEqual(done.returncode, 0, done.stderr)
+        if "-i" in args and data is not None:
+            # xclip takes the selection in a child it forks after returning:
+            # wait until it serves our data, so a read cannot race that.
+            selection = args[args.index("-selection") + 1]
+            deadline = time.monotonic() + 10
+            while subprocess.run(["xclip", "-o", "-selection", selection], env=self.session.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                 timeout=10).stdout != data:
+                self.assertLess(time.monotonic(), deadline, "xclip never took the selection")
+                time.sleep(0.02)
         return done
 
     def own(self, command):
