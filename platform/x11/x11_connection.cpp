@@ -83,6 +83,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         {&atoms.net_wm_icon, "_NET_WM_ICON"},
         {&atoms.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
         {&atoms.net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {&atoms.net_active_window, "_NET_ACTIVE_WINDOW"},
+        {&atoms.net_supporting_wm_check, "_NET_SUPPORTING_WM_CHECK"},
         {&atoms.motif_wm_hints, "_MOTIF_WM_HINTS"},
         {&atoms.utf8_string, "UTF8_STRING"},
     };

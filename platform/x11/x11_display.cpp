@@ -405,14 +405,53 @@ void X11Display::move_surface(SurfaceId id, BPoint left_top) {
     });
 }
 
+namespace {
+
+// A window manager that follows the desktop conventions names its check
+// window on the root; one round trip, asked only when the window is raised.
+bool window_manager_running(const X11Connection& connection) {
+    xcb_connection_t* c = connection.get();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection.root(), connection.atoms().net_supporting_wm_check,
+                         XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool running = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return running;
+}
+
+} // namespace
+
 void X11Display::raise(SurfaceId id) {
     post([this, id](bool live) {
         const auto found = surfaces_.find(id);
         if (!live || found == surfaces_.end() || found->second.destroyed)
             return;
+        Surface& surface = found->second;
+        if (!surface.mapped_once)
+            return; // not shown yet: it comes up in front anyway
+        xcb_connection_t* c = connection_->get();
+        // Mapping an iconified window asks the window manager to restore it.
+        xcb_map_window(c, surface.window);
         const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection_->get(), found->second.window, XCB_CONFIG_WINDOW_STACK_MODE,
-                             &above);
+        xcb_configure_window(c, surface.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        // Asked for by the user starting the program again, but with no event
+        // time of theirs to show: sent as a pager's request (source 2), which
+        // window managers honour without focus-stealing checks.
+        xcb_client_message_event_t activate{};
+        activate.response_type = XCB_CLIENT_MESSAGE;
+        activate.format = 32;
+        activate.window = surface.window;
+        activate.type = connection_->atoms().net_active_window;
+        activate.data.data32[0] = 2;
+        activate.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, connection_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&activate));
+        // Without a window manager nobody answers that: take the focus.
+        if (!window_manager_running(*connection_))
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, surface.window, XCB_CURRENT_TIME);
     });
 }
 

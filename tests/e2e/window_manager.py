@@ -103,6 +103,21 @@ class UnderOpenbox(unittest.TestCase):
                 self.assertEqual(e2e.read_settings(s)[:2], (123.0, 77.0))
 
 
+    def test_a_second_start_brings_the_window_back_to_the_front(self):
+        with xh.Session(dbus=False, window_manager="openbox") as s, e2e.evidence(s, "raised"):
+            exe = e2e.install_copy(s)
+            app = e2e.App(s, exe)
+            wid = app.window()
+            map_state = lambda: s.run(["xwininfo", "-id", str(wid)])  # noqa: E731
+            s.run(["xdotool", "windowminimize", str(wid)])
+            e2e.wait_until(lambda: "IsUnMapped" in map_state(), what="the window minimised")
+            s.run([exe])  # hands over a request to come to the front, and exits
+            e2e.wait_until(lambda: "IsViewable" in map_state(), what="the window restored")
+            e2e.wait_until(lambda: f"0x{wid:x}" in s.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]),
+                           what="the window active")
+            self.assertEqual(app.close(), 0)
+
+
 class NeverMapped(unittest.TestCase):
     def test_sigterm_and_later_starts_work_while_the_map_is_never_granted(self):
         with xh.Session(dbus=False, window_manager="never-map") as s, \
