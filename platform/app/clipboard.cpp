@@ -61,7 +61,8 @@ void BClipboard::PasteInto(BMessenger target) const {
     display_backend().read_clipboard(which_, [target](ClipboardContent content) {
         const BMessage paste = paste_message(content);
         if (paste.what == 0) {
-            std::printf("nothing to paste: the clipboard holds no text or colour\n");
+            if (!content.failure_reported)
+                std::printf("nothing to paste: the clipboard holds no text or colour\n");
             return;
         }
         target.SendMessage(paste);

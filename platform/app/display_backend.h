@@ -73,6 +73,8 @@ enum class ClipboardName { clipboard, primary };
 struct ClipboardContent {
     std::string text; // UTF-8; empty: no text
     std::optional<rgb_color> colour;
+    // The read failed and the display has already said why on the console.
+    bool failure_reported = false;
 
     bool empty() const { return text.empty() && !colour; }
     bool operator==(const ClipboardContent&) const = default;

@@ -791,9 +791,11 @@ void X11Display::clipboard_read(const SelectionResult& result) {
         return;
     std::vector<std::function<void(ClipboardContent)>> reads = std::move(waiting->second);
     clipboard_reads_.erase(waiting);
-    if (result.status == TransferStatus::timed_out || result.status == TransferStatus::too_large)
-        std::printf("clipboard not read: %s\n", transfer_status_text(result.status));
     ClipboardContent content;
+    if (result.status == TransferStatus::timed_out || result.status == TransferStatus::too_large) {
+        std::printf("clipboard not read: %s\n", transfer_status_text(result.status));
+        content.failure_reported = true;
+    }
     if (result.status == TransferStatus::received) {
         for (const std::string& part : result.content.texts)
             content.text += (content.text.empty() ? "" : "\n") + part;
