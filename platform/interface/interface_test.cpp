@@ -201,8 +201,9 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     ASSERT_TRUE(display().settle());
     ASSERT_TRUE(display().popup());
     const DisplayFrame frame = display().frame();
-    EXPECT_EQ(display().position().x + static_cast<float>(frame.width), 1280);
-    EXPECT_EQ(display().position().y + static_cast<float>(frame.height), 800);
+    // Flipped above and left of the point, which stays just outside it.
+    EXPECT_EQ(display().position().x + static_cast<float>(frame.width), 1275);
+    EXPECT_EQ(display().position().y + static_cast<float>(frame.height), 795);
 
     display().key(HeadlessKey::down); // First
     display().key(HeadlessKey::down); // Last: Off is skipped

@@ -108,11 +108,16 @@ void BPopUpMenu::Go(BPoint screen_where) {
     const float height = 2 * border + static_cast<float>(CountItems()) * item_height();
     ResizeTo(width - 1, height - 1);
 
-    // On screen, as far as it fits: moved left and up from the point.
+    // Below and right of the point; where that leaves the screen, above or
+    // left of it instead, so that the pointer never starts on an item.
     const float scale = static_cast<float>(std::max<int32>(1, display_backend().scale()));
     const BPoint screen = display_backend().screen_size();
     BPoint where = screen_where;
     if (screen.x > 0 && screen.y > 0) {
+        if (where.x + width * scale > screen.x)
+            where.x = screen_where.x - width * scale;
+        if (where.y + height * scale > screen.y)
+            where.y = screen_where.y - height * scale;
         where.x = std::max(0.0f, std::min(where.x, screen.x - width * scale));
         where.y = std::max(0.0f, std::min(where.y, screen.y - height * scale));
     }
