@@ -65,8 +65,17 @@ struct Options {
     double linger = 0;
 };
 
+constexpr const char* synopsis =
+    "usage: xdnd_source --window WID [--at X,Y] [--types T1,T2,...] [--data TEXT]\n"
+    "                   [--data-file PATH] [--repeat N] [--colour R,G,B,A]\n"
+    "                   [--chunk BYTES] [--vanish] [--vanish-after-chunks N]\n"
+    "                   [--never-answer] [--version V] [--timeout SECONDS]\n"
+    "       xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]\n"
+    "       xdnd_source --stall-request NAME,TYPE[,SECONDS]\n"
+    "       xdnd_source --silent-target X,Y [--timeout SECONDS]\n";
+
 [[noreturn]] void usage(const char* why) {
-    std::printf("xdnd_source: %s\n", why);
+    std::printf("xdnd_source: %s\n%s", why, synopsis);
     std::exit(2);
 }
 
@@ -95,6 +104,10 @@ Options parse(int argc, char** argv) {
     long repeat = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", synopsis);
+            std::exit(0);
+        }
         const auto value = [&]() -> std::string {
             if (i + 1 >= argc)
                 usage("missing value");
