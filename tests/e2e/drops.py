@@ -23,12 +23,7 @@ class Drops(unittest.TestCase):
             wid = app.window()
 
             # A colour file to drop later, saved by the program itself from a picked cell.
-            app.click(e2e.RED_CELL)
-            app.wait_for_pixel(e2e.CAPTION, "#FF0000")
-            app.click(e2e.SAVE_BUTTON)
-            saved = os.path.join(app.dir, "FF0000.rgb")
-            e2e.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 7,
-                           what="FF0000.rgb saved")
+            saved = e2e.save_red_through_the_window(app)
             folder = os.path.join(s.dir, "swatches")
             os.makedirs(folder)
             os.rename(saved, os.path.join(folder, "FF0000.rgb"))

@@ -185,6 +185,17 @@ def attributes(session, path):
     return attrs
 
 
+def save_red_through_the_window(app):
+    """Picks the red cell and clicks Save Color; returns the path of the saved file."""
+    app.click(RED_CELL)
+    app.wait_for_pixel(CAPTION, "#FF0000")
+    app.click(SAVE_BUTTON)
+    saved = os.path.join(app.dir, "FF0000.rgb")
+    wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 7,
+               what="FF0000.rgb saved")
+    return saved
+
+
 def make_colour_file(directory, name, rgbcolor, content=None):
     """A colour file as the save writes one; `rgbcolor` is the raw attribute payload, so
     short or long attributes can be made too."""

@@ -54,12 +54,7 @@ class OwnDrags(unittest.TestCase):
         with xh.Session(dbus=False) as s, e2e.evidence(s, "own_drags-file-text"):
             app = e2e.App(s, e2e.install_copy(s))
             wid = app.window()
-            app.click(e2e.RED_CELL)
-            app.wait_for_pixel(e2e.CAPTION, "#FF0000")
-            app.click(e2e.SAVE_BUTTON)
-            saved = os.path.join(app.dir, "FF0000.rgb")
-            e2e.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 7,
-                           what="FF0000.rgb saved")
+            saved = e2e.save_red_through_the_window(app)
             app.click(e2e.WHITE_CELL)
             app.wait_for_pixel(e2e.CAPTION, "#FFFFFF")
 
