@@ -39,8 +39,13 @@ status_t BClipboard::Clear() {
 status_t BClipboard::Commit() {
     if (depth_ == 0)
         return B_NOT_ALLOWED;
-    display_backend().write_clipboard(which_, clipboard_content(data_));
-    return B_OK;
+    // Wait until the display holds it: a paste elsewhere right after this
+    // returns must find it, and a clipboard we did not get is an error.
+    auto held = std::make_shared<std::promise<bool>>();
+    std::future<bool> taken = held->get_future();
+    display_backend().write_clipboard(which_, clipboard_content(data_),
+                                      [held](bool owned) { held->set_value(owned); });
+    return taken.get() ? B_OK : B_ERROR;
 }
 
 BMessage* BClipboard::Data() {

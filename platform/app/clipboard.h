@@ -34,7 +34,8 @@ public:
     // Whether some thread holds the lock; Data() is the holder's.
     bool IsLocked() const { return depth_ > 0; }
 
-    // Pre: locked. Clear() empties Data(); Commit() publishes it.
+    // Pre: locked. Clear() empties Data(); Commit() publishes it and returns
+    // once others can paste it (B_ERROR when the display kept it from us).
     status_t Clear();
     status_t Commit();
     // Pre: locked; nullptr otherwise.

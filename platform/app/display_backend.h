@@ -120,8 +120,13 @@ public:
     virtual void close_surface(SurfaceId surface) = 0;
 
     // The clipboard holds content for every program from now on (empty
-    // content gives it up). Default: no clipboard to hold it in.
-    virtual void write_clipboard(ClipboardName, ClipboardContent) {}
+    // content gives it up). held() is called exactly once on the display
+    // thread, once others asking for the clipboard reach us: false when the
+    // display would not give it to us. Default: no clipboard to hold it in.
+    virtual void write_clipboard(ClipboardName, ClipboardContent,
+                                 std::function<void(bool held)> held) {
+        held(false);
+    }
     // What the clipboard holds, handed to done() exactly once on the display
     // thread: empty when nothing usable is there or its holder did not answer
     // in time. Default: always empty.

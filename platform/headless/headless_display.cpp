@@ -340,9 +340,13 @@ void HeadlessDisplay::drop_colour(rgb_color colour, BPoint where) {
 }
 
 // Held at once, so that a test reads back what was just committed.
-void HeadlessDisplay::write_clipboard(ClipboardName name, ClipboardContent content) {
-    std::lock_guard guard(mutex_);
-    clipboards_[name] = std::move(content);
+void HeadlessDisplay::write_clipboard(ClipboardName name, ClipboardContent content,
+                                      std::function<void(bool held)> held) {
+    {
+        std::lock_guard guard(mutex_);
+        clipboards_[name] = std::move(content);
+    }
+    held(true);
 }
 
 void HeadlessDisplay::read_clipboard(ClipboardName name,
@@ -380,7 +384,7 @@ std::vector<ClipboardContent> HeadlessDisplay::drags() const {
 }
 
 void HeadlessDisplay::set_clipboard(ClipboardName name, ClipboardContent content) {
-    write_clipboard(name, std::move(content));
+    write_clipboard(name, std::move(content), [](bool) {});
 }
 
 ClipboardContent HeadlessDisplay::clipboard(ClipboardName name) const {

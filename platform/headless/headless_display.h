@@ -49,7 +49,8 @@ public:
     void move_surface(SurfaceId surface, BPoint left_top) override;
     void raise(SurfaceId surface) override;
     void close_surface(SurfaceId surface) override;
-    void write_clipboard(ClipboardName name, ClipboardContent content) override;
+    void write_clipboard(ClipboardName name, ClipboardContent content,
+                         std::function<void(bool held)> held) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
     void start_drag(SurfaceId surface, ClipboardContent content) override;
     void pick_screen_colour(SurfaceId surface) override;

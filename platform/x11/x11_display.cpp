@@ -729,23 +729,31 @@ SelectionName selection_of(ClipboardName name) {
 
 } // namespace
 
-void X11Display::write_clipboard(ClipboardName name, ClipboardContent content) {
-    post([this, name, content = std::move(content)](bool live) mutable {
-        if (!live)
+void X11Display::write_clipboard(ClipboardName name, ClipboardContent content,
+                                 std::function<void(bool held)> held) {
+    post([this, name, content = std::move(content), held = std::move(held)](bool live) mutable {
+        if (!live) {
+            held(false);
             return;
+        }
         if (!selection_owner_)
             selection_owner_ =
                 std::make_unique<SelectionOwner>(connection_->get(), connection_->root());
         if (content.empty()) {
             selection_owner_->release(selection_of(name));
+            held(true);
             return;
         }
         SelectionData data;
         data.text = std::move(content.text);
         if (content.colour)
             data.colour = sixteen_bit(*content.colour);
-        if (!selection_owner_->own(selection_of(name), std::move(data), user_time_))
+        // own() has asked the server who holds it now, so the server has
+        // taken it before held() lets the caller go on.
+        const bool owned = selection_owner_->own(selection_of(name), std::move(data), user_time_);
+        if (!owned)
             std::printf("swatchwell: another program holds the clipboard\n");
+        held(owned);
     });
 }
 

@@ -21,6 +21,10 @@ BUILD = None
 TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
 THUMBNAILER_BUS = "org.freedesktop.thumbnails.Thumbnailer1"
 THUMBNAILER_PATH = "/org/freedesktop/thumbnails/Thumbnailer1"
+OTHER_TUMBLER_PLUGINS = ("JPEGThumbnailer", "RawThumbnailer", "PixbufThumbnailer",
+                         "CoverThumbnailer", "FfmpegThumbnailer", "GstThumbnailer",
+                         "FontThumbnailer", "PopplerThumbnailer", "OdfThumbnailer",
+                         "EpubThumbnailer")
 
 
 def rgbcolor(red, green, blue, alpha):
@@ -200,11 +204,22 @@ class InstalledCopy(unittest.TestCase):
         # Activation by the bus would start tumblerd without our directories.
         subprocess.run(["dbus-update-activation-environment", "XDG_DATA_DIRS", "XDG_DATA_HOME",
                         "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "HOME"], check=True, env=self.env)
+        # Only the entry-driven thumbnailer: the others load GStreamer, whose
+        # first registry scan takes more than half a minute on a busy machine.
+        rc = os.path.join(self.env["XDG_CONFIG_HOME"], "tumbler", "tumbler.rc")
+        os.makedirs(os.path.dirname(rc), exist_ok=True)
+        with open(rc, "w") as f:
+            for plugin in OTHER_TUMBLER_PLUGINS:
+                f.write(f"[{plugin}]\nDisabled=true\n\n")
         log = open(os.path.join(self.root, "tumblerd.log"), "w")
         tumblerd = subprocess.Popen([TUMBLERD], env=self.env, stdout=log, stderr=log)
         try:
-            subprocess.run(["gdbus", "wait", "--session", "--timeout", "20", THUMBNAILER_BUS],
-                           check=True, env=self.env)
+            waited = subprocess.run(["gdbus", "wait", "--session", "--timeout", "30",
+                                     THUMBNAILER_BUS], env=self.env)
+            if waited.returncode != 0:
+                log.flush()
+                with open(log.name) as f:
+                    self.fail(f"tumblerd never took {THUMBNAILER_BUS}; it said:\n{f.read()}")
             supported = self.call("GetSupported")
             self.assertIn("image/x-rgbcolor", supported)
             for what, path, colour in (("saved", self.saved, "#FF0A00"),

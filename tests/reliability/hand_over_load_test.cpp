@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,7 +93,11 @@ TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
         // The last one brings a colour, so its arrival can be seen.
         ASSERT_EQ(hand_over(socket, {LaunchRequest::Kind::open_files, {last_file}}),
                   HandOver::delivered);
-        for (int i = 0; i < 1000 && final_colour != rgb_color{10, 20, 30, 255}; ++i) {
+        // Thousands of hand-overs are still queued ahead of it: on a busy
+        // machine that takes seconds.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (final_colour != rgb_color{10, 20, 30, 255} &&
+               std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             run.with_window([&](HuemarWindow& w) { final_colour = w.CurrentColor(); });
         }
