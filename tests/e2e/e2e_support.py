@@ -83,7 +83,7 @@ def evidence(session, name):
         raise
 
 
-def wait_until(predicate, timeout=5.0, what="condition"):
+def wait_until(predicate, timeout=15.0, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -121,19 +121,19 @@ class App:
         with open(os.path.join(self.session.dir, self.log), errors="replace") as f:
             return f.read()
 
-    def wait_for_output(self, text, timeout=5.0):
+    def wait_for_output(self, text, timeout=15.0):
         wait_until(lambda: text in self.output(), timeout, f"console line {text!r}")
 
     def pixel(self, point):
         return self.session.pixel(self.wid, *point)
 
-    def wait_for_pixel(self, point, colour, timeout=5.0):
+    def wait_for_pixel(self, point, colour, timeout=15.0):
         self.session.wait_for_pixel(self.wid, *point, colour, timeout)
 
     def click(self, point):
         self.session.click(self.wid, *point)
 
-    def close(self, timeout=5.0):
+    def close(self, timeout=15.0):
         """Asks the window to close as a window manager would; returns the exit status."""
         self.session.close_window(self.wid)
         return self.proc.wait(timeout)

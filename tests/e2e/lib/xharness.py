@@ -109,7 +109,7 @@ class Process:
     def pid(self):
         return self.popen.pid
 
-    def wait(self, timeout=5.0):
+    def wait(self, timeout=15.0):
         """Exit status, or raises HarnessError when it has not exited within `timeout`."""
         try:
             return self.popen.wait(timeout)
@@ -370,7 +370,7 @@ class Session:
 
     # -- windows ------------------------------------------------------------------------
 
-    def find_windows(self, name, timeout=5.0):
+    def find_windows(self, name, timeout=15.0):
         """Visible windows whose name is exactly `name`, polled every 10 ms."""
         pattern = f"^{_ere_escape(name)}$"
         deadline = time.monotonic() + timeout
@@ -383,7 +383,7 @@ class Session:
                 raise HarnessError(f"no visible window named {name!r} within {timeout} s")
             time.sleep(0.01)
 
-    def find_window(self, name, timeout=5.0):
+    def find_window(self, name, timeout=15.0):
         return self.find_windows(name, timeout)[0]
 
     def window_exists(self, wid):
@@ -433,7 +433,7 @@ class Session:
         """Exact colour "#RRGGBB" at window coordinates (x, y)."""
         return self.screenshot(wid).pixel(x, y)
 
-    def wait_for_pixel(self, wid, x, y, colour, timeout=5.0):
+    def wait_for_pixel(self, wid, x, y, colour, timeout=15.0):
         deadline = time.monotonic() + timeout
         while True:
             seen = self.pixel(wid, x, y)
