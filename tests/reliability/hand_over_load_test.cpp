@@ -90,6 +90,9 @@ TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
             t.join();
         clicking = false;
         clicker.join();
+        // Clicks still queued would otherwise land after the last file and
+        // take its colour away again.
+        ASSERT_TRUE(headless_display().settle(std::chrono::seconds(120)));
         // The last one brings a colour, so its arrival can be seen.
         ASSERT_EQ(hand_over(socket, {LaunchRequest::Kind::open_files, {last_file}}),
                   HandOver::delivered);
