@@ -86,11 +86,13 @@ SurfaceId HeadlessDisplay::open_surface(const SurfaceSpec& layout,
         Surface& surface = surfaces_[id];
         surface.layout = layout;
         surface.client = client;
-        surface.frame.width = layout.width;
-        surface.frame.height = layout.height;
-        surface.frame.pixels.assign(static_cast<std::size_t>(layout.width) *
-                                        static_cast<std::size_t>(layout.height),
-                                    0xff000000u);
+        auto black = std::make_shared<DisplayFrame>();
+        black->width = layout.width;
+        black->height = layout.height;
+        black->pixels.assign(static_cast<std::size_t>(layout.width) *
+                                 static_cast<std::size_t>(layout.height),
+                             0xff000000u);
+        surface.frame = std::move(black);
     });
     return id;
 }
@@ -102,9 +104,8 @@ void HeadlessDisplay::present(SurfaceId id, std::shared_ptr<const DisplayFrame> 
             std::lock_guard guard(mutex_);
             const auto found = surfaces_.find(id);
             if (found != surfaces_.end() && frame) {
-                found->second.frame.pixels = frame->pixels;
-                found->second.frame.width = frame->width;
-                found->second.frame.height = frame->height;
+                // Kept, not copied: a presented frame is never written again.
+                found->second.frame = frame;
                 if (frame->flush_serial != 0)
                     found->second.presented_serial = frame->flush_serial;
                 ++presented_count_;
@@ -432,11 +433,11 @@ bool HeadlessDisplay::settle(std::chrono::milliseconds timeout) {
 rgb_color HeadlessDisplay::pixel(int x, int y) const {
     std::lock_guard guard(mutex_);
     const Surface* surface = newest();
-    if (surface == nullptr || x < 0 || y < 0 || x >= surface->frame.width ||
-        y >= surface->frame.height)
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->frame->width ||
+        y >= surface->frame->height)
         return {};
     const uint32 value =
-        surface->frame.pixels[static_cast<std::size_t>(y) * surface->frame.width + x];
+        surface->frame->pixels[static_cast<std::size_t>(y) * surface->frame->width + x];
     return rgb_color{static_cast<uint8>(value >> 16), static_cast<uint8>(value >> 8),
                      static_cast<uint8>(value), 255};
 }
@@ -444,7 +445,7 @@ rgb_color HeadlessDisplay::pixel(int x, int y) const {
 DisplayFrame HeadlessDisplay::frame() const {
     std::lock_guard guard(mutex_);
     const Surface* surface = newest();
-    return surface != nullptr ? surface->frame : DisplayFrame{};
+    return surface != nullptr ? *surface->frame : DisplayFrame{};
 }
 
 bool HeadlessDisplay::write_png(const std::string& path) const {

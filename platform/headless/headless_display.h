@@ -113,7 +113,7 @@ private:
     struct Surface {
         SurfaceSpec layout;
         std::weak_ptr<DisplayClient> client;
-        DisplayFrame frame;
+        std::shared_ptr<const DisplayFrame> frame;
         bool visible = false;
         int32 raised = 0;
         int64 presented_serial = 0;

@@ -1,5 +1,6 @@
 #include "platform/interface/painter.h"
 
+#include <algorithm>
 #include <cairo-ft.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
@@ -87,6 +88,13 @@ struct Scratch {
     cairo_t* cr;
 };
 
+// One per thread, made at its first measurement: every label measures its
+// text on every frame.
+Scratch& scratch_context() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 BackingStore::BackingStore(int32 width, int32 height)
@@ -98,10 +106,7 @@ BackingStore::~BackingStore() {
 }
 
 std::shared_ptr<DisplayFrame> BackingStore::snapshot() const {
-    auto frame = std::make_shared<DisplayFrame>();
-    frame->width = width_;
-    frame->height = height_;
-    frame->pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    std::shared_ptr<DisplayFrame> frame = frames_->take(width_, height_);
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
@@ -114,12 +119,82 @@ std::shared_ptr<DisplayFrame> BackingStore::snapshot() const {
     return frame;
 }
 
+ViewPainter::ViewPainter(cairo_t* context, BackingStore& target, int32 scale, BRect clip)
+    : cr_(context), target_(target), scale_(scale), place_{BPoint(0, 0), clip} {
+    cairo_scale(cr_, scale_, scale_);
+    cairo_rectangle(cr_, clip.left, clip.top, clip.Width() + 1, clip.Height() + 1);
+    cairo_clip(cr_);
+}
+
+void ViewPainter::enter_view(BRect visible, BPoint origin) {
+    cairo_save(cr_);
+    // Back to window units for the clip, then to the view's own.
+    cairo_translate(cr_, -place_.origin.x, -place_.origin.y);
+    cairo_rectangle(cr_, visible.left, visible.top, visible.Width() + 1, visible.Height() + 1);
+    cairo_clip(cr_);
+    cairo_translate(cr_, origin.x, origin.y);
+    enclosing_.push_back(place_);
+    place_ = Place{origin, place_.clip & visible};
+}
+
+void ViewPainter::leave_view() {
+    if (enclosing_.empty())
+        return;
+    cairo_restore(cr_);
+    place_ = enclosing_.back();
+    enclosing_.pop_back();
+}
+
 void ViewPainter::set_colour(rgb_color colour) {
     cairo_set_source_rgb(cr_, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+    pixel_ = 0xff000000u | (uint32{colour.red} << 16) | (uint32{colour.green} << 8) | colour.blue;
+}
+
+namespace {
+
+bool whole(float value) {
+    return std::floor(value) == value;
+}
+
+} // namespace
+
+// Most of a frame is solid rectangles (the colour cells, backgrounds, edges).
+// cairo builds a path and composites each one; written straight into the
+// backing store they cost a fraction of that, with the very same pixels.
+// Places that are not whole pixels go through cairo.
+bool ViewPainter::fill_directly(BRect rect) {
+    const BRect& clip = place_.clip;
+    if (!whole(place_.origin.x) || !whole(place_.origin.y) || !whole(clip.left) ||
+        !whole(clip.top) || !whole(clip.right) || !whole(clip.bottom))
+        return false;
+    const int32 s = scale_;
+    const auto device = [s](float units) { return static_cast<int32>(units) * s; };
+    int32 left = device(std::max(std::floor(rect.left) + place_.origin.x, clip.left));
+    int32 top = device(std::max(std::floor(rect.top) + place_.origin.y, clip.top));
+    int32 right = device(std::min(std::floor(rect.right) + place_.origin.x, clip.right) + 1);
+    int32 bottom = device(std::min(std::floor(rect.bottom) + place_.origin.y, clip.bottom) + 1);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, target_.width());
+    bottom = std::min(bottom, target_.height());
+    if (left >= right || top >= bottom)
+        return true;
+    cairo_surface_t* surface = target_.surface();
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32 y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::fill(row + left, row + right, pixel_);
+    }
+    cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
+    return true;
 }
 
 void ViewPainter::fill_rect(BRect rect) {
     if (!rect.IsValid())
+        return;
+    if (fill_directly(rect))
         return;
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr_, std::floor(rect.left), std::floor(rect.top),
@@ -166,7 +241,7 @@ void ViewPainter::draw_text(const BFont& font, const char* text, BPoint baseline
 float text_width(const BFont& font, const char* text) {
     if (text == nullptr || text[0] == '\0')
         return 0;
-    Scratch scratch;
+    Scratch& scratch = scratch_context();
     select_font(scratch.cr, font);
     cairo_text_extents_t extents;
     cairo_text_extents(scratch.cr, text, &extents);
@@ -174,7 +249,7 @@ float text_width(const BFont& font, const char* text) {
 }
 
 void font_extents(const BFont& font, float* ascent, float* descent) {
-    Scratch scratch;
+    Scratch& scratch = scratch_context();
     select_font(scratch.cr, font);
     cairo_font_extents_t extents;
     cairo_font_extents(scratch.cr, &extents);

@@ -5,11 +5,13 @@
 
 #include "platform/app/display_backend.h"
 #include "platform/interface/font.h"
+#include "platform/interface/frame_pool.h"
 #include "platform/support/geometry.h"
 #include "platform/support/rgb_color.h"
 
 #include <cairo.h>
 #include <memory>
+#include <vector>
 
 class BackingStore {
 public:
@@ -27,14 +29,23 @@ private:
     int32 width_;
     int32 height_;
     cairo_surface_t* surface_;
+    std::shared_ptr<FramePool> frames_ = FramePool::create();
 };
 
-// Draws with opaque colours: alpha is never used.
+// Draws with opaque colours: alpha is never used. Coordinates are a view's
+// own; enter_view() places and clips them.
 class ViewPainter {
 public:
-    explicit ViewPainter(cairo_t* context) : cr_(context) {}
+    // Draws into the backing store at a whole-number scale, within clip
+    // (window units, whole pixels, edges included).
+    ViewPainter(cairo_t* context, BackingStore& target, int32 scale, BRect clip);
 
     cairo_t* context() const { return cr_; }
+    // What follows draws in a view whose left top is at origin, clipped to
+    // visible and to every enclosing view (both in window units).
+    void enter_view(BRect visible, BPoint origin);
+    void leave_view();
+
     void set_colour(rgb_color colour);
     void fill_rect(BRect rect);
     void stroke_rect(BRect rect);
@@ -42,7 +53,18 @@ public:
     void draw_text(const BFont& font, const char* text, BPoint baseline);
 
 private:
+    struct Place {
+        BPoint origin;
+        BRect clip; // window units
+    };
+    bool fill_directly(BRect rect);
+
     cairo_t* cr_;
+    BackingStore& target_;
+    int32 scale_;
+    Place place_;
+    std::vector<Place> enclosing_;
+    uint32 pixel_ = 0xff000000u;
 };
 
 float text_width(const BFont& font, const char* text);

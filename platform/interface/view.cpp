@@ -234,11 +234,7 @@ void BView::draw_tree(ViewPainter& painter, BRect window_clip) {
     const BRect visible = in_window & window_clip;
     if (!visible.IsValid())
         return;
-    cairo_t* cr = painter.context();
-    cairo_save(cr);
-    cairo_rectangle(cr, visible.left, visible.top, visible.Width() + 1, visible.Height() + 1);
-    cairo_clip(cr);
-    cairo_translate(cr, in_window.left, in_window.top);
+    painter.enter_view(visible, in_window.LeftTop());
     painter.set_colour(view_color_);
     painter.fill_rect(Bounds());
     if (flags_ & B_WILL_DRAW) {
@@ -246,7 +242,7 @@ void BView::draw_tree(ViewPainter& painter, BRect window_clip) {
         Draw(visible.OffsetByCopy(-in_window.left, -in_window.top));
         painter_ = nullptr;
     }
-    cairo_restore(cr);
+    painter.leave_view();
     for (const auto& child : children_)
         child->draw_tree(painter, visible);
 }

@@ -389,10 +389,7 @@ void BWindow::redraw() {
                      std::ceil(dirty_.bottom));
     dirty_ = BRect();
     cairo_t* cr = cairo_create(backing_->surface());
-    cairo_scale(cr, scale_, scale_);
-    ViewPainter painter(cr);
-    cairo_rectangle(cr, clip.left, clip.top, clip.Width() + 1, clip.Height() + 1);
-    cairo_clip(cr);
+    ViewPainter painter(cr, *backing_, scale_, clip);
     painter.set_colour(window_background);
     painter.fill_rect(clip);
     for (const auto& child : children_)

@@ -1,0 +1,156 @@
+// Rectangles the painter writes straight into the backing store must come
+// out exactly as cairo draws them (no antialiasing, edges included, clipped
+// by every enclosing view), at every scale.
+
+#include "platform/interface/painter.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr int32 units_wide = 40;
+constexpr int32 units_high = 30;
+
+struct Nest {
+    BRect visible; // window units
+    BPoint origin; // window units
+};
+
+struct FillCase {
+    const char* what;
+    BRect window_clip;
+    std::vector<Nest> views;
+    BRect rect; // the innermost view's units
+};
+
+// The same drawing through cairo alone, as every fill was drawn before.
+void cairo_reference(cairo_surface_t* surface, int32 scale, const FillCase& c) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    const BRect& w = c.window_clip;
+    cairo_rectangle(cr, w.left, w.top, w.Width() + 1, w.Height() + 1);
+    cairo_clip(cr);
+    for (const Nest& view : c.views) {
+        const BRect& v = view.visible;
+        cairo_rectangle(cr, v.left, v.top, v.Width() + 1, v.Height() + 1);
+        cairo_clip(cr);
+    }
+    if (!c.views.empty())
+        cairo_translate(cr, c.views.back().origin.x, c.views.back().origin.y);
+    cairo_set_source_rgb(cr, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const BRect& r = c.rect;
+    cairo_rectangle(cr, std::floor(r.left), std::floor(r.top),
+                    std::floor(r.right) - std::floor(r.left) + 1,
+                    std::floor(r.bottom) - std::floor(r.top) + 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+void painter_fill(BackingStore& store, int32 scale, const FillCase& c) {
+    cairo_t* cr = cairo_create(store.surface());
+    ViewPainter painter(cr, store, scale, c.window_clip);
+    for (const Nest& view : c.views)
+        painter.enter_view(view.visible, view.origin);
+    painter.set_colour(rgb_color{0x12, 0x34, 0x56, 255});
+    painter.fill_rect(c.rect);
+    for (std::size_t i = 0; i < c.views.size(); ++i)
+        painter.leave_view();
+    cairo_destroy(cr);
+    cairo_surface_flush(store.surface());
+}
+
+void clear(cairo_surface_t* surface) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+// The first pixel that differs, or empty.
+std::string first_difference(cairo_surface_t* a, cairo_surface_t* b) {
+    const int width = cairo_image_surface_get_width(a);
+    const int height = cairo_image_surface_get_height(a);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto at = [&](cairo_surface_t* s) {
+                const auto* row = reinterpret_cast<const uint32*>(
+                    cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+                return row[x] & 0xffffffu;
+            };
+            if (at(a) != at(b))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return {};
+}
+
+TEST(ViewPainter, SolidRectanglesMatchCairoPixelForPixel) {
+    const BRect all(0, 0, units_wide - 1, units_high - 1);
+    const FillCase cases[] = {
+        {"inside the window", all, {}, BRect(3, 4, 10, 12)},
+        {"one pixel", all, {}, BRect(5, 5, 5, 5)},
+        {"fractional edges", all, {}, BRect(2.6f, 3.2f, 9.9f, 7.5f)},
+        {"past every window edge", all, {}, BRect(-5, -5, 100, 100)},
+        {"clipped by the window's dirty area", BRect(10, 10, 20, 15), {}, BRect(0, 0, 39, 29)},
+        {"in a view, moved to its place",
+         all,
+         {{BRect(5, 6, 25, 20), BPoint(5, 6)}},
+         BRect(0, 0, 4, 4)},
+        {"in a view, cut at its edges",
+         all,
+         {{BRect(5, 6, 25, 20), BPoint(5, 6)}},
+         BRect(-3, -3, 40, 40)},
+        {"nested views, each clipping",
+         BRect(0, 0, 30, 29),
+         {{BRect(2, 2, 35, 25), BPoint(2, 2)}, {BRect(10, 8, 39, 29), BPoint(10, 8)}},
+         BRect(-20, -20, 50, 50)},
+        {"a view that starts between pixels",
+         all,
+         {{BRect(4.5f, 4, 20, 20), BPoint(4.5f, 4)}},
+         BRect(0, 0, 6, 6)},
+        {"outside everything", BRect(0, 0, 5, 5), {}, BRect(10, 10, 12, 12)},
+    };
+    for (const int32 scale : {1, 2, 3}) {
+        BackingStore painted(units_wide * scale, units_high * scale);
+        cairo_surface_t* reference =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, units_wide * scale, units_high * scale);
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(scale));
+            clear(painted.surface());
+            clear(reference);
+            painter_fill(painted, scale, c);
+            cairo_reference(reference, scale, c);
+            EXPECT_EQ(first_difference(painted.surface(), reference), "");
+        }
+        cairo_surface_destroy(reference);
+    }
+}
+
+// Frames come back to the window's pool once the display lets go of them,
+// and one still held is never handed out again.
+TEST(ViewPainter, FramesAreReusedOnlyOnceReleased) {
+    BackingStore store(4, 3);
+    std::shared_ptr<DisplayFrame> first = store.snapshot();
+    const DisplayFrame* first_address = first.get();
+    std::shared_ptr<DisplayFrame> second = store.snapshot();
+    EXPECT_NE(second.get(), first_address);
+    first.reset();
+    std::shared_ptr<DisplayFrame> third = store.snapshot();
+    EXPECT_EQ(third.get(), first_address);
+    EXPECT_EQ(third->pixels.size(), 12u);
+    EXPECT_EQ(third->flush_serial, 0);
+
+    // A frame outliving its window is simply freed (seen by the sanitizers).
+    std::shared_ptr<DisplayFrame> outliving;
+    {
+        BackingStore gone(2, 2);
+        outliving = gone.snapshot();
+    }
+    outliving.reset();
+}
+
+} // namespace
