@@ -106,7 +106,12 @@ BackingStore::~BackingStore() {
 }
 
 std::shared_ptr<DisplayFrame> BackingStore::snapshot() const {
-    std::shared_ptr<DisplayFrame> frame = frames_->take(width_, height_);
+    // A new frame each time, not a pool: the display lets go of it once it
+    // is on screen, and a kept one would add its size to the peak memory.
+    auto frame = std::make_shared<DisplayFrame>();
+    frame->width = width_;
+    frame->height = height_;
+    frame->pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);

@@ -5,7 +5,6 @@
 
 #include "platform/app/display_backend.h"
 #include "platform/interface/font.h"
-#include "platform/interface/frame_pool.h"
 #include "platform/support/geometry.h"
 #include "platform/support/rgb_color.h"
 
@@ -29,7 +28,6 @@ private:
     int32 width_;
     int32 height_;
     cairo_surface_t* surface_;
-    std::shared_ptr<FramePool> frames_ = FramePool::create();
 };
 
 // Draws with opaque colours: alpha is never used. Coordinates are a view's

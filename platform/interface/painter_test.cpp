@@ -130,27 +130,4 @@ TEST(ViewPainter, SolidRectanglesMatchCairoPixelForPixel) {
     }
 }
 
-// Frames come back to the window's pool once the display lets go of them,
-// and one still held is never handed out again.
-TEST(ViewPainter, FramesAreReusedOnlyOnceReleased) {
-    BackingStore store(4, 3);
-    std::shared_ptr<DisplayFrame> first = store.snapshot();
-    const DisplayFrame* first_address = first.get();
-    std::shared_ptr<DisplayFrame> second = store.snapshot();
-    EXPECT_NE(second.get(), first_address);
-    first.reset();
-    std::shared_ptr<DisplayFrame> third = store.snapshot();
-    EXPECT_EQ(third.get(), first_address);
-    EXPECT_EQ(third->pixels.size(), 12u);
-    EXPECT_EQ(third->flush_serial, 0);
-
-    // A frame outliving its window is simply freed (seen by the sanitizers).
-    std::shared_ptr<DisplayFrame> outliving;
-    {
-        BackingStore gone(2, 2);
-        outliving = gone.snapshot();
-    }
-    outliving.reset();
-}
-
 } // namespace
