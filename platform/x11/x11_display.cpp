@@ -13,6 +13,7 @@
 #include "platform/x11/x11_window.h"
 #include "platform/x11/xdnd_target.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -188,13 +189,22 @@ void X11Display::loop() {
                 connection_lost();
                 continue;
             }
-            if (first_frame_out_ && !first_frame_done_) {
+            // Once the frame is really in: a frame put before the map waits
+            // for its completion before the map's repaint can follow it.
+            if (first_frame_out_ && !first_frame_done_ && frames_settled()) {
                 after_first_frame();
                 continue;
             }
         }
         wait_for_work();
     }
+}
+
+bool X11Display::frames_settled() const {
+    return std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& entry) {
+        const Surface& surface = entry.second;
+        return surface.destroyed || !surface.presenter || surface.presenter->idle();
+    });
 }
 
 // After the first frame has gone out: the keymap and the drop targets cost

@@ -87,6 +87,7 @@ private:
     void create_window(SurfaceId id, const SurfaceSpec& layout,
                        const std::weak_ptr<DisplayClient>& client);
     void after_first_frame();
+    bool frames_settled() const;
     void wait_deadline(std::optional<std::chrono::steady_clock::time_point>* deadline) const;
     void handle_event(const xcb_generic_event_t* event);
     void drop_arrived(SurfaceId id, const XdndDrop& drop);

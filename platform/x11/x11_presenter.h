@@ -37,6 +37,8 @@ public:
     void on_deadline(std::chrono::steady_clock::time_point now);
 
     bool uses_shm() const { return shm_ != nullptr; }
+    // Nothing on its way to the server and nothing waiting to go.
+    bool idle() const { return !in_flight_ && !repaint_waiting_; }
 
 private:
     struct SharedSegment;
