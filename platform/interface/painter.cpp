@@ -172,12 +172,19 @@ bool ViewPainter::fill_directly(BRect rect) {
     if (!whole(place_.origin.x) || !whole(place_.origin.y) || !whole(clip.left) ||
         !whole(clip.top) || !whole(clip.right) || !whole(clip.bottom))
         return false;
+    // Within the clip, in window units, before any conversion to integers.
+    const float unit_left = std::max(std::floor(rect.left) + place_.origin.x, clip.left);
+    const float unit_top = std::max(std::floor(rect.top) + place_.origin.y, clip.top);
+    const float unit_right = std::min(std::floor(rect.right) + place_.origin.x, clip.right);
+    const float unit_bottom = std::min(std::floor(rect.bottom) + place_.origin.y, clip.bottom);
+    if (!(unit_left <= unit_right && unit_top <= unit_bottom))
+        return true; // nothing of it is visible (or it is no rectangle at all)
     const int32 s = scale_;
     const auto device = [s](float units) { return static_cast<int32>(units) * s; };
-    int32 left = device(std::max(std::floor(rect.left) + place_.origin.x, clip.left));
-    int32 top = device(std::max(std::floor(rect.top) + place_.origin.y, clip.top));
-    int32 right = device(std::min(std::floor(rect.right) + place_.origin.x, clip.right) + 1);
-    int32 bottom = device(std::min(std::floor(rect.bottom) + place_.origin.y, clip.bottom) + 1);
+    int32 left = device(unit_left);
+    int32 top = device(unit_top);
+    int32 right = device(unit_right + 1);
+    int32 bottom = device(unit_bottom + 1);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, target_.width());

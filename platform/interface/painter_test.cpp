@@ -113,6 +113,8 @@ TEST(ViewPainter, SolidRectanglesMatchCairoPixelForPixel) {
          {{BRect(4.5f, 4, 20, 20), BPoint(4.5f, 4)}},
          BRect(0, 0, 6, 6)},
         {"outside everything", BRect(0, 0, 5, 5), {}, BRect(10, 10, 12, 12)},
+        {"far beyond any integer", all, {}, BRect(1e10f, 1e10f, 2e10f, 2e10f)},
+        {"reaching from far away", all, {}, BRect(-1e10f, 2, 1e10f, 3)},
     };
     for (const int32 scale : {1, 2, 3}) {
         BackingStore painted(units_wide * scale, units_high * scale);
