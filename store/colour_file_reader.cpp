@@ -11,25 +11,6 @@
 
 namespace {
 
-// "#RRGGBB\n" and one byte more, to tell a longer file apart.
-constexpr std::size_t content_limit = 9;
-
-constexpr bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-constexpr int digit_value(char c) {
-    if (c <= '9')
-        return c - '0';
-    if (c <= 'F')
-        return c - 'A' + 10;
-    return c - 'a' + 10;
-}
-
-std::uint8_t byte_at(std::string_view hex, std::size_t i) {
-    return static_cast<std::uint8_t>(digit_value(hex[i]) * 16 + digit_value(hex[i + 1]));
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -47,18 +28,6 @@ private:
 
 } // namespace
 
-bool parse_colour_content(std::string_view text, rgb_color* colour) {
-    if (text.size() == 8 && text.back() == '\n')
-        text.remove_suffix(1);
-    if (text.size() != 7 || text[0] != '#')
-        return false;
-    for (std::size_t i = 1; i < 7; ++i)
-        if (!is_hex_digit(text[i]))
-            return false;
-    *colour = rgb_color{byte_at(text, 1), byte_at(text, 3), byte_at(text, 5), 0};
-    return true;
-}
-
 bool colour_from_content(const std::string& path, rgb_color* colour) {
     const SysPath sys(path);
     if (sys.c_str() == nullptr)
@@ -71,10 +40,10 @@ bool colour_from_content(const std::string& path, rgb_color* colour) {
     struct stat info {};
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    char buffer[content_limit];
+    char buffer[colour_content_limit];
     std::size_t filled = 0;
-    while (filled < content_limit) {
-        const ssize_t got = read(fd.get(), buffer + filled, content_limit - filled);
+    while (filled < colour_content_limit) {
+        const ssize_t got = read(fd.get(), buffer + filled, colour_content_limit - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

@@ -5,16 +5,11 @@
 // content.
 
 #include "colour/rgb_color.h"
+#include "store/colour_content.h"
 
 #include <string>
-#include <string_view>
 
 enum class colour_origin { none, attribute, content };
-
-// True when text is exactly a colour file's content: "#" and six hex digits
-// (either case), optionally followed by one '\n'. The colour is the hex
-// text's, with alpha 0, as dropped hex text gives.
-[[nodiscard]] bool parse_colour_content(std::string_view text, rgb_color* colour);
 
 // The colour held as the whole content of the regular file at path. Reads at
 // most a few bytes; a FIFO, device or directory is never read, and opening
