@@ -7,6 +7,7 @@ dbus-run-session: tumbler's service is started on that session bus.
 """
 
 import configparser
+import glob
 import hashlib
 import os
 import shlex
@@ -36,6 +37,11 @@ def pixel(png, x, y):
     out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "+repage", "-depth", "8",
                           "txt:-"], check=True, capture_output=True, text=True).stdout
     return out.split()[-2][:7] if "#" in out else out
+
+
+def pkg_config_variable(name):
+    return subprocess.run(["pkg-config", "--variable=" + name, "gdk-pixbuf-2.0"], check=True,
+                          capture_output=True, text=True).stdout.strip()
 
 
 def size_of(png):
@@ -155,6 +161,44 @@ class InstalledCopy(unittest.TestCase):
                 done = self.run_thumbnailer(*args)
                 self.assertEqual(done.returncode, 2)
                 self.assertTrue(done.stdout.startswith("usage: swatchwell-thumbnailer"))
+
+    def test_gdk_pixbuf_reads_colour_files(self):
+        """What pcmanfm and image viewers see, through our loader beside the system's."""
+        ours = glob.glob(os.path.join(self.prefix, "lib", "**", "gdk-pixbuf-2.0", "2.10.0",
+                                      "loaders", "libpixbufloader-swatchwell-colour.so"),
+                         recursive=True)
+        self.assertEqual(len(ours), 1, "the loader is installed once under the prefix")
+        system = glob.glob(os.path.join(pkg_config_variable("gdk_pixbuf_moduledir"), "*.so"))
+        listing = subprocess.run([pkg_config_variable("gdk_pixbuf_query_loaders"), *system,
+                                  ours[0]], check=True, capture_output=True, text=True).stdout
+        loaders = os.path.join(self.root, "loaders.cache")
+        with open(loaders, "w") as f:
+            f.write(listing)
+        env = dict(self.env, GDK_PIXBUF_MODULE_FILE=loaders)
+        xbm = os.path.join(self.files, "plain.xbm")
+        subprocess.run(["convert", "-size", "4x4", "xc:black", "xbm:" + xbm], check=True)
+        longer = self.file("longer.rgb", b"#FF0A00 and more")
+
+        def read(path):
+            out = os.path.join(self.root, "pixbuf.png")
+            if os.path.exists(out):
+                os.remove(out)
+            done = subprocess.run(["gdk-pixbuf-thumbnailer", "-s", "64", path, out], env=env,
+                                  capture_output=True, text=True, timeout=20)
+            return pixel(out, 10, 10) if done.returncode == 0 else None
+
+        # Only the content is read: the loader sees a stream, not the file.
+        for what, path, colour in (("saved", self.saved, "#FF0A00"),
+                                   ("written by hand", self.by_hand, "#00FF00"),
+                                   ("link", self.link, "#FF0A00"),
+                                   ("attribute and other content", self.attr_wins, "#000000"),
+                                   ("longer than a colour", longer, None),
+                                   ("shell script", self.script, None),
+                                   ("#define", self.define, None),
+                                   ("comment", self.comment, None),
+                                   ("an XBM image, still its own loader's", xbm, "#000000")):
+            with self.subTest(what):
+                self.assertEqual(read(path), colour)
 
     def test_output_is_written_in_place_and_never_through_a_link(self):
         # tumbler reads the file it made through its own descriptor.

@@ -3,6 +3,7 @@
 file written by hand, a link; and a save from an application directory the user cannot
 write."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -128,6 +129,32 @@ class ColourFiles(unittest.TestCase):
             e2e.wait_until(lambda: not s.window_exists(wid), what="window closed")
             e2e.wait_until(lambda: os.path.exists(e2e.settings_path(s)) and
                            e2e.read_settings(s)[2] == (0x33, 0x66, 0xCC, 0), what="stored")
+
+    def test_pcmanfm_shows_colour_files_in_their_colour(self):
+        """pcmanfm makes thumbnails of image types through GdkPixbuf alone: our loader."""
+        with xh.Session() as s, e2e.evidence(s, "colour_files_pcmanfm"):
+            mime = os.path.join(s.env["XDG_DATA_HOME"], "mime")
+            os.makedirs(os.path.join(mime, "packages"))
+            shutil.copy(os.path.join(DESKTOP_FILES, "swatchwell-mime.xml"),
+                        os.path.join(mime, "packages", "swatchwell.xml"))
+            s.run(["update-mime-database", mime])
+            loader = os.path.join(os.path.dirname(e2e.EXE), "libpixbufloader-swatchwell-colour.so")
+            system = s.run(["pkg-config", "--variable=gdk_pixbuf_moduledir",
+                            "gdk-pixbuf-2.0"]).strip()
+            query = s.run(["pkg-config", "--variable=gdk_pixbuf_query_loaders",
+                           "gdk-pixbuf-2.0"]).strip()
+            loaders = os.path.join(s.dir, "loaders.cache")
+            with open(loaders, "w") as f:
+                f.write(s.run([query, *sorted(glob.glob(os.path.join(system, "*.so"))), loader]))
+            s.env["GDK_PIXBUF_MODULE_FILE"] = loaders
+
+            folder = os.path.join(s.dir, "swatches")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "orange.rgb"), "w") as f:
+                f.write("#FF8800")
+            wid = s.pcmanfm_folder(folder)
+            e2e.wait_until(lambda: s.screenshot(wid).centre_of("#FF8800") is not None,
+                           what="the colour file's icon in its colour")
 
 
 if __name__ == "__main__":
