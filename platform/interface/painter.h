@@ -38,7 +38,6 @@ public:
     // (window units, whole pixels, edges included).
     ViewPainter(cairo_t* context, BackingStore& target, int32 scale, BRect clip);
 
-    cairo_t* context() const { return cr_; }
     // What follows draws in a view whose left top is at origin, clipped to
     // visible and to every enclosing view (both in window units).
     void enter_view(BRect visible, BPoint origin);

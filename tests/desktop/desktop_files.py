@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lib"))
+from pixbuf_loaders import write_loader_list  # noqa: E402
+
 BUILD = None
 TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
 THUMBNAILER_BUS = "org.freedesktop.thumbnails.Thumbnailer1"
@@ -37,11 +40,6 @@ def pixel(png, x, y):
     out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "+repage", "-depth", "8",
                           "txt:-"], check=True, capture_output=True, text=True).stdout
     return out.split()[-2][:7] if "#" in out else out
-
-
-def pkg_config_variable(name):
-    return subprocess.run(["pkg-config", "--variable=" + name, "gdk-pixbuf-2.0"], check=True,
-                          capture_output=True, text=True).stdout.strip()
 
 
 def size_of(png):
@@ -168,12 +166,8 @@ class InstalledCopy(unittest.TestCase):
                                       "loaders", "libpixbufloader-swatchwell-colour.so"),
                          recursive=True)
         self.assertEqual(len(ours), 1, "the loader is installed once under the prefix")
-        system = glob.glob(os.path.join(pkg_config_variable("gdk_pixbuf_moduledir"), "*.so"))
-        listing = subprocess.run([pkg_config_variable("gdk_pixbuf_query_loaders"), *system,
-                                  ours[0]], check=True, capture_output=True, text=True).stdout
         loaders = os.path.join(self.root, "loaders.cache")
-        with open(loaders, "w") as f:
-            f.write(listing)
+        write_loader_list(loaders, ours[0])
         env = dict(self.env, GDK_PIXBUF_MODULE_FILE=loaders)
         xbm = os.path.join(self.files, "plain.xbm")
         subprocess.run(["convert", "-size", "4x4", "xc:black", "xbm:" + xbm], check=True)

@@ -3,7 +3,6 @@
 file written by hand, a link; and a save from an application directory the user cannot
 write."""
 
-import glob
 import os
 import shutil
 import subprocess
@@ -11,6 +10,7 @@ import unittest
 
 import e2e_support as e2e
 from e2e_support import xh
+from pixbuf_loaders import write_loader_list
 
 DESKTOP_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                              "resources", "desktop")
@@ -139,13 +139,8 @@ class ColourFiles(unittest.TestCase):
                         os.path.join(mime, "packages", "swatchwell.xml"))
             s.run(["update-mime-database", mime])
             loader = os.path.join(os.path.dirname(e2e.EXE), "libpixbufloader-swatchwell-colour.so")
-            system = s.run(["pkg-config", "--variable=gdk_pixbuf_moduledir",
-                            "gdk-pixbuf-2.0"]).strip()
-            query = s.run(["pkg-config", "--variable=gdk_pixbuf_query_loaders",
-                           "gdk-pixbuf-2.0"]).strip()
             loaders = os.path.join(s.dir, "loaders.cache")
-            with open(loaders, "w") as f:
-                f.write(s.run([query, *sorted(glob.glob(os.path.join(system, "*.so"))), loader]))
+            write_loader_list(loaders, loader)
             s.env["GDK_PIXBUF_MODULE_FILE"] = loaders
 
             folder = os.path.join(s.dir, "swatches")
