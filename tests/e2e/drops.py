@@ -38,7 +38,15 @@ class Drops(unittest.TestCase):
             # The file: its RGBCOLOR comes back and becomes the remembered background.
             folder_wid = s.pcmanfm_folder(folder, at=FOLDER_AT)
             item = s.pcmanfm_item(folder_wid)
+            before = app.output()
             s.drag_between(folder_wid, *item, wid, *e2e.PANEL)
+            # pcmanfm now and then takes the scripted press without starting a drag (seen
+            # once in many loaded runs): when nothing at all reached the window, the
+            # gesture is made once more.
+            try:
+                e2e.wait_until(lambda: app.output() != before, 5.0, "anything dropped")
+            except AssertionError:
+                s.drag_between(folder_wid, *item, wid, *e2e.PANEL)
             # The parser's echo of the text's '#' has no line end of its own, so it
             # leads the next line.
             app.wait_for_output("'7' \n#>>> *dragged RGBCOLOR* 'FF0000'\n")
