@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin driver over CMake; see README.md.
 SHELL      := /bin/bash
 BUILD      ?= build

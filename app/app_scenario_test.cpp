@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application as a user meets it, on the headless display.
 
 #include "app/app_path.h"

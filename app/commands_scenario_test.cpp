@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keys, its context menu and the screen picker, on the headless
 // display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/huemar_window.h"
 
 #include "app/context_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/huemar_application.h"
 
 #include <cstdio>

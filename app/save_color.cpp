@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/app_path.h"
 #include "app/huemar_window.h"
 #include "platform/interface/check_box.h"

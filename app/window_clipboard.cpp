@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour in and out: the clipboard keys, colours dropped from other
 // programs, and dragging the colour out of the caption band.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour in and out of the window on the headless display: the clipboard
 // keys, colours dropped from other programs and the caption band dragged out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/huemar_window.h"
 
 #include "colour/colour_names.h"

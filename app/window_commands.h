@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Four-character codes written as the platform writes them ('CPHX'), which
 // the compiler would warn about as multi-character constants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icons: three sizes of the application icon, the largest
 // scaled with hard edges.
 

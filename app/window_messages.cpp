@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/context_menu.h"
 #include "app/huemar_window.h"
 #include "app/window_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every in-process benchmark under throwaway user directories.
 
 #include "bench/bench_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A click on a colour cell until the recoloured window is on the (headless)
 // screen: input, the control's message, DrawGenground, drawing and present.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour-name lookup, hex parsing and the palette search behind saved icons.
 
 #include "colour/colour_names.h"

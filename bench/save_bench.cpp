@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving a colour file in the steady state: the file type already has its
 // short description, so no package file is written and no database refresh
 // is started; what remains is the description look-up, the file, its three

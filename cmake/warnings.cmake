@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings are errors for the project's own targets only; third-party code
 # (GoogleTest, system headers) is left alone.
 function(swatchwell_warnings target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colour/colour_names.h"
 
 std::string is_cwn(std::string_view hex) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colour/colour_names.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Text forms of a colour, hex parsing, the colour-control value and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed attribute decoding over arbitrary stored values: empty, shorter than
 // a type code, wrong type code, long; read with arbitrary type, offset and
 // length. The result must match what the stored value says, and no byte

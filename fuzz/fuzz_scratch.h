@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The scratch home of one fuzzing process, on tmpfs when there is one so

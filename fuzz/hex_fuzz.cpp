@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex parsing over arbitrary text.
 
 #include "colour/colour_names.h"

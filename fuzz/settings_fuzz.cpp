@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings loader over settings files of arbitrary bytes and lengths.
 //
 // A file of 12 bytes or more loads its first twelve (finite positions bit

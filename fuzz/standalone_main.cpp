@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files given on the command line (directories are
 // walked), so the committed corpora replay as ordinary tests without
 // libFuzzer.

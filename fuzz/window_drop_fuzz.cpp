@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's message handling on the headless display, with arbitrary
 // dropped text and dropped files of every kind, under the window's own
 // message codes. After each input the window must still answer (no block),

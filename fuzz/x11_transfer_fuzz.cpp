@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a drop or a paste hands us from another X client, over arbitrary
 // bytes: the received-data conversion of every type we take, URI lists and
 // their local paths, the x-color payload, INCR chunk assembly and the

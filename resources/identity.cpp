@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resources/identity.h"
 
 #include "platform/screen/palette.h"

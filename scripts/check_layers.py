@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails when a source file includes from a layer above its own.
 
 Usage: check_layers.py [ROOT]   (default: the repository holding this script)

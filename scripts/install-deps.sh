@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs and that are missing.
 # Usage: scripts/install-deps.sh [run|test|bench|fuzz]...   (default: test)
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/colour_content.h"
 
 #include <cstdint>

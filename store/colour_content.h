@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The content of a colour file, "#RRGGBB", as the colour it holds. Plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/colour_file.h"
 
 #include "colour/colour_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Saving a colour as a colour file (docs/file-formats.md): the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/colour_file_reader.h"
 
 #include "platform/storage/entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading a colour back from a colour file: from its "RGBCOLOR" attribute,

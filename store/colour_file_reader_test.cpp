@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
 #include "store/colour_file_reader.h"

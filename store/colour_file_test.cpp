@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/screen.h"
 #include "platform/storage/node.h"
 #include "store/colour_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/save_directory.h"
 
 #include "platform/storage/find_directory.h"

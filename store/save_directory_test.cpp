@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/save_directory.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"

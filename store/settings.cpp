@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/settings.h"
 
 #include "platform/storage/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image loader for colour files, for programs that read images through
 // GdkPixbuf: file managers that make their thumbnails of image types that
 // way (pcmanfm), and image viewers. A colour file is a solid square of its
@@ -113,7 +114,7 @@ G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
     info->mime_types = const_cast<gchar**>(mime_types);
     info->extensions = const_cast<gchar**>(extensions);
     info->flags = GDK_PIXBUF_FORMAT_THREADSAFE;
-    info->license = const_cast<gchar*>("other");
+    info->license = const_cast<gchar*>("MIT");
 }
 
 } // extern "C"

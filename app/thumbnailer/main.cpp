@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // swatchwell-thumbnailer -s SIZE INPUT OUTPUT
 //
 // The freedesktop thumbnailer for colour files: writes a SIZE by SIZE PNG

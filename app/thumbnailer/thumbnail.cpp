@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/thumbnailer/thumbnail.h"
 
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Thumbnails of colour files for file managers: a square of the file's

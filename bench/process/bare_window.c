@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor for Swatchwell's start-up: a bare xcb + cairo window of the same size showing
  * the same texts in the same two DejaVu faces (loaded directly through FreeType), drawn
  * into a cairo image surface and put on screen with one PutImage. No toolkit, no layer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Starts a program and reports, from outside it, when its window shows its first frame.
  *
  *   first_frame --name TITLE [--probe X,Y,RRGGBB] [--settle MS] [--timeout S] -- PROGRAM ARGS...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* How fast a frame of the window's size reaches the X server: plain PutImage against
  * MIT-SHM, each timed until the server has taken the frame (a round trip after the
  * PutImage; the ShmCompletion event for shared memory), the frame changed every time.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Whole-process start-up, memory and idle CPU of X programs, side by side.
 
     bench/process/startup.py [-n RUNS] [--idle S] [--swatchwell PATH] [PROGRAM ...]

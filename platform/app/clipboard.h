@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A clipboard shared with every other program on the display. Lock() reads

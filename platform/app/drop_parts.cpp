@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/drop_parts.h"
 
 #include "platform/app/app_defs.h"

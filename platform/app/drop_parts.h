@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What one drag and drop delivered, as a display reports it (texts and file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/handler.h"
 
 #include "platform/app/looper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/looper.h"
 #include "platform/app/message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A looper's queue. The mutex is held only to append, to take the whole

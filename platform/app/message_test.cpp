@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/message.h"
 #include "platform/storage/entry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/single_launch.h"
 
 #include "platform/app/looper.h"

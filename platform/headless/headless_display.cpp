@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/headless_display.h"
 
 #include "platform/app/app_defs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A display with no screen, for tests: frames are presented into memory, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/clipboard.h"
 #include "platform/app/looper.h"
 #include "platform/headless/headless_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/application.h"
 #include "platform/app/message.h"
 #include "platform/headless/headless_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/button.h"
 
 #include "platform/app/app_defs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A push button: shows its pressed state, fires on release inside it; Space

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A check box: a click (release inside) or Space toggles it, then it sends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/color_control.h"
 
 #include "platform/app/app_defs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One entry field of the colour control: a label ("R:") and up to three

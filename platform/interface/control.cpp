@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/control.h"
 
 #include "platform/app/message.h"

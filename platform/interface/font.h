@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A font: DejaVu Sans or DejaVu Sans Bold at a size in pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/pop_up_menu.h"
 #include "platform/screen/palette.h"
 #include "platform/storage/entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/menu_item.h"
 
 #include "platform/app/app_defs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One entry of a menu: a label, the message it sends when chosen, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles the painter writes straight into the backing store must come
 // out exactly as cairo draws them (no antialiasing, edges included, clipped
 // by every enclosing view), at every scale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/pop_up_menu.h"
 
 #include "platform/app/app_defs.h"

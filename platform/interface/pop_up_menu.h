@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A menu that pops up at a point of the screen, in a window of its own that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/string_view.h"
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,

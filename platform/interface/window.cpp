@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/window.h"
 
 #include "platform/app/clipboard.h"

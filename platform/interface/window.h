@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A window: a looper whose loop thread starts at the first Show(), a tree of

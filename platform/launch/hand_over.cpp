@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/hand_over.h"
 
 #include "platform/launch/unix_socket.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launch_channel.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Launch messages over arbitrary bytes.
 
 #include "platform/launch/launch_message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launch_message.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launch_server.h"
 
 #include "platform/launch/unix_socket.h"

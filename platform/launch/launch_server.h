@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The running instance's end of the single-launch channel: it owns the socket

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launch_channel.h"
 #include "platform/launch/unix_socket.h"
 #include "tests/support/scratch_home.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/launch_socket_path.h"
 #include "tests/support/scratch_home.h"
 

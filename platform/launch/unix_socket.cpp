@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/unix_socket.h"
 
 #include <cstring>

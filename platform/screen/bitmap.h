@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An off-screen image in memory. Only 8-bit indexed images (one palette

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The screen's 8-bit palette: 256 colours shown row by row as the colour

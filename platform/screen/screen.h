@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The screen and its 8-bit palette (platform/screen/palette.h). There is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/atomic_file.h"
 
 #include "platform/storage/sys_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Replacing a file whole. The new content goes to a fresh temporary beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/atomic_file.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"

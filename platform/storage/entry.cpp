@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/entry.h"
 
 #include "platform/storage/sys_path.h"

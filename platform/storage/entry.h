@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Entries: names in a directory. An entry_ref is just the entry's path.

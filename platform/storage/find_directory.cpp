@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/find_directory.h"
 
 #include "platform/storage/user_dirs.h"

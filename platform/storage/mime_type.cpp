@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/mime_type.h"
 
 #include "platform/storage/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // File types ("media/subtype") and their descriptions, kept in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/mime_xml.h"
 
 #include <cerrno>

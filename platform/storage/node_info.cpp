@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/node_info.h"
 
 #include "platform/storage/mime_type.h"

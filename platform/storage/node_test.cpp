@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
 #include "tests/support/files.h"

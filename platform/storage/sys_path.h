@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A path of any length in a form the kernel accepts for one call. Linux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/user_dirs.h"
 
 #include "platform/storage/sys_path.h"

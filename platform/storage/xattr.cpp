@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/xattr.h"
 
 #include "platform/storage/sys_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Raw Linux extended attributes by path, links not followed, the file's

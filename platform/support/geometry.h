@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Points and rectangles in view coordinates. A rectangle's edges are all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/geometry.h"
 
 #include <gtest/gtest.h>

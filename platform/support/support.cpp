@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/support.h"
 
 #include <cerrno>

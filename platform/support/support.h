@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Status codes, type codes and the integer names the platform layer speaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // text/uri-list (RFC 2483), the local paths its file URIs name, and the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/uri_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Walking UTF-8 text: the one place that knows how its characters are made.

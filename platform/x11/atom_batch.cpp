@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/atom_batch.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The integer factor the window is drawn at on a high-density screen. Pure:

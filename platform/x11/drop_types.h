@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What a drag and drop or a selection brings, and how the bytes received for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/incr_assembly.h"
 
 IncrAssembly::IncrAssembly(std::size_t announced, std::size_t limit) : limit_(limit) {

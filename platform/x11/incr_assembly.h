@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The receiving side of an INCR selection transfer: chunks appended until the

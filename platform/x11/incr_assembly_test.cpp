@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/incr_assembly.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What one key press means to a window: the bytes of B_KEY_DOWN. Pure, so

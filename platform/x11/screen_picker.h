@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Picking a colour anywhere on the screen: the pointer and the keyboard are

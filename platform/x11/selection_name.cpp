@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/selection_name.h"
 
 xcb_atom_t selection_atom(SelectionName name, xcb_atom_t clipboard, xcb_atom_t xdnd_selection) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/selection_notify.h"
 
 void send_selection_notify(xcb_connection_t* connection,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/selection_owner.h"
 
 #include "platform/x11/atom_batch.h"

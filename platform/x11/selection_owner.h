@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Holds CLIPBOARD and PRIMARY for data given to it, and serves them: TARGETS,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/selection_requester.h"
 
 #include "platform/support/uri_list.h"

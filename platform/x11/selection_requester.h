@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads CLIPBOARD or PRIMARY as a requester: TARGETS first, then the best

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One conversion of a selection into bytes, as a requester: ConvertSelection,

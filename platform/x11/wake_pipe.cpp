@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/wake_pipe.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/window_icon.h"
 
 std::vector<std::uint32_t> net_wm_icon(const std::vector<SurfaceIcon>& icons) {

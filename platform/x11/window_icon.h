@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's icons as _NET_WM_ICON wants them: for each picture, width,

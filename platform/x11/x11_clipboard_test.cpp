@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboards on a real X server ($DISPLAY, a private Xvfb from the test
 // runner), read and written by xclip as another program would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The connection to the X server, the screen we draw on and the atoms the

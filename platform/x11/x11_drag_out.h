@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Dragging data out of one of our windows: the XDND source, and the pointer

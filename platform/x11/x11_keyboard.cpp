@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/x11_keyboard.h"
 
 #include "platform/app/app_defs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Key presses through xkbcommon, so that digits, Tab, Shift-Tab, Space,

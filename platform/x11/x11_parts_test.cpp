@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the X11 display that need no server: the HiDPI scale, what a
 // key means, the icon and window-manager hints, the wake pipe.
 

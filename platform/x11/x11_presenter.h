@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Puts a window's frames on screen: through a shared-memory segment when the

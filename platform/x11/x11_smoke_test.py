@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The real program on the X11 display under a private Xvfb: it shows its window, takes a
 click, closes politely and stores its settings; without a display it says so and fails.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A top-level window that behaves as a good X11 citizen: the ICCCM and EWMH

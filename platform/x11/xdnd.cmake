@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # XDND drop target, selections and the pure parsing under them, on plain xcb.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

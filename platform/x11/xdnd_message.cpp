@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/xdnd_message.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Drags data out of the application as an XDND (version 5) source: XdndEnter,

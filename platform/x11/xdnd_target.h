@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The XDND (version 5) drop target of one top-level window, on plain xcb.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the freedesktop thumbnailer entry for colour files, naming the
 # thumbnailer by its installed path (without any DESTDIR staging prefix).
 set(program "${CMAKE_INSTALL_PREFIX}/${swatchwell_bindir}/swatchwell-thumbnailer")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the application icon as a PNG for the desktop's icon theme:
 //   export_icon SIZE OUT.png
 // Sizes other than 16 and 32 are the 32-pixel icon scaled by whole pixels.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Colour files as the desktop sees them, from an installed copy: the thumbnailer
 program and its entry, tumbler's thumbnail service, and the types gio gives by
 content.

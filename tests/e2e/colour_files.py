@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Colour files as they reach the program from outside: a cp copy without attributes, a
 file written by hand, a link; and a save from an application directory the user cannot
 write."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The colour in and out of the window with programs we did not write: the clipboard
 keys read and fed by xclip, the caption band dragged onto a zenity entry and a yad
 colour button, and a yad colour button dragged onto the window."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Real drags from other programs: hex text from a GTK entry, then a saved colour file
 from a file manager, and what the next start remembers of them."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the Swatchwell end-to-end scenarios share: a private copy of the program per
 test, its console output, window geometry, colour files and the settings file.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Files that could be turned against the user: a FIFO and a link planted at the colour
 file's name, and a stored position with an ordinary fraction, on the real window."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The screen picker, the context menu, the colour cells by keyboard and the closing keys,
 on a real X server with no window manager: the root window shows a colour of our choosing
 (xsetroot) and nothing covers it."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Without a display to connect to, the program says so in one line and fails."""
 
 import subprocess

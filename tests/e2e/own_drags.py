@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Drops from our own scripted XDND source ($SWATCHWELL_XDND_SOURCE), with and without a
 window manager: every text type a source may offer alone, a colour, a type we do not
 take, and a text that lists a file."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Colour files opened with the program: as the first instance's argument, and handed
 by later starts to the one that is running."""
 

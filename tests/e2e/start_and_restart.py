@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """First start, picking and typing a colour, saving it three ways, moving, closing and
 starting again: the program as a user meets it."""
 

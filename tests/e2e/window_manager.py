@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The window among window managers: where it comes back without one and under openbox,
 the hints a window manager reads, closing asked by other clients, and a window manager
 that never grants the map."""

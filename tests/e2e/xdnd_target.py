@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The X11 drop target and selections against real X clients under a private Xvfb.
 
 A probe window (tests/tools/xdnd_probe) prints what its drop target and selection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad inputs, end to end on the headless display: what the user sees and
 // what the console shows for each. None may crash or block the window.
 

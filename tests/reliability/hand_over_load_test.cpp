@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single launch under load: thousands of files handed over by later starts
 // while the window is being clicked, and hand-overs from another user.
 

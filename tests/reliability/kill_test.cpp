@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application killed (SIGKILL) at random points while it saves colour
 // files and writes its settings: whatever is left must load as the old or
 // the new content, or be ignored cleanly, by a later start and by a drop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/app_runner.h"
 
 #include "app/app_path.h"

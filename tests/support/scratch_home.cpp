@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/scratch_home.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Throwaway directories for tests, fuzzers and benchmarks: a plain scratch

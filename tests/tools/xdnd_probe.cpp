@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare xcb window with an XdndTarget, an XdndSource, a SelectionOwner and
 // a SelectionRequester, printing what they deliver, for end-to-end tests of
 // those classes with real X clients.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted XDND drag source for tests: drags toward a given window without
 // the pointer (XdndEnter, XdndPosition, XdndDrop sent directly) and serves
 // XdndSelection, also in the ways a broken source misbehaves.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A window manager that never maps anything: it holds SubstructureRedirect on the root
 window of display number argv[1] and ignores every request, as a hung window manager
 would. Prints "ready" once it holds the redirect; runs until killed or the server goes.

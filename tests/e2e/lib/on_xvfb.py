@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs one command under a private Xvfb (1280x800x24, no window manager) and passes its
 output and exit status through.
 

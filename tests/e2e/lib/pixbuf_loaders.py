@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A GdkPixbuf loader list: the system's loaders and ours, for GDK_PIXBUF_MODULE_FILE."""
 
 import glob

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Proves the harness against stand-in X programs (xlogo, xmessage, zenity, pcmanfm)."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A few requests of the X11 core protocol, spoken directly over the server's Unix socket.
 
 Only what the harness cannot get from xdotool: asking a window to close the way a window

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives real X windows under a private Xvfb for end-to-end tests (Python 3 stdlib only).
 
     with xharness.Session() as s:
