@@ -73,6 +73,7 @@ std::unique_ptr<X11Connection> X11Connection::open() {
     }
 
     // Every question at once; the answers come back in one round trip.
+    xcb_prefetch_extension_data(connection, &xcb_shm_id);
     X11Atoms& atoms = opened->atoms_;
     const std::pair<xcb_atom_t*, std::string_view> names[] = {
         {&atoms.wm_protocols, "WM_PROTOCOLS"},
@@ -95,7 +96,14 @@ std::unique_ptr<X11Connection> X11Connection::open() {
             xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()));
     const xcb_get_property_cookie_t resources = xcb_get_property(
         connection, 0, opened->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
-    const xcb_shm_query_version_cookie_t shm = xcb_shm_query_version(connection);
+    // Asking a server that lacks MIT-SHM (untrusted ssh -X clients see none)
+    // would close the connection: frames then go by PutImage.
+    const xcb_query_extension_reply_t* shm_extension =
+        xcb_get_extension_data(connection, &xcb_shm_id);
+    const bool shm_present = shm_extension != nullptr && shm_extension->present != 0;
+    xcb_shm_query_version_cookie_t shm{};
+    if (shm_present)
+        shm = xcb_shm_query_version(connection);
 
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         if (xcb_intern_atom_reply_t* reply =
@@ -112,10 +120,12 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         std::free(reply);
     }
     opened->scale_ = display_scale(dpi, std::getenv("GDK_SCALE"));
-    if (xcb_shm_query_version_reply_t* reply =
-            xcb_shm_query_version_reply(connection, shm, nullptr)) {
-        opened->has_shm_ = true;
-        std::free(reply);
+    if (shm_present) {
+        if (xcb_shm_query_version_reply_t* reply =
+                xcb_shm_query_version_reply(connection, shm, nullptr)) {
+            opened->has_shm_ = true;
+            std::free(reply);
+        }
     }
     if (opened->broken()) {
         print_open_failure();

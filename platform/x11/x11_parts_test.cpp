@@ -96,6 +96,44 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
     }
 }
 
+// Keymaps compiled from the system's keyboard data, as the server would hold
+// them; evdev keycodes (54 is the C key, 24 the Q key, 36 Return).
+TEST(ShortcutKeysym, ALetterKeyReadsAsItsLatinLetterOnEveryLayout) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    ASSERT_NE(context, nullptr);
+    const auto compile = [context](const char* layout) {
+        xkb_rule_names names{};
+        names.layout = layout;
+        return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    };
+    xkb_keymap* us_ru = compile("us,ru");
+    xkb_keymap* ru = compile("ru");
+    xkb_keymap* fr = compile("fr");
+    xkb_keymap* us = compile("us");
+    ASSERT_TRUE(us_ru && ru && fr && us) << "no keyboard data";
+    const struct {
+        xkb_keymap* keymap;
+        xkb_keycode_t code;
+        xkb_keysym_t pressed;
+        xkb_keymap* latin;
+        xkb_keysym_t reads;
+    } cases[] = {
+        {us_ru, 54, XKB_KEY_Cyrillic_es, nullptr, XKB_KEY_c}, // the us group's letter
+        {us_ru, 54, XKB_KEY_Cyrillic_ES, us, XKB_KEY_c},      // with Shift too
+        {ru, 54, XKB_KEY_Cyrillic_es, us, XKB_KEY_c},         // no Latin group: the US keymap's
+        {ru, 54, XKB_KEY_Cyrillic_es, nullptr, XKB_KEY_Cyrillic_es},
+        {fr, 24, XKB_KEY_a, us, XKB_KEY_a}, // a Latin layout's own letter, not the US Q
+        {us, 54, XKB_KEY_c, us, XKB_KEY_c},
+        {ru, 36, XKB_KEY_Return, us, XKB_KEY_Return},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortcut_keysym(c.keymap, c.code, c.pressed, c.latin), c.reads)
+            << std::hex << c.pressed << " on " << c.code;
+    for (xkb_keymap* keymap : {us_ru, ru, fr, us})
+        xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+}
+
 TEST(WindowHints, AFixedSizeWindowOffersNeitherResizeNorMaximise) {
     constexpr uint32_t resize = 1u << 1, maximise = 1u << 4, close = 1u << 5;
     const std::vector<uint32_t> fixed = motif_hints(false);
