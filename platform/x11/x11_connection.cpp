@@ -86,6 +86,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         {&atoms.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
         {&atoms.net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL"},
         {&atoms.net_active_window, "_NET_ACTIVE_WINDOW"},
+        {&atoms.net_wm_state, "_NET_WM_STATE"},
+        {&atoms.net_wm_state_fullscreen, "_NET_WM_STATE_FULLSCREEN"},
         {&atoms.net_supporting_wm_check, "_NET_SUPPORTING_WM_CHECK"},
         {&atoms.motif_wm_hints, "_MOTIF_WM_HINTS"},
         {&atoms.utf8_string, "UTF8_STRING"},

@@ -7,6 +7,7 @@
 #include "platform/x11/key_bytes.h"
 #include "platform/x11/wake_pipe.h"
 #include "platform/x11/window_icon.h"
+#include "platform/x11/window_placement.h"
 #include "platform/x11/x11_window.h"
 
 #include <csignal>
@@ -132,6 +133,38 @@ TEST(ShortcutKeysym, ALetterKeyReadsAsItsLatinLetterOnEveryLayout) {
     for (xkb_keymap* keymap : {us_ru, ru, fr, us})
         xkb_keymap_unref(keymap);
     xkb_context_unref(context);
+}
+
+TEST(WindowPlacement, APlaceOutOfSightMovesToTheNearestMonitorAndAnyOtherIsKept) {
+    const std::vector<ScreenArea> one = {{0, 0, 1280, 800}};
+    // Side by side, the right one lower and smaller.
+    const std::vector<ScreenArea> two = {{0, 0, 1280, 800}, {1280, 200, 1024, 600}};
+    const struct {
+        const char* what;
+        ScreenArea wanted;
+        std::vector<ScreenArea> monitors;
+        int x, y;
+    } cases[] = {
+        {"on screen", {30, 50, 280, 138}, one, 30, 50},
+        {"partly off the top left", {-50, -20, 280, 138}, one, -50, -20},
+        {"48 by 24 showing", {1232, 776, 280, 138}, one, 1232, 776},
+        {"47 wide showing", {1233, 776, 280, 138}, one, 1000, 662},
+        {"23 high showing", {1232, 777, 280, 138}, one, 1000, 662},
+        {"far below and right", {2400, 1500, 280, 138}, one, 1000, 662},
+        {"far above", {300, -5000, 280, 138}, one, 300, 0},
+        {"far off left", {-10000000, 400, 280, 138}, one, 0, 400},
+        {"on the second monitor", {2000, 300, 280, 138}, two, 2000, 300},
+        {"in the gap above the second", {2000, 0, 280, 138}, two, 2000, 200},
+        {"right of the second", {4000, 1000, 280, 138}, two, 2024, 662},
+        {"larger than the monitor", {5000, 5000, 2000, 1000}, one, 0, 0},
+        {"no monitors known", {2400, 1500, 280, 138}, {}, 2400, 1500},
+    };
+    for (const auto& c : cases) {
+        const ScreenArea placed = place_window(c.wanted, c.monitors);
+        EXPECT_EQ(placed.x, c.x) << c.what;
+        EXPECT_EQ(placed.y, c.y) << c.what;
+        EXPECT_EQ(placed.width, c.wanted.width) << c.what;
+    }
 }
 
 TEST(WindowHints, AFixedSizeWindowOffersNeitherResizeNorMaximise) {
