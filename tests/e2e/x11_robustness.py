@@ -207,6 +207,25 @@ class ClipboardOwners(unittest.TestCase):
                     xh.end_process(owner.popen)
             self.assertNotIn("nothing to paste", app.output())
 
+    def test_a_colour_file_copied_in_pcmanfm_pastes_its_colour(self):
+        with xh.Session() as s, e2e.evidence(s, "robust-pcmanfm-copy"):
+            folder = os.path.join(s.dir, "colours")
+            os.makedirs(folder)
+            e2e.make_colour_file(folder, "navy.rgb", (0x0A, 0x14, 0x1E, 0xFF))
+            manager = s.pcmanfm_folder(folder, at=(500, 300))
+            s.pcmanfm_item(manager)  # selects it, and focuses the file manager
+            s.key("ctrl+c")
+            e2e.wait_until(lambda: "text/uri-list" in s.run(
+                ["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False),
+                what="pcmanfm holding the file list")
+            app = e2e.App(s, e2e.install_copy(s))
+            wid = app.window()
+            app.wait_for_pixel(e2e.CAPTION, e2e.GREY)
+            s.focus(wid)
+            s.key("ctrl+v")
+            app.wait_for_pixel(e2e.CAPTION, "#0A141E")
+            app.wait_for_output(">>> *dragged RGBCOLOR* '0A141E'")
+
 
 class WindowPlace(unittest.TestCase):
     def test_a_synthetic_configure_notify_from_another_client_is_not_stored(self):
