@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 
 namespace {
@@ -74,6 +75,7 @@ std::unique_ptr<X11Connection> X11Connection::open() {
 
     // Every question at once; the answers come back in one round trip.
     xcb_prefetch_extension_data(connection, &xcb_shm_id);
+    xcb_prefetch_extension_data(connection, &xcb_randr_id); // for the window's placement
     X11Atoms& atoms = opened->atoms_;
     const std::pair<xcb_atom_t*, std::string_view> names[] = {
         {&atoms.wm_protocols, "WM_PROTOCOLS"},

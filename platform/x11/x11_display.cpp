@@ -326,23 +326,26 @@ SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<Disp
 std::vector<ScreenArea> X11Display::monitors() const {
     xcb_connection_t* c = connection_->get();
     std::vector<ScreenArea> areas;
+    // Asked about at connect, so this does not wait.
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (randr != nullptr && randr->present != 0) {
-        xcb_randr_query_version_reply_t* version =
-            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
-        const bool has_monitors =
-            version != nullptr && (version->major_version > 1 || version->minor_version >= 5);
-        std::free(version);
-        if (has_monitors) {
-            if (xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
-                    c, xcb_randr_get_monitors(c, connection_->root(), 1), nullptr)) {
-                for (xcb_randr_monitor_info_iterator_t it =
-                         xcb_randr_get_monitors_monitors_iterator(reply);
-                     it.rem > 0; xcb_randr_monitor_info_next(&it))
-                    areas.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
-                std::free(reply);
-            }
+        // Both in one round trip: the server takes our version before the
+        // monitors, and a server older than 1.5 answers the second with an
+        // error, which leaves the root's area.
+        const xcb_randr_query_version_cookie_t version = xcb_randr_query_version(c, 1, 5);
+        const xcb_randr_get_monitors_cookie_t listed =
+            xcb_randr_get_monitors(c, connection_->root(), 1);
+        std::free(xcb_randr_query_version_reply(c, version, nullptr));
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_randr_get_monitors_reply_t* reply =
+                xcb_randr_get_monitors_reply(c, listed, &error)) {
+            for (xcb_randr_monitor_info_iterator_t it =
+                     xcb_randr_get_monitors_monitors_iterator(reply);
+                 it.rem > 0; xcb_randr_monitor_info_next(&it))
+                areas.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
+            std::free(reply);
         }
+        std::free(error);
     }
     if (areas.empty())
         areas.push_back(

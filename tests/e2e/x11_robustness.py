@@ -262,19 +262,24 @@ class WindowPlace(unittest.TestCase):
             self.assertEqual(e2e.read_settings(s)[:2], (30.0, 50.0))
 
     def test_a_remembered_place_out_of_sight_opens_on_the_screen(self):
+        # The screen's only monitor made 640x400 in its top-left corner (RandR).
+        small_monitor = ["xrandr", "--setmonitor", "small", "640/170x400/100+0+0", "screen"]
         cases = [
-            # (window manager, stored place, where the content must be; None: wholly on
-            # the 1280x800 screen)
-            (None, (2400.0, 1500.0), (999, 661)),
-            (None, (-10000000.0, 400.0), (0, 400)),
-            (None, (-50.0, -20.0), (-50, -20)),  # enough of it shows: used as it stands
-            (None, (1232.0, 776.0), (1232, 776)),
-            ("openbox", (2400.0, 1500.0), None),
+            # (window manager, stored place, where the content must be, None: wholly on
+            # the 1280x800 screen; a command run first)
+            (None, (2400.0, 1500.0), (999, 661), None),
+            (None, (-10000000.0, 400.0), (0, 400), None),
+            (None, (-50.0, -20.0), (-50, -20), None),  # enough of it shows: as it stands
+            (None, (1232.0, 776.0), (1232, 776), None),
+            (None, (1000.0, 600.0), (359, 261), small_monitor),  # on the root, no monitor
+            ("openbox", (2400.0, 1500.0), None, None),
         ]
-        for wm, stored, where in cases:
-            with self.subTest(window_manager=wm, stored=stored), \
+        for wm, stored, where, setup in cases:
+            with self.subTest(window_manager=wm, stored=stored, setup=setup), \
                     xh.Session(dbus=False, window_manager=wm) as s, \
                     e2e.evidence(s, f"robust-place-{wm}-{int(stored[0])}"):
+                if setup:
+                    s.run(setup)
                 e2e.write_settings(s, *stored, (216, 216, 216, 0))
                 app = e2e.App(s, e2e.install_copy(s))
                 wid = app.window()  # mapped; a screenshot cannot see a part off screen
