@@ -4,13 +4,13 @@
 # Usage: scripts/install-deps.sh [run|test|bench|fuzz]...   (default: test)
 set -euo pipefail
 
-run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb-shm0-dev
+run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-shm0-dev
           libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
           libgdk-pixbuf-2.0-dev)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
-           libgdk-pixbuf2.0-bin)
+           libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
 

@@ -83,10 +83,13 @@ BMessage paste_message(const ClipboardContent& content) {
         paste.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
         return paste;
     }
-    if (content.text.empty())
+    if (content.text.empty() && content.files.empty())
         return BMessage();
     DropParts parts;
-    parts.add_text(content.text);
+    if (!content.text.empty())
+        parts.add_text(content.text);
+    for (const std::string& file : content.files)
+        parts.add_file(file);
     return parts.message();
 }
 

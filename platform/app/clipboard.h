@@ -62,5 +62,6 @@ private:
 BMessage clipboard_message(const ClipboardContent& content);
 ClipboardContent clipboard_content(const BMessage& message);
 // The message a paste of the content delivers (what 0 for empty content):
-// a colour wins over text, as a drop ranks them.
+// a colour wins over text and files, as a drop ranks them; text and files
+// are taken as a drop of them.
 BMessage paste_message(const ClipboardContent& content);

@@ -74,10 +74,13 @@ enum class ClipboardName { clipboard, primary };
 struct ClipboardContent {
     std::string text; // UTF-8; empty: no text
     std::optional<rgb_color> colour;
+    // Local files the clipboard lists (a file manager's Copy): read as the
+    // files of a drop. Only ever read from a clipboard, never written.
+    std::vector<std::string> files{};
     // The read failed and the display has already said why on the console.
     bool failure_reported = false;
 
-    bool empty() const { return text.empty() && !colour; }
+    bool empty() const { return text.empty() && !colour && files.empty(); }
     bool operator==(const ClipboardContent&) const = default;
 };
 

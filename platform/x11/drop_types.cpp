@@ -60,6 +60,9 @@ TransferContent content_from(DropType type, std::string_view bytes, std::string_
     TransferContent content;
     switch (type) {
     case DropType::uri_list:
+        // GTK's clipboard sends the list with its C string terminator.
+        while (!bytes.empty() && bytes.back() == '\0')
+            bytes.remove_suffix(1);
         for (const std::string_view uri : uri_list_entries(bytes))
             if (std::optional<std::string> path = local_file_path(uri, this_host))
                 content.files.push_back(std::move(*path));

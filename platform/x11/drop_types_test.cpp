@@ -55,6 +55,8 @@ TEST(ContentFrom, EachTypeAsADropDeliversIt) {
         {uri_list, "not a uri\r\nfile:///tmp/a.rgb", files({"/tmp/a.rgb"})},
         {uri_list, "file://otherhost/tmp/a.rgb\r\nhttp://x/y", {}},
         {uri_list, "#", {}},
+        // A file manager's Copy ends its list with the C string's NUL.
+        {uri_list, std::string("file:///tmp/a.rgb\0", 18), files({"/tmp/a.rgb"})},
     };
     for (const ContentCase& c : cases)
         EXPECT_EQ(content_from(c.type, c.bytes, "thishost"), c.want)

@@ -3,6 +3,8 @@
 
 #include "platform/app/app_defs.h"
 
+#include <optional>
+
 KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
     switch (keysym) {
     case XKB_KEY_Left:
@@ -58,4 +60,40 @@ KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return {};
     return {std::string(text)};
+}
+
+namespace {
+
+bool latin_letter(xkb_keysym_t keysym) {
+    return (keysym >= XKB_KEY_a && keysym <= XKB_KEY_z) ||
+           (keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z);
+}
+
+// The first layout's unshifted Latin letter on that keycode.
+std::optional<xkb_keysym_t> latin_on(xkb_keymap* keymap, xkb_keycode_t code) {
+    if (keymap == nullptr)
+        return std::nullopt;
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, code);
+    for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
+        const xkb_keysym_t* syms = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, code, layout, 0, &syms);
+        if (count == 1 && latin_letter(syms[0]))
+            return syms[0];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+xkb_keysym_t shortcut_keysym(xkb_keymap* keymap, xkb_keycode_t code, xkb_keysym_t keysym,
+                             xkb_keymap* latin) {
+    // Latin-1 keysyms (letters with accents included) are the layout's own:
+    // an AZERTY A stays A.
+    if (keysym < 0x100)
+        return keysym;
+    if (const std::optional<xkb_keysym_t> found = latin_on(keymap, code))
+        return *found;
+    if (const std::optional<xkb_keysym_t> found = latin_on(latin, code))
+        return *found;
+    return keysym;
 }

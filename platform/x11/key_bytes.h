@@ -17,3 +17,11 @@ struct KeyBytes {
 // With control held a letter key is that letter in lower case (the modifiers
 // say the rest), so that shortcuts read the same with or without Shift.
 KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control = false);
+
+// The keysym a shortcut reads for a key pressed with control: the pressed
+// keysym when it is Latin, else the first Latin letter the same keycode
+// gives in the keymap's other layouts, else in latin (a US keymap, may be
+// null) for a keymap with no Latin layout at all. So Ctrl+C copies on a
+// Russian layout, as elsewhere on the desktop.
+xkb_keysym_t shortcut_keysym(xkb_keymap* keymap, xkb_keycode_t code, xkb_keysym_t keysym,
+                             xkb_keymap* latin);

@@ -96,9 +96,9 @@ void ScreenPicker::abandon() {
         release();
 }
 
-std::optional<rgb_color> ScreenPicker::pixel_at(int16_t x, int16_t y) {
+std::optional<rgb_color> ScreenPicker::pixel_at(xcb_window_t root, int16_t x, int16_t y) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, x, y, 1, 1, ~0u),
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u),
         nullptr);
     if (image == nullptr)
         return std::nullopt;
@@ -130,7 +130,11 @@ bool ScreenPicker::handle_event(const xcb_generic_event_t* event,
             return true;
         ScreenPickResult result;
         if (press.detail == 1) {
-            const std::optional<rgb_color> colour = pixel_at(press.root_x, press.root_y);
+            // The grab is on our screen's root, but the click may be on
+            // another screen of the display: its coordinates are on the root
+            // it happened on.
+            const std::optional<rgb_color> colour =
+                pixel_at(press.root, press.root_x, press.root_y);
             result.status = colour ? B_OK : B_ERROR;
             if (colour)
                 result.colour = *colour;

@@ -42,7 +42,7 @@ public:
 
 private:
     void release();
-    std::optional<rgb_color> pixel_at(int16_t x, int16_t y);
+    std::optional<rgb_color> pixel_at(xcb_window_t root, int16_t x, int16_t y);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;

@@ -5,6 +5,7 @@
 #include "platform/x11/atom_batch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -38,6 +39,11 @@ SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_
 SelectionRequester::~SelectionRequester() = default;
 
 void SelectionRequester::request(SelectionName name, xcb_timestamp_t time) {
+    if (transfer_ && queue_.front().name == name && owner_of(name) != owner_) {
+        queue_.front().time = time;
+        start_front();
+        return;
+    }
     // A key held down repeats its paste faster than a slow owner answers:
     // one waiting request per selection is enough.
     const bool waiting = std::any_of(queue_.begin() + (transfer_ ? 1 : 0), queue_.end(),
@@ -66,6 +72,17 @@ void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) 
         step_done();
 }
 
+xcb_window_t SelectionRequester::owner_of(SelectionName name) const {
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_,
+        xcb_get_selection_owner(connection_,
+                                selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection])),
+        nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner;
+}
+
 void SelectionRequester::ask(xcb_atom_t target) {
     SelectionTransfer::Request request;
     request.selection =
@@ -74,29 +91,47 @@ void SelectionRequester::ask(xcb_atom_t target) {
     request.time = queue_.front().time;
     request.property = atoms_[property];
     request.incr = atoms_[incr];
+    request.until = until_;
     transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
 
 void SelectionRequester::start_next() {
-    if (queue_.empty())
-        return;
+    if (!queue_.empty())
+        start_front();
+}
+
+void SelectionRequester::start_front() {
+    transfer_.reset();
+    owner_ = owner_of(queue_.front().name);
+    until_ = std::chrono::steady_clock::now() + transfer_total_timeout;
+    plan_.clear();
     asked_.reset();
+    gathered_ = {};
+    failure_ = TransferStatus::refused;
     ask(atoms_[targets]);
 }
 
 void SelectionRequester::step_done() {
     SelectionTransfer::Result result = transfer_->take_result();
     transfer_.reset();
-    if (result.status != TransferStatus::received) {
-        deliver(result.status, {});
+    if (asked_) {
+        if (result.status == TransferStatus::received) {
+            TransferContent content = content_from(*asked_, result.bytes, this_host_);
+            for (std::string& text : content.texts)
+                gathered_.texts.push_back(std::move(text));
+            for (std::string& file : content.files)
+                gathered_.files.push_back(std::move(file));
+            if (content.colour)
+                gathered_.colour = content.colour;
+        } else if (failure_ == TransferStatus::refused) {
+            failure_ = result.status;
+        }
+        ask_next_type();
         return;
     }
-    if (asked_) {
-        TransferContent content = content_from(*asked_, result.bytes, this_host_);
-        const TransferStatus status =
-            content.empty() ? TransferStatus::refused : TransferStatus::received;
-        deliver(status, std::move(content));
+    if (result.status != TransferStatus::received) {
+        deliver(result.status, {});
         return;
     }
     // The owner's TARGETS: a list of atoms.
@@ -112,11 +147,30 @@ void SelectionRequester::step_done() {
                 ours.push_back(all_drop_types[i]);
         }
     }
-    asked_ = best_drop_type(ours);
-    if (!asked_) {
-        deliver(TransferStatus::refused, {});
+    // The best colour or text first, then the file list: a paste takes
+    // both, as a drop of them would be taken.
+    const auto files = std::find(ours.begin(), ours.end(), DropType::uri_list);
+    const bool has_files = files != ours.end();
+    if (has_files)
+        ours.erase(files);
+    if (const std::optional<DropType> best = best_drop_type(ours))
+        plan_.push_back(*best);
+    if (has_files)
+        plan_.push_back(DropType::uri_list);
+    ask_next_type();
+}
+
+void SelectionRequester::ask_next_type() {
+    if (plan_.empty() || std::chrono::steady_clock::now() >= until_) {
+        TransferContent content = std::move(gathered_);
+        gathered_ = {};
+        const TransferStatus status = content.empty() ? failure_ : TransferStatus::received;
+        deliver(status,
+                status == TransferStatus::received ? std::move(content) : TransferContent{});
         return;
     }
+    asked_ = plan_.front();
+    plan_.erase(plan_.begin());
     ask(atoms_[atom_count + static_cast<std::size_t>(*asked_)]);
 }
 
@@ -124,6 +178,7 @@ void SelectionRequester::deliver(TransferStatus status, TransferContent content)
     const SelectionName name = queue_.front().name;
     queue_.erase(queue_.begin());
     asked_.reset();
+    plan_.clear();
     start_next();
     if (on_result_)
         on_result_(SelectionResult{name, status, std::move(content)});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/selection_transfer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,7 +77,9 @@ bool ended_by_deadline(const std::unique_ptr<SelectionTransfer>& transfer,
 SelectionTransfer::SelectionTransfer(xcb_connection_t* connection, xcb_window_t root,
                                      const Request& request,
                                      std::chrono::steady_clock::time_point now)
-    : connection_(connection), request_(request), deadline_(now + transfer_step_timeout) {
+    : connection_(connection), request_(request),
+      until_(request.until.value_or(now + transfer_total_timeout)) {
+    next_step(now);
     window_ = xcb_generate_id(connection_);
     const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -148,7 +151,7 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
             finish(TransferStatus::too_large);
             return;
         }
-        deadline_ = now + transfer_step_timeout;
+        next_step(now);
         xcb_flush(connection_);
         return;
     }
@@ -160,7 +163,12 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
 
 void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
     PropertyValue value = take_property(connection_, window_, request_.property);
-    if (!value.ok)
+    // A notice may outlive what it announced: an owner that writes a chunk
+    // as Replace then Append sends two, and the first read took both parts
+    // and deleted the property. Only a property that exists, read with no
+    // bytes in it, ends the transfer; a property that is not there is no
+    // chunk at all.
+    if (!value.ok || value.type == XCB_ATOM_NONE)
         return;
     if (value.over_limit) {
         finish(TransferStatus::too_large);
@@ -172,7 +180,7 @@ void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
     }
     switch (incr_->add(value.bytes)) {
     case IncrAssembly::Step::more:
-        deadline_ = now + transfer_step_timeout;
+        next_step(now);
         xcb_flush(connection_);
         return;
     case IncrAssembly::Step::done:
@@ -183,6 +191,10 @@ void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
         finish(TransferStatus::too_large);
         return;
     }
+}
+
+void SelectionTransfer::next_step(std::chrono::steady_clock::time_point now) {
+    deadline_ = std::min(now + transfer_step_timeout, until_);
 }
 
 void SelectionTransfer::finish(TransferStatus status) {

@@ -24,8 +24,11 @@ enum class TransferStatus {
     timed_out, // the owner did not answer in time, or went away
 };
 
-// How long an owner may take for each step (the reply, every INCR chunk).
+// How long an owner may take for each step (the reply, every INCR chunk),
+// and for the whole of a transfer: an owner that keeps every step in time
+// but dribbles its data a byte at a time must not hold it for ever.
 inline constexpr std::chrono::milliseconds transfer_step_timeout{700};
+inline constexpr std::chrono::milliseconds transfer_total_timeout{3000};
 
 // A short phrase for console lines, e.g. "the source did not answer".
 [[nodiscard]] const char* transfer_status_text(TransferStatus status);
@@ -54,6 +57,9 @@ public:
         xcb_timestamp_t time = XCB_CURRENT_TIME;
         xcb_atom_t property = XCB_ATOM_NONE; // where the owner is to put the reply
         xcb_atom_t incr = XCB_ATOM_NONE;     // the interned "INCR"
+        // When the transfer must be over, whatever its steps: by default
+        // transfer_total_timeout after it starts.
+        std::optional<std::chrono::steady_clock::time_point> until;
     };
 
     // Creates the transfer's window and sends the ConvertSelection at once.
@@ -81,6 +87,9 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     Request request_;
+    void next_step(std::chrono::steady_clock::time_point now);
+
+    std::chrono::steady_clock::time_point until_;
     std::chrono::steady_clock::time_point deadline_;
     std::optional<IncrAssembly> incr_; // set once the owner has announced INCR
     bool finished_ = false;

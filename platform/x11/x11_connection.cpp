@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 
 namespace {
@@ -73,6 +74,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
     }
 
     // Every question at once; the answers come back in one round trip.
+    xcb_prefetch_extension_data(connection, &xcb_shm_id);
+    xcb_prefetch_extension_data(connection, &xcb_randr_id); // for the window's placement
     X11Atoms& atoms = opened->atoms_;
     const std::pair<xcb_atom_t*, std::string_view> names[] = {
         {&atoms.wm_protocols, "WM_PROTOCOLS"},
@@ -85,6 +88,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         {&atoms.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
         {&atoms.net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL"},
         {&atoms.net_active_window, "_NET_ACTIVE_WINDOW"},
+        {&atoms.net_wm_state, "_NET_WM_STATE"},
+        {&atoms.net_wm_state_fullscreen, "_NET_WM_STATE_FULLSCREEN"},
         {&atoms.net_supporting_wm_check, "_NET_SUPPORTING_WM_CHECK"},
         {&atoms.motif_wm_hints, "_MOTIF_WM_HINTS"},
         {&atoms.utf8_string, "UTF8_STRING"},
@@ -95,7 +100,14 @@ std::unique_ptr<X11Connection> X11Connection::open() {
             xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()));
     const xcb_get_property_cookie_t resources = xcb_get_property(
         connection, 0, opened->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
-    const xcb_shm_query_version_cookie_t shm = xcb_shm_query_version(connection);
+    // Asking a server that lacks MIT-SHM (untrusted ssh -X clients see none)
+    // would close the connection: frames then go by PutImage.
+    const xcb_query_extension_reply_t* shm_extension =
+        xcb_get_extension_data(connection, &xcb_shm_id);
+    const bool shm_present = shm_extension != nullptr && shm_extension->present != 0;
+    xcb_shm_query_version_cookie_t shm{};
+    if (shm_present)
+        shm = xcb_shm_query_version(connection);
 
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         if (xcb_intern_atom_reply_t* reply =
@@ -112,10 +124,12 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         std::free(reply);
     }
     opened->scale_ = display_scale(dpi, std::getenv("GDK_SCALE"));
-    if (xcb_shm_query_version_reply_t* reply =
-            xcb_shm_query_version_reply(connection, shm, nullptr)) {
-        opened->has_shm_ = true;
-        std::free(reply);
+    if (shm_present) {
+        if (xcb_shm_query_version_reply_t* reply =
+                xcb_shm_query_version_reply(connection, shm, nullptr)) {
+            opened->has_shm_ = true;
+            std::free(reply);
+        }
     }
     if (opened->broken()) {
         print_open_failure();

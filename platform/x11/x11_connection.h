@@ -19,6 +19,8 @@ struct X11Atoms {
     xcb_atom_t net_wm_window_type = XCB_NONE;
     xcb_atom_t net_wm_window_type_normal = XCB_NONE;
     xcb_atom_t net_active_window = XCB_NONE;
+    xcb_atom_t net_wm_state = XCB_NONE;
+    xcb_atom_t net_wm_state_fullscreen = XCB_NONE;
     xcb_atom_t net_supporting_wm_check = XCB_NONE;
     xcb_atom_t motif_wm_hints = XCB_NONE;
     xcb_atom_t utf8_string = XCB_NONE;

@@ -7,6 +7,7 @@
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
 #include "platform/x11/window_icon.h"
+#include "platform/x11/window_placement.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <optional>
 #include <poll.h>
+#include <xcb/randr.h>
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
     return std::make_unique<X11Display>();
@@ -319,6 +321,38 @@ SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<Disp
     return id;
 }
 
+// The monitors' areas on the root window (RandR), or the root's own area
+// on a server without RandR 1.5.
+std::vector<ScreenArea> X11Display::monitors() const {
+    xcb_connection_t* c = connection_->get();
+    std::vector<ScreenArea> areas;
+    // Asked about at connect, so this does not wait.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (randr != nullptr && randr->present != 0) {
+        // Both in one round trip: the server takes our version before the
+        // monitors, and a server older than 1.5 answers the second with an
+        // error, which leaves the root's area.
+        const xcb_randr_query_version_cookie_t version = xcb_randr_query_version(c, 1, 5);
+        const xcb_randr_get_monitors_cookie_t listed =
+            xcb_randr_get_monitors(c, connection_->root(), 1);
+        std::free(xcb_randr_query_version_reply(c, version, nullptr));
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_randr_get_monitors_reply_t* reply =
+                xcb_randr_get_monitors_reply(c, listed, &error)) {
+            for (xcb_randr_monitor_info_iterator_t it =
+                     xcb_randr_get_monitors_monitors_iterator(reply);
+                 it.rem > 0; xcb_randr_monitor_info_next(&it))
+                areas.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
+            std::free(reply);
+        }
+        std::free(error);
+    }
+    if (areas.empty())
+        areas.push_back(
+            {0, 0, connection_->screen().width_in_pixels, connection_->screen().height_in_pixels});
+    return areas;
+}
+
 void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
                                const std::weak_ptr<DisplayClient>& client) {
     X11WindowSpec params;
@@ -326,6 +360,16 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     params.y = rounded(layout.position.y);
     params.width = layout.width;
     params.height = layout.height;
+    // A remembered place on no monitor of this screen would leave the window
+    // out of sight: it opens at the nearest place that shows it whole.
+    bool placed = false;
+    if (!layout.popup) {
+        const ScreenArea where =
+            place_window({params.x, params.y, params.width, params.height}, monitors());
+        placed = where.x != params.x || where.y != params.y;
+        params.x = where.x;
+        params.y = where.y;
+    }
     params.title = layout.title;
     params.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
     params.resizable = layout.resizable;
@@ -333,11 +377,17 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     Surface& surface = surfaces_[id];
     surface.client = client;
     surface.popup = layout.popup;
+    surface.resizable = layout.resizable;
     surface.window =
         layout.popup ? create_popup(*connection_, params) : create_top_level(*connection_, params);
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+    if (placed) {
+        BMessage moved(B_WINDOW_MOVED);
+        moved.AddPoint("where", surface.position);
+        deliver(surface, std::move(moved));
+    }
     if (close_pending_) {
         close_pending_ = false;
         deliver(surface, BMessage(B_QUIT_REQUESTED));
@@ -528,6 +578,39 @@ BPoint X11Display::root_position(xcb_window_t window) {
     return where;
 }
 
+// A fixed-size window has no use for fullscreen; a window manager that
+// offers it anyway is asked to take it back. Until it does, the window's
+// place is the manager's, not the user's.
+void X11Display::read_wm_state(Surface& surface) {
+    xcb_connection_t* c = connection_->get();
+    const X11Atoms& atoms = connection_->atoms();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, surface.window, atoms.net_wm_state, XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool fullscreen = false;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        fullscreen =
+            std::find(states, states + count, atoms.net_wm_state_fullscreen) != states + count;
+    }
+    std::free(reply);
+    if (fullscreen && !surface.fullscreen) {
+        xcb_client_message_event_t remove{};
+        remove.response_type = XCB_CLIENT_MESSAGE;
+        remove.format = 32;
+        remove.window = surface.window;
+        remove.type = atoms.net_wm_state;
+        remove.data.data32[0] = 0; // _NET_WM_STATE_REMOVE
+        remove.data.data32[1] = atoms.net_wm_state_fullscreen;
+        remove.data.data32[3] = 1; // a normal application
+        xcb_send_event(c, 0, connection_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&remove));
+    }
+    surface.fullscreen = fullscreen;
+}
+
 void X11Display::window_moved(Surface& surface, BPoint where) {
     if (!std::isfinite(where.x) || !std::isfinite(where.y) || where == surface.position)
         return;
@@ -562,7 +645,6 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         return;
     if (selection_requester_ && selection_requester_->handle_event(event))
         return;
-    const bool synthetic = (event->response_type & 0x80) != 0;
     switch (event->response_type & 0x7f) {
     case XCB_EXPOSE: {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -575,10 +657,25 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         Surface* surface = surface_of(configure.window);
         if (surface == nullptr)
             return;
-        // A window manager's own notice gives root coordinates; the server's
-        // are relative to the parent, which may be the manager's frame.
-        window_moved(*surface, synthetic ? BPoint(configure.x, configure.y)
-                                         : root_position(configure.window));
+        // The server's notice is relative to the parent, which may be a
+        // window manager's frame; a synthetic one may come from any client
+        // (one at -32768 would be stored and open every later start off
+        // screen). Either way the server says where the window really is.
+        if (!surface->resizable && !surface->popup)
+            read_wm_state(*surface);
+        if (!surface->fullscreen)
+            window_moved(*surface, root_position(configure.window));
+        return;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        Surface* surface = surface_of(notify.window);
+        if (surface != nullptr && notify.atom == connection_->atoms().net_wm_state &&
+            !surface->resizable && !surface->popup) {
+            read_wm_state(*surface);
+            if (!surface->fullscreen)
+                window_moved(*surface, root_position(notify.window));
+        }
         return;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -820,6 +917,7 @@ void X11Display::clipboard_read(const SelectionResult& result) {
             content.text += (content.text.empty() ? "" : "\n") + part;
         if (result.content.colour)
             content.colour = eight_bit(*result.content.colour);
+        content.files = result.content.files;
     }
     for (auto& done : reads)
         done(content);

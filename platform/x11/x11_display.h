@@ -13,6 +13,7 @@
 
 #include "platform/app/display_backend.h"
 #include "platform/x11/wake_pipe.h"
+#include "platform/x11/window_placement.h"
 
 #include <chrono>
 #include <deque>
@@ -78,6 +79,10 @@ private:
         bool grabbed = false; // the popup holds them
         bool focused = false;
         bool destroyed = false; // by another client
+        bool resizable = false;
+        // A window manager made the window fullscreen: its place then is
+        // not the user's, and is not stored.
+        bool fullscreen = false;
     };
 
     void start() const;
@@ -87,6 +92,7 @@ private:
     void wait_for_work();
     void create_window(SurfaceId id, const SurfaceSpec& layout,
                        const std::weak_ptr<DisplayClient>& client);
+    std::vector<ScreenArea> monitors() const;
     void after_first_frame();
     bool frames_settled() const;
     void wait_deadline(std::optional<std::chrono::steady_clock::time_point>* deadline) const;
@@ -94,6 +100,7 @@ private:
     void drop_arrived(SurfaceId id, const XdndDrop& drop);
     void handle_client_message(Surface& surface, const xcb_client_message_event_t& message);
     void window_moved(Surface& surface, BPoint where);
+    void read_wm_state(Surface& surface);
     BPoint root_position(xcb_window_t window);
     Surface* surface_of(xcb_window_t window);
     void deliver(Surface& surface, BMessage message);

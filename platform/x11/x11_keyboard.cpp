@@ -19,6 +19,8 @@
 
 X11Keyboard::~X11Keyboard() {
     release_keymap();
+    if (latin_ != nullptr)
+        xkb_keymap_unref(latin_);
     if (context_ != nullptr)
         xkb_context_unref(context_);
 }
@@ -30,6 +32,18 @@ void X11Keyboard::release_keymap() {
         xkb_keymap_unref(keymap_);
     state_ = nullptr;
     keymap_ = nullptr;
+}
+
+// Compiled at the first shortcut pressed on a layout that is not Latin,
+// from the keyboard data xkbcommon reads itself.
+xkb_keymap* X11Keyboard::latin_keymap() {
+    if (latin_tried_ || context_ == nullptr)
+        return latin_;
+    latin_tried_ = true;
+    xkb_rule_names names{};
+    names.layout = "us";
+    latin_ = xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    return latin_;
 }
 
 void X11Keyboard::load() {
@@ -81,11 +95,15 @@ std::optional<BMessage> X11Keyboard::key_press(const xcb_key_press_event_t& pres
     const xkb_layout_index_t group = (press.state >> 13) & 0x3;
     xkb_state_update_mask(state_, mods, 0, 0, 0, 0, group);
     const xkb_keycode_t code = press.detail;
-    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state_, code);
+    xkb_keysym_t keysym = xkb_state_key_get_one_sym(state_, code);
     char text[16] = {};
     xkb_state_key_get_utf8(state_, code, text, sizeof text);
     const bool control =
         xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    // Function, keypad and modifier keysyms are the same on every layout.
+    const bool function_key = keysym >= 0xfd00 && keysym <= 0xffff;
+    if (control && keysym >= 0x100 && !function_key)
+        keysym = shortcut_keysym(keymap_, code, keysym, latin_keymap());
     const KeyBytes key = key_bytes(keysym, text, control);
     if (key.bytes.empty())
         return std::nullopt;

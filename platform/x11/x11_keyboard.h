@@ -28,6 +28,7 @@ public:
 
 private:
     void release_keymap();
+    xkb_keymap* latin_keymap();
 
     xcb_connection_t* connection_;
     bool tried_ = false;
@@ -36,4 +37,6 @@ private:
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
+    xkb_keymap* latin_ = nullptr; // a US keymap, for shortcuts on layouts with no Latin one
+    bool latin_tried_ = false;
 };

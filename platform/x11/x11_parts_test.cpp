@@ -7,6 +7,7 @@
 #include "platform/x11/key_bytes.h"
 #include "platform/x11/wake_pipe.h"
 #include "platform/x11/window_icon.h"
+#include "platform/x11/window_placement.h"
 #include "platform/x11/x11_window.h"
 
 #include <csignal>
@@ -93,6 +94,76 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         const KeyBytes key = key_bytes(c.keysym, c.text, c.control);
         EXPECT_EQ(key.bytes, c.bytes) << std::hex << c.keysym;
         EXPECT_EQ(key.forces_shift, c.shift) << std::hex << c.keysym;
+    }
+}
+
+// Keymaps compiled from the system's keyboard data, as the server would hold
+// them; evdev keycodes (54 is the C key, 24 the Q key, 36 Return).
+TEST(ShortcutKeysym, ALetterKeyReadsAsItsLatinLetterOnEveryLayout) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    ASSERT_NE(context, nullptr);
+    const auto compile = [context](const char* layout) {
+        xkb_rule_names names{};
+        names.layout = layout;
+        return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    };
+    xkb_keymap* us_ru = compile("us,ru");
+    xkb_keymap* ru = compile("ru");
+    xkb_keymap* fr = compile("fr");
+    xkb_keymap* us = compile("us");
+    ASSERT_TRUE(us_ru && ru && fr && us) << "no keyboard data";
+    const struct {
+        xkb_keymap* keymap;
+        xkb_keycode_t code;
+        xkb_keysym_t pressed;
+        xkb_keymap* latin;
+        xkb_keysym_t reads;
+    } cases[] = {
+        {us_ru, 54, XKB_KEY_Cyrillic_es, nullptr, XKB_KEY_c}, // the us group's letter
+        {us_ru, 54, XKB_KEY_Cyrillic_ES, us, XKB_KEY_c},      // with Shift too
+        {ru, 54, XKB_KEY_Cyrillic_es, us, XKB_KEY_c},         // no Latin group: the US keymap's
+        {ru, 54, XKB_KEY_Cyrillic_es, nullptr, XKB_KEY_Cyrillic_es},
+        {fr, 24, XKB_KEY_a, us, XKB_KEY_a}, // a Latin layout's own letter, not the US Q
+        {us, 54, XKB_KEY_c, us, XKB_KEY_c},
+        {ru, 36, XKB_KEY_Return, us, XKB_KEY_Return},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortcut_keysym(c.keymap, c.code, c.pressed, c.latin), c.reads)
+            << std::hex << c.pressed << " on " << c.code;
+    for (xkb_keymap* keymap : {us_ru, ru, fr, us})
+        xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+}
+
+TEST(WindowPlacement, APlaceOutOfSightMovesToTheNearestMonitorAndAnyOtherIsKept) {
+    const std::vector<ScreenArea> one = {{0, 0, 1280, 800}};
+    // Side by side, the right one lower and smaller.
+    const std::vector<ScreenArea> two = {{0, 0, 1280, 800}, {1280, 200, 1024, 600}};
+    const struct {
+        const char* what;
+        ScreenArea wanted;
+        std::vector<ScreenArea> monitors;
+        int x, y;
+    } cases[] = {
+        {"on screen", {30, 50, 280, 138}, one, 30, 50},
+        {"partly off the top left", {-50, -20, 280, 138}, one, -50, -20},
+        {"48 by 24 showing", {1232, 776, 280, 138}, one, 1232, 776},
+        {"47 wide showing", {1233, 776, 280, 138}, one, 1000, 662},
+        {"23 high showing", {1232, 777, 280, 138}, one, 1000, 662},
+        {"far below and right", {2400, 1500, 280, 138}, one, 1000, 662},
+        {"far above", {300, -5000, 280, 138}, one, 300, 0},
+        {"far off left", {-10000000, 400, 280, 138}, one, 0, 400},
+        {"on the second monitor", {2000, 300, 280, 138}, two, 2000, 300},
+        {"in the gap above the second", {2000, 0, 280, 138}, two, 2000, 200},
+        {"right of the second", {4000, 1000, 280, 138}, two, 2024, 662},
+        {"larger than the monitor", {5000, 5000, 2000, 1000}, one, 0, 0},
+        {"no monitors known", {2400, 1500, 280, 138}, {}, 2400, 1500},
+    };
+    for (const auto& c : cases) {
+        const ScreenArea placed = place_window(c.wanted, c.monitors);
+        EXPECT_EQ(placed.x, c.x) << c.what;
+        EXPECT_EQ(placed.y, c.y) << c.what;
+        EXPECT_EQ(placed.width, c.wanted.width) << c.what;
     }
 }
 

@@ -170,7 +170,10 @@ class Drops(ProbeCase):
                                      "file /tmp/empty-host.rgb", "end"])
 
     def test_transfers_over_one_mib_are_refused_cleanly(self):
-        for chunking in (["--chunk", "65536"], ["--chunk", str(16 * MIB)]):
+        # --split-chunks: each chunk a Replace and an Append, two notices for one chunk.
+        for chunking in (["--chunk", "65536"], ["--chunk", str(16 * MIB)],
+                         ["--chunk", "60000", "--split-chunks", "--chunk-delay", "0.05",
+                          "--announce", "0"]):
             with self.subTest(chunking=chunking):
                 rc, lines = self.source("--types", "UTF8_STRING", "--data", "x",
                                         "--repeat", str(MIB + 1), *chunking)
@@ -178,6 +181,9 @@ class Drops(ProbeCase):
                 self.assertEqual(self.probe.block(), ["drop refused: more than 1 MiB of data"])
         _, block = self.drop("--types", "UTF8_STRING", "--data", "x", "--repeat", str(MIB))
         self.assertEqual(block[1], f"text {MIB} " + "x" * 40)
+        _, block = self.drop("--types", "UTF8_STRING", "--data", "x", "--repeat", "200000",
+                              "--chunk", "20000", "--split-chunks", "--chunk-delay", "0.05")
+        self.assertEqual(block[1], "text 200000 " + "x" * 40)
 
     def test_vanished_and_silent_sources_leave_the_target_working(self):
         for args in (["--vanish"], ["--repeat", "300000", "--vanish-after-chunks", "2"]):

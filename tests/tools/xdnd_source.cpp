@@ -5,12 +5,20 @@
 //
 //   xdnd_source --window WID [--at X,Y] [--types T1,T2,...] [--data TEXT]
 //               [--data-file PATH] [--repeat N] [--colour R,G,B,A]
-//               [--chunk BYTES] [--vanish] [--vanish-after-chunks N]
+//               [--chunk BYTES] [--split-chunks] [--chunk-delay SECONDS]
+//               [--data-for TYPE=TEXT] [--announce BYTES] [--vanish]
+//               [--vanish-after-chunks N]
 //               [--never-answer] [--version V] [--timeout SECONDS]
 //   xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]
 //   xdnd_source --stall-request NAME,TYPE[,SECONDS]
 //   xdnd_source --silent-target X,Y [--timeout SECONDS]
 //
+// --split-chunks writes every INCR chunk as a Replace of its first half
+// followed by an Append of the rest (two notices for one chunk, as ICCCM
+// allows); --chunk-delay waits that long before each chunk (an owner that
+// dribbles). --data-for serves TEXT for TYPE instead of --data. --announce
+// gives INCR's size as that (a lower bound, so 0 is legal) instead of the
+// real one.
 // --own-selection serves the selection NAME (e.g. CLIPBOARD) the way the
 // drag serves XdndSelection, for --timeout seconds, instead of dragging.
 // --stall-request asks NAME for TYPE, prints "reply PROPERTY-TYPE" and exits
@@ -54,6 +62,10 @@ struct Options {
     std::string data;
     std::uint16_t colour[4] = {0xFFFF, 0xAAAA, 0x3333, 0xFFFF};
     std::size_t chunk = 64 * 1024;
+    bool split_chunks = false;
+    double chunk_delay = 0;
+    long announce = -1;
+    std::vector<std::pair<std::string, std::string>> data_for;
     bool vanish = false;
     long vanish_after_chunks = -1;
     bool never_answer = false;
@@ -69,7 +81,9 @@ struct Options {
 constexpr const char* synopsis =
     "usage: xdnd_source --window WID [--at X,Y] [--types T1,T2,...] [--data TEXT]\n"
     "                   [--data-file PATH] [--repeat N] [--colour R,G,B,A]\n"
-    "                   [--chunk BYTES] [--vanish] [--vanish-after-chunks N]\n"
+    "                   [--chunk BYTES] [--split-chunks] [--chunk-delay SECONDS]\n"
+    "                   [--data-for TYPE=TEXT] [--announce BYTES] [--vanish]\n"
+    "                   [--vanish-after-chunks N]\n"
     "                   [--never-answer] [--version V] [--timeout SECONDS]\n"
     "       xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]\n"
     "       xdnd_source --stall-request NAME,TYPE[,SECONDS]\n"
@@ -136,6 +150,18 @@ Options parse(int argc, char** argv) {
                 o.colour[k] = static_cast<std::uint16_t>(std::strtoul(c[k].c_str(), nullptr, 0));
         } else if (arg == "--chunk") {
             o.chunk = std::strtoul(value().c_str(), nullptr, 0);
+        } else if (arg == "--split-chunks") {
+            o.split_chunks = true;
+        } else if (arg == "--chunk-delay") {
+            o.chunk_delay = std::atof(value().c_str());
+        } else if (arg == "--announce") {
+            o.announce = std::atol(value().c_str());
+        } else if (arg == "--data-for") {
+            const std::string pair = value();
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                usage("--data-for TYPE=TEXT");
+            o.data_for.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         } else if (arg == "--vanish") {
             o.vanish = true;
         } else if (arg == "--vanish-after-chunks") {
@@ -385,13 +411,19 @@ private:
             return;
         const bool offered = std::find(types_.begin(), types_.end(), r.target) != types_.end();
         xcb_atom_t property = offered ? r.property : xcb_atom_t{XCB_ATOM_NONE};
+        const auto own = std::find_if(
+            o_.data_for.begin(), o_.data_for.end(),
+            [&](const std::pair<std::string, std::string>& d) { return d.first == type; });
+        const std::string& data = own != o_.data_for.end() ? own->second : o_.data;
         if (offered && type == "application/x-color") {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
                                 r.target, 16, 4, o_.colour);
-        } else if (offered && o_.data.size() > o_.chunk) {
+        } else if (offered && data.size() > o_.chunk) {
+            serving_ = data;
             const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(connection_, r.requestor, XCB_CW_EVENT_MASK, &mask);
-            const auto size = static_cast<std::uint32_t>(o_.data.size());
+            const auto size = static_cast<std::uint32_t>(
+                o_.announce >= 0 ? static_cast<std::size_t>(o_.announce) : data.size());
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
                                 atom("INCR"), 32, 1, &size);
             incr_ = true;
@@ -402,8 +434,7 @@ private:
             chunks_ = 0;
         } else if (offered) {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
-                                r.target, 8, static_cast<std::uint32_t>(o_.data.size()),
-                                o_.data.data());
+                                r.target, 8, static_cast<std::uint32_t>(data.size()), data.data());
         }
         send_selection_notify(connection_, r, property);
     }
@@ -413,9 +444,17 @@ private:
             std::printf("vanished after %ld chunks\n", chunks_);
             std::exit(0);
         }
-        const std::size_t n = std::min(o_.chunk, o_.data.size() - sent_);
+        if (o_.chunk_delay > 0)
+            poll(nullptr, 0, static_cast<int>(o_.chunk_delay * 1000));
+        const std::size_t n = std::min(o_.chunk, serving_.size() - sent_);
+        const std::size_t first = o_.split_chunks && n > 1 ? n / 2 : n;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, incr_requestor_, incr_property_,
-                            incr_type_, 8, static_cast<std::uint32_t>(n), o_.data.data() + sent_);
+                            incr_type_, 8, static_cast<std::uint32_t>(first),
+                            serving_.data() + sent_);
+        if (first < n)
+            xcb_change_property(connection_, XCB_PROP_MODE_APPEND, incr_requestor_, incr_property_,
+                                incr_type_, 8, static_cast<std::uint32_t>(n - first),
+                                serving_.data() + sent_ + first);
         sent_ += n;
         ++chunks_;
         if (n == 0)
@@ -464,6 +503,7 @@ private:
     xcb_window_t incr_requestor_ = XCB_WINDOW_NONE;
     xcb_atom_t incr_property_ = XCB_ATOM_NONE;
     xcb_atom_t incr_type_ = XCB_ATOM_NONE;
+    std::string serving_; // what the INCR transfer under way sends
     std::size_t sent_ = 0;
     long chunks_ = 0;
 };

@@ -181,15 +181,17 @@ class Session:
     keep: leave the session's directory (screenshots, HOME) behind for inspection.
     hideable: the server listens on its socket file only (no abstract socket), so that
     unreachable() can take it out of reach of new clients.
+    server_args: more Xvfb arguments, e.g. ["-extension", "MIT-SHM"] or a second screen.
     """
 
     def __init__(self, dbus=True, screen="1280x800x24", keep=False, start_timeout=10.0,
-                 window_manager=None, hideable=False):
+                 window_manager=None, hideable=False, server_args=()):
         self._owned = []  # Popen objects, in start order
         self.keep = keep
         self.hideable = hideable
         self.dir = tempfile.mkdtemp(prefix="swatchwell-e2e-")
         self.window_manager = window_manager
+        self.server_args = list(server_args)
         try:
             self.env = self._private_env()
             self._start_xvfb(screen, start_timeout)
@@ -240,7 +242,7 @@ class Session:
         read_fd, write_fd = os.pipe()
         try:
             argv = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
-                    "-nolisten", "tcp", "-noreset"]
+                    "-nolisten", "tcp", "-noreset", *self.server_args]
             if self.hideable:
                 # Without its abstract socket the server cannot tell that a display
                 # number is taken by a server elsewhere on the machine: pick a free one.
