@@ -14,9 +14,19 @@ all: build
 deps:
 	@scripts/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
+# The project's own builds make every warning an error. Building installs
+# nothing: `make deps` (or make test and make run) does.
+define build_main
+cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DSWATCHWELL_WERROR=ON $(CMAKE_ARGS)
+cmake --build $(BUILD) -j $(JOBS)
+endef
+
+build:
+	$(build_main)
+
+# Every test must run: a skip (a program a test needs is missing) fails.
+CTEST = python3 scripts/ctest_no_skips.py
 
 # Only the run packages are installed here: the tests are configured only
 # when GoogleTest is already at hand.
@@ -29,23 +39,26 @@ run:
 
 test: test-main test-asan test-tsan
 
-test-main: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-main: deps
+	$(build_main)
+	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers over every unit test; the
 # end-to-end tests drive real X programs and stay in the main pass.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSWATCHWELL_SANITIZE=address,undefined
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSWATCHWELL_WERROR=ON \
+	  -DSWATCHWELL_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	  $(CTEST) --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
 
 # Thread sanitizer over the tests that run more than one thread.
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSWATCHWELL_SANITIZE=thread
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSWATCHWELL_WERROR=ON \
+	  -DSWATCHWELL_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
-	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
+	  $(CTEST) --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
 # In-process benchmarks, then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program

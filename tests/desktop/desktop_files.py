@@ -20,6 +20,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lib"))
+from needs import run_unittests  # noqa: E402
 from pixbuf_loaders import write_loader_list  # noqa: E402
 
 BUILD = None
@@ -307,4 +308,4 @@ if __name__ == "__main__":
     if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
         sys.exit(f"usage: {sys.argv[0]} BUILD_DIR [unittest options]")
     BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    sys.exit(run_unittests([sys.argv[0]] + sys.argv[2:]))
