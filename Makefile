@@ -62,18 +62,26 @@ test-tsan: deps
 
 # In-process benchmarks, then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
-# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb.
+# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
+# and beside itself built without the hardening and with the C++ runtime
+# linked dynamically: the ratios to those are what each costs at start-up.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
+BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
+	@set -e; for v in $(BENCH_VARIANTS); do \
+	  cmake -S . -B $(BENCH_BUILD)-$${v%%:*} -DCMAKE_BUILD_TYPE=Release $${v#*:} $(CMAKE_ARGS) >/dev/null; \
+	  cmake --build $(BENCH_BUILD)-$${v%%:*} -j $(JOBS) --target swatchwell >/dev/null; \
+	done
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
-	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel \
+	  $(foreach v,$(BENCH_VARIANTS),swatchwell-$(firstword $(subst :, ,$(v)))=$(BENCH_BUILD)-$(firstword $(subst :, ,$(v)))/app/swatchwell)
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).
@@ -96,4 +104,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(BENCH_BUILD)-*
