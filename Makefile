@@ -14,9 +14,19 @@ all: build
 deps:
 	@scripts/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
+# The project's own builds make every warning an error. Building installs
+# nothing: `make deps` (or make test and make run) does.
+define build_main
+cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DSWATCHWELL_WERROR=ON $(CMAKE_ARGS)
+cmake --build $(BUILD) -j $(JOBS)
+endef
+
+build:
+	$(build_main)
+
+# Every test must run: a skip (a program a test needs is missing) fails.
+CTEST = python3 scripts/ctest_no_skips.py
 
 # Only the run packages are installed here: the tests are configured only
 # when GoogleTest is already at hand.
@@ -29,38 +39,49 @@ run:
 
 test: test-main test-asan test-tsan
 
-test-main: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-main: deps
+	$(build_main)
+	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers over every unit test; the
 # end-to-end tests drive real X programs and stay in the main pass.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSWATCHWELL_SANITIZE=address,undefined
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSWATCHWELL_WERROR=ON \
+	  -DSWATCHWELL_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	  $(CTEST) --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
 
 # Thread sanitizer over the tests that run more than one thread.
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSWATCHWELL_SANITIZE=thread
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSWATCHWELL_WERROR=ON \
+	  -DSWATCHWELL_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
-	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
+	  $(CTEST) --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
 # In-process benchmarks, then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
-# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb.
+# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
+# and beside itself built without the hardening and with the C++ runtime
+# linked dynamically: the ratios to those are what each costs at start-up.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
+BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
+	@set -e; for v in $(BENCH_VARIANTS); do \
+	  cmake -S . -B $(BENCH_BUILD)-$${v%%:*} -DCMAKE_BUILD_TYPE=Release $${v#*:} $(CMAKE_ARGS) >/dev/null; \
+	  cmake --build $(BENCH_BUILD)-$${v%%:*} -j $(JOBS) --target swatchwell >/dev/null; \
+	done
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
-	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel \
+	  $(foreach v,$(BENCH_VARIANTS),swatchwell-$(firstword $(subst :, ,$(v)))=$(BENCH_BUILD)-$(firstword $(subst :, ,$(v)))/app/swatchwell)
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).
@@ -83,4 +104,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(BENCH_BUILD)-*

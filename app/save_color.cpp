@@ -10,5 +10,5 @@
 void HuemarWindow::SaveColor() {
     save_colour_file(currentColor, tBut->Value() == B_CONTROL_ON, tBut->IsEnabled(),
                      hBut->Value() == B_CONTROL_ON, dBut->Value() == B_CONTROL_ON,
-                     save_directory(path2app));
+                     save_directory(path2app, installed_copy(path2app)));
 }

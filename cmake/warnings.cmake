@@ -1,9 +1,15 @@
 # SPDX-License-Identifier: MIT
-# Warnings are errors for the project's own targets only; third-party code
-# (GoogleTest, system headers) is left alone.
+# Warnings for the project's own targets only; third-party code (GoogleTest,
+# system headers) is left alone. They are errors where the project's own
+# make targets and CI ask for it: a distribution's compiler and flags may
+# warn about what ours does not.
+option(SWATCHWELL_WERROR "Treat warnings in the project's own code as errors" OFF)
 function(swatchwell_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                             -Wno-sign-conversion -Werror)
+                                             -Wno-sign-conversion)
+    if(SWATCHWELL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     # g++ 12 at -O3 reports string concatenations inside libstdc++ as
     # overlapping copies (a known false positive of -Wrestrict).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -29,14 +35,28 @@ function(swatchwell_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     swatchwell_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    # Our main: a binary in which a test skipped exits 77, a skip for CTest.
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest swatchwell_gtest_main)
     swatchwell_use_display(${name} swatchwell_platform_headless)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
+endfunction()
+
+# A test that drives other programs: when one of NEEDS (a name on PATH or an
+# absolute path) is not installed, it is reported as skipped with their
+# names instead of failing, and so is a script whose own tests skip.
+# `make test` counts every skip as a failure.
+set(SWATCHWELL_X_TEST_PROGRAMS Xvfb xdotool xwininfo xprop import convert dbus-daemon)
+function(swatchwell_program_test name)
+    cmake_parse_arguments(T "" "" "NEEDS;COMMAND" ${ARGN})
+    add_test(NAME ${name}
+             COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/e2e/lib/needs.py ${T_NEEDS}
+                     -- ${T_COMMAND})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

@@ -8,11 +8,14 @@ run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb
           libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
           libgdk-pixbuf-2.0-dev)
-test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick
+test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick git
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
-           libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl)
+           libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl devscripts)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
+# Installed without what they recommend: of devscripts only hardening-check
+# is used, and its recommendations (keyrings, packaging tools) are large.
+lean_pkgs=(devscripts)
 
 wanted=()
 [ $# -eq 0 ] && set -- test
@@ -45,4 +48,9 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+plain=() lean=()
+for pkg in "${missing[@]}"; do
+    if printf '%s\n' "${lean_pkgs[@]}" | grep -qx "$pkg"; then lean+=("$pkg"); else plain+=("$pkg"); fi
+done
+[ ${#plain[@]} -eq 0 ] || "${as_root[@]}" apt-get install -y -qq "${plain[@]}"
+[ ${#lean[@]} -eq 0 ] || "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${lean[@]}"

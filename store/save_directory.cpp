@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,13 +86,49 @@ std::string pictures_directory() {
     return home + "/Pictures";
 }
 
-std::string save_directory(const std::string& path2app,
+bool installed_copy(const std::string& app_dir, const std::string& install_bindir,
+                    const std::string& desktop_entry,
+                    const std::function<bool(const std::string&)>& exists) {
+    const auto trimmed = [](std::string path) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    };
+    const std::string dir = trimmed(app_dir);
+    if (dir.empty() || dir[0] != '/')
+        return false;
+    if (!install_bindir.empty() && dir == trimmed(install_bindir))
+        return true;
+    const std::size_t slash = dir.rfind('/');
+    if (dir.compare(slash + 1, std::string::npos, "bin") != 0)
+        return false;
+    return exists(dir.substr(0, slash) + "/share/applications/" + desktop_entry);
+}
+
+bool installed_copy(const std::string& app_dir) {
+    const auto exists = [](const std::string& path) {
+        const SysPath sys(path);
+        return sys.c_str() != nullptr && access(sys.c_str(), F_OK) == 0;
+    };
+    if (installed_copy(app_dir, SWATCHWELL_INSTALL_BINDIR, SWATCHWELL_DESKTOP_ENTRY, exists))
+        return true;
+    // The executable's directory is a resolved path; the configured one may
+    // pass through a link (/bin to /usr/bin, say).
+    char* resolved = realpath(SWATCHWELL_INSTALL_BINDIR, nullptr);
+    const bool same =
+        resolved != nullptr && installed_copy(app_dir, resolved, SWATCHWELL_DESKTOP_ENTRY,
+                                              [](const std::string&) { return false; });
+    std::free(resolved);
+    return same;
+}
+
+std::string save_directory(const std::string& path2app, bool installed,
                            const std::function<bool(const std::string&)>& writable) {
-    if (writable(path2app))
+    if (!installed && writable(path2app))
         return path2app;
     const std::string pictures = pictures_directory();
     if (pictures.empty())
-        return path2app;
+        return installed ? std::string() : path2app;
     const std::string folder = pictures + "/" + app_folder;
     // A failure shows when the file itself cannot be written there.
     (void)make_directories(folder, 0755);

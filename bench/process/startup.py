@@ -5,7 +5,9 @@
     bench/process/startup.py [-n RUNS] [--idle S] [--swatchwell PATH] [PROGRAM ...]
 
 PROGRAM is one of the known names (swatchwell, floor, xlogo, xcolorsel) or NAME=COMMAND, with
---window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame.
+--window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame. A
+NAME starting "swatchwell-" (another build of it, say swatchwell-unhardened=PATH) is
+recognised and prepared as swatchwell is.
 Runs are interleaved (A B C A B C ...), each under a fresh Xvfb with a throwaway HOME and
 XDG directories. Per run it measures, from outside the program:
 
@@ -160,7 +162,8 @@ def parse_programs(args):
     programs = []
     for entry in args.programs:
         name, _, command = entry.partition("=")
-        prog = dict(KNOWN.get(name, {"window": name, "probe": None}), name=name)
+        family = "swatchwell" if name.startswith("swatchwell-") else name
+        prog = dict(KNOWN.get(family, {"window": name, "probe": None}), name=name)
         if command:
             prog["command"] = shlex.split(command)
         elif name == "swatchwell":
@@ -172,8 +175,8 @@ def parse_programs(args):
             prog["command"] = None  # built at the start of the run
         elif "command" not in prog:
             prog["command"] = [name]
-        prog["window"] = windows.get(name, prog["window"])
-        prog["probe"] = probes.get(name, prog["probe"])
+        prog["window"] = windows.get(name, windows.get(family, prog["window"]))
+        prog["probe"] = probes.get(name, probes.get(family, prog["probe"]))
         programs.append(prog)
     return programs
 

@@ -146,8 +146,18 @@ LaunchServer::LaunchServer(std::string socket_path, Callback on_request,
 
 LaunchServer::~LaunchServer() {
     if (thread_.joinable()) {
+        // A full pipe is already readable. Should the write fail otherwise,
+        // closing the write end still wakes the thread: poll reports the
+        // hang-up on the read end.
         const char stop = 1;
-        (void)write(wake_write_fd_, &stop, 1);
+        ssize_t n;
+        do {
+            n = write(wake_write_fd_, &stop, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0 && errno != EAGAIN) {
+            close(wake_write_fd_);
+            wake_write_fd_ = -1;
+        }
         thread_.join();
     }
     // Remove the socket before the lock goes, so that a successor's fresh

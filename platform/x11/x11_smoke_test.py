@@ -16,6 +16,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "lib"))
 import xharness  # noqa: E402
+from needs import run_unittests  # noqa: E402
 
 PROGRAM = None
 TITLE = "Swatchwell"
@@ -113,4 +114,4 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    sys.exit(run_unittests(sys.argv))

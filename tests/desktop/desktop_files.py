@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Colour files as the desktop sees them, from an installed copy: the thumbnailer
-program and its entry, tumbler's thumbnail service, and the types gio gives by
-content.
+program and its entry, tumbler's thumbnail service, the types gio gives by
+content, and where the installed program saves.
 
 Usage: desktop_files.py BUILD_DIR [unittest options]. Run it inside
 dbus-run-session: tumbler's service is started on that session bus.
@@ -19,7 +19,10 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "lib"))
+import e2e_support as e2e  # noqa: E402
+from needs import run_unittests  # noqa: E402
 from pixbuf_loaders import write_loader_list  # noqa: E402
 
 BUILD = None
@@ -211,6 +214,22 @@ class InstalledCopy(unittest.TestCase):
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"keep")
 
+    def test_the_installed_program_saves_into_pictures_not_bin(self):
+        """Also as root, who may write into the prefix's bin directory."""
+        exe = os.path.join(self.prefix, "bin", "swatchwell")
+        with e2e.xh.Session() as session, e2e.evidence(session, "installed_copy"):
+            app = e2e.App(session, exe)
+            app.window()
+            app.click(e2e.RED_CELL)
+            app.wait_for_pixel(e2e.CAPTION, "#FF0000")
+            app.click(e2e.SAVE_BUTTON)
+            saved = os.path.join(session.env["HOME"], "Pictures", "Swatchwell", "FF0000.rgb")
+            e2e.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 7,
+                           what="FF0000.rgb saved in Pictures")
+            app.wait_for_output(f"FileToSave: '{saved}'")
+            self.assertEqual(app.close(), 0)
+        self.assertEqual([f for f in os.listdir(os.path.dirname(exe)) if f.endswith(".rgb")], [])
+
     def content_type(self, path):
         out = subprocess.run(["gio", "info", "-a", "standard::content-type", path], check=True,
                              capture_output=True, text=True, env=self.env).stdout
@@ -307,4 +326,4 @@ if __name__ == "__main__":
     if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
         sys.exit(f"usage: {sys.argv[0]} BUILD_DIR [unittest options]")
     BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    sys.exit(run_unittests([sys.argv[0]] + sys.argv[2:]))

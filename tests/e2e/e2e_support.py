@@ -19,6 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 import xharness as xh  # noqa: E402,F401  (re-exported for the scenarios)
+from needs import run_unittests  # noqa: E402
 
 TITLE = "Swatchwell"
 GREY = "#D8D8D8"  # the default background, BeBackgroundGrey
@@ -56,7 +57,7 @@ def main():
     """unittest.main over the script's tests, with the executable taken off argv."""
     global EXE
     EXE = executable()
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    sys.exit(run_unittests([sys.argv[0]] + sys.argv[2:]))
 
 
 def artifacts_dir():

@@ -20,6 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 import xharness as xh  # noqa: E402
+from needs import run_unittests  # noqa: E402
 
 PROBE = SOURCE = None
 ORIGIN = (40, 60)  # where the probe maps its window (no window manager)
@@ -432,4 +433,4 @@ if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(f"usage: {sys.argv[0]} XDND_PROBE XDND_SOURCE [unittest options]")
     PROBE, SOURCE = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    sys.exit(run_unittests([sys.argv[0]] + sys.argv[3:]))

@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""scripts/ctest_no_skips.py over small CTest trees: a skip, which ctest alone
+passes, fails the run, and so does a run with no tests."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                      "ctest_no_skips.py")
+PASS = 'add_test(passes "/bin/sh" "-c" "exit 0")\n'
+SKIP = ('add_test(skips "/bin/sh" "-c" "echo SKIP: not installed: Xvfb; exit 77")\n'
+        "set_tests_properties(skips PROPERTIES SKIP_RETURN_CODE 77)\n")
+FAIL = 'add_test(fails "/bin/sh" "-c" "exit 1")\n'
+
+
+def run(testfile, command):
+    with tempfile.TemporaryDirectory(prefix="ctest-no-skips-") as tree:
+        with open(os.path.join(tree, "CTestTestfile.cmake"), "w") as f:
+            f.write(testfile)
+        done = subprocess.run(command + ["--test-dir", tree], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class NoSkips(unittest.TestCase):
+    def test_ctest_alone_passes_a_skip(self):
+        self.assertEqual(run(PASS + SKIP, ["ctest"])[0], 0)
+
+    def test_outcomes(self):
+        cases = [
+            ("all pass", PASS, True),
+            ("a skip", PASS + SKIP, False),
+            ("a failure", PASS + FAIL, False),
+            ("a program not found", PASS + 'add_test(lost "/nonexistent/program")\n', False),
+            ("no tests", "", False),
+        ]
+        for what, testfile, passes in cases:
+            with self.subTest(what):
+                status, out = run(testfile, [sys.executable, SCRIPT])
+                self.assertEqual(status == 0, passes, out)
+
+    def test_the_skipped_test_and_its_reason_are_named(self):
+        status, out = run(PASS + SKIP, [sys.executable, SCRIPT])
+        self.assertEqual(status, 1)
+        self.assertIn("1 test(s) skipped", out)
+        self.assertIn("skips: SKIP: not installed: Xvfb", out)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
