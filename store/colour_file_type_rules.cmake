@@ -16,10 +16,8 @@ string(FIND "${rules}" ")xml\"" clash)
 if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${IN}: holds the raw string's end")
 endif()
-file(WRITE "${OUT}.new"
+file(WRITE "${OUT}"
      "// Generated from resources/desktop/swatchwell-mime.xml; do not edit.\n"
      "#pragma once\n\n"
      "// The elements of the colour file type's entry after its comment.\n"
      "inline constexpr const char* colour_file_type_rules = R\"xml(${rules})xml\";\n")
-file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUT}.new")
