@@ -14,8 +14,11 @@
 #include "tests/support/scratch_home.h"
 
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -176,6 +179,110 @@ TEST(WindowCommands, TheMenuClosesOnEscapeOrAPressOutsideAndNeverOpensOverTheFie
     EXPECT_EQ(display().surface_count(), 1);
     EXPECT_FALSE(display().picking());
     EXPECT_EQ(shown(run).caption, before.caption);
+}
+
+// Mappings of the size of a thread's stack (its guard page apart), and the
+// resident size in kB, from /proc.
+struct ProcessMemory {
+    int stacks = 0;
+    long rss_kb = 0;
+};
+
+ProcessMemory process_memory() {
+    pthread_attr_t attr;
+    size_t stack_size = 0;
+    pthread_getattr_default_np(&attr);
+    pthread_attr_getstacksize(&attr, &stack_size);
+    pthread_attr_destroy(&attr);
+    ProcessMemory m;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream in(line);
+        in >> std::hex >> from >> dash >> to;
+        const unsigned long size = to - from;
+        if (size <= stack_size && size + 64 * 1024 > stack_size)
+            ++m.stacks;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            m.rss_kb = std::stol(line.substr(6));
+    return m;
+}
+
+void open_and_escape_menus(int count) {
+    for (int i = 0; i < count; ++i) {
+        open_menu_at(panel);
+        display().key(HeadlessKey::escape);
+        ASSERT_TRUE(menu_closed()) << "menu " << i;
+    }
+}
+
+TEST(WindowCommands, MenusOpenedAgainAndAgainLeaveNoThreadsBehind) {
+    ScratchHome home;
+    AppRunner run;
+    // Past what the first menus allocate once (fonts, caches).
+    open_and_escape_menus(20);
+    const ProcessMemory before = process_memory();
+    open_and_escape_menus(300);
+    const ProcessMemory after = process_memory();
+    // At most the last menu's thread waits to be joined.
+    EXPECT_LE(after.stacks, before.stacks + 1) << before.stacks << " stacks before";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers hold freed memory back on purpose.
+    EXPECT_LT(after.rss_kb - before.rss_kb, 1024) << before.rss_kb << " kB before";
+#endif
+    display().move_window(BPoint(60, 70));
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(60, 70, {216, 216, 216, 0}));
+}
+
+// No thread can be made for a stack larger than the address space.
+class ThreadsCannotStart {
+public:
+    ThreadsCannotStart() {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_getattr_default_np(&huge);
+        pthread_attr_setstacksize(&huge, size_t{1} << 48);
+        EXPECT_EQ(pthread_setattr_default_np(&huge), 0);
+        pthread_attr_destroy(&huge);
+    }
+    ~ThreadsCannotStart() {
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+    ThreadsCannotStart(const ThreadsCannotStart&) = delete;
+    ThreadsCannotStart& operator=(const ThreadsCannotStart&) = delete;
+
+private:
+    pthread_attr_t saved_{};
+};
+
+TEST(WindowCommands, AMenuWithoutAThreadFailsAloneAndTheWindowGoesOn) {
+    ScratchHome home;
+    AppRunner run;
+    run.take_console();
+    {
+        const ThreadsCannotStart no_threads;
+        display().right_click(panel);
+        ASSERT_TRUE(display().settle());
+    }
+    EXPECT_EQ(run.take_console(), "swatchwell: cannot start a thread for 'context menu': "
+                                  "Resource temporarily unavailable\n");
+    EXPECT_FALSE(display().popup());
+    EXPECT_EQ(display().surface_count(), 1);
+    // The window still answers, and the next menu opens.
+    open_menu_at(panel);
+    display().key(HeadlessKey::escape);
+    EXPECT_TRUE(menu_closed());
+    display().move_window(BPoint(80, 90));
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(run.take_console(), "");
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(80, 90, {216, 216, 216, 0}));
 }
 
 TEST(WindowCommands, TheKeyboardReachesEveryCell) {

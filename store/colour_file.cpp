@@ -10,6 +10,7 @@
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
 #include "platform/storage/path.h"
+#include "store/colour_file_type_rules.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,9 @@ status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled
     char description[B_MIME_TYPE_LENGTH];
     if (mime.GetShortDescription(description) != B_OK) {
         printf("NO ShortDescription !\n");
+        // Defined as the installed package defines it, so that a build-tree
+        // copy's colour files are known by their name and content too.
+        mime.set_package_rules(colour_file_type_rules);
         mime.SetShortDescription("RGB-Color");
     }
 

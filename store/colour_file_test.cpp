@@ -179,7 +179,21 @@ TEST_F(ColourFile, EmptyAppPathSavesInTheCurrentDirectory) {
 TEST_F(ColourFile, ShortDescriptionIsSetOnceThenLeftAlone) {
     save({1, 2, 3, 255}, false, false, true, false, app);
     const std::string written = read_file(home.path(package));
+    // The installed package, glob and magic included, but for its licence line.
+    std::string installed = read_file(TYPE_PACKAGE);
+    const std::size_t licence = installed.find("<!-- SPDX-License-Identifier");
+    ASSERT_NE(licence, std::string::npos);
+    installed.erase(licence, installed.find('\n', licence) + 1 - licence);
+    EXPECT_EQ(written, installed);
     EXPECT_NE(written.find("<comment>RGB-Color</comment>"), std::string::npos);
+    // What gio and GdkPixbuf read: the refreshed database knows the type by
+    // its name and by its content.
+    if (access("/usr/bin/update-mime-database", X_OK) == 0) {
+        EXPECT_NE(read_file(home.path("data/mime/globs2")).find("40:image/x-rgbcolor:*.rgb\n"),
+                  std::string::npos);
+        EXPECT_NE(read_file(home.path("data/mime/magic")).find("[50:image/x-rgbcolor]\n"),
+                  std::string::npos);
+    }
     EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app),
               "FileToSave: '" + app + "010203.rgb'\n");
     EXPECT_EQ(read_file(home.path(package)), written);

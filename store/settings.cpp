@@ -88,6 +88,45 @@ void report_not_written(const char* path, const char* cause) {
     printf("Settings not written to %s: %s\n", path, cause);
 }
 
+// Where the folder takes no temporary (read-only, immutable) but the file
+// itself may be written, the twelve bytes go into the file in place,
+// checked and synced. The file never gets shorter than twelve bytes on the
+// way: a write cut short leaves old and new bytes mixed at worst. Only a
+// regular file is written, never through a link, and never one without any
+// write permission (as a replacement would not either). 0 or an errno;
+// ENOENT when there is no regular file to write.
+int write_in_place(const std::string& path, const FileBytes& bytes) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return ENOENT;
+    if ((info.st_mode & 0222) == 0)
+        return EACCES;
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode)) // replaced since we looked
+        error = ENOENT;
+    for (std::size_t done = 0; error == 0 && done < file_size;) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, file_size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && (ftruncate(fd, file_size) != 0 || fsync(fd) != 0))
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 } // namespace
 
 bool Getsettings(const char* name) {
@@ -156,8 +195,21 @@ void Setsettings(const char* name) {
     const std::filesystem::path target_path(target);
     remove_stale_temporaries(target_path.parent_path().string(), target_path.filename().string());
     AtomicFile file(target, 0644);
-    if (file.InitCheck() != B_OK || file.Write(bytes.data(), bytes.size()) != B_OK ||
-        file.Commit() != B_OK)
+    if (file.InitCheck() != B_OK) {
+        const int refused = file.error();
+        if (refused == EACCES || refused == EPERM) {
+            const int error = write_in_place(target, bytes);
+            if (error == 0)
+                return;
+            if (error != ENOENT) {
+                report_not_written(path.Path(), std::strerror(error));
+                return;
+            }
+        }
+        report_not_written(path.Path(), std::strerror(refused));
+        return;
+    }
+    if (file.Write(bytes.data(), bytes.size()) != B_OK || file.Commit() != B_OK)
         report_not_written(path.Path(), std::strerror(file.error()));
 }
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -260,6 +262,57 @@ TEST_F(Settings, FailedWritesSayWhy) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Settings not written to " + settings_file() + ": Permission denied\n");
     EXPECT_EQ(read_file(settings_file()), stored_bytes);
+}
+
+// A settings folder that takes no new file (read-only, for root immutable)
+// with a settings file that may still be written: the file is written in
+// place, longer files cut to twelve bytes, and nothing else is made. What is
+// not a writable regular file stays as it was, and the line says why.
+TEST_F(Settings, AReadOnlyFolderStillTakesTheFileInPlace) {
+    const std::filesystem::path dir = std::filesystem::path(settings_file()).parent_path();
+    const std::filesystem::path fifo = dir / "fifo";
+    std::filesystem::create_directories(dir);
+    write_file(settings_file(), default_bytes + "trailing");
+    write_file(dir / "protected", stored_bytes);
+    ASSERT_EQ(chmod((dir / "protected").c_str(), 0444), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir / "to_null").c_str()), 0);
+    const ReadOnlyDirectory read_only(dir);
+    if (read_only.writable()) {
+        std::printf("read-only settings folder not tested: it stays writable here\n");
+        return;
+    }
+    const auto setsettings = [](const char* name) {
+        testing::internal::CaptureStdout();
+        Setsettings(name);
+        return testing::internal::GetCapturedStdout();
+    };
+
+    WIN_X = 100;
+    WIN_Y = 200;
+    backcolor = {10, 20, 30, 255};
+    EXPECT_EQ(setsettings("Tincel_settings"), "");
+    EXPECT_EQ(read_file(settings_file()), stored_bytes);
+    struct stat info {};
+    ASSERT_EQ(stat(settings_file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+
+    const std::string refused = std::strerror(geteuid() == 0 ? EPERM : EACCES);
+    EXPECT_EQ(setsettings("missing"),
+              "Settings not written to " + (dir / "missing").string() + ": " + refused + "\n");
+    EXPECT_EQ(setsettings("fifo"),
+              "Settings not written to " + fifo.string() + ": " + refused + "\n");
+    EXPECT_EQ(setsettings("protected"), "Settings not written to " + (dir / "protected").string() +
+                                            ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(read_file(dir / "protected"), stored_bytes);
+    EXPECT_EQ(setsettings("to_null"), "Settings not written to " + (dir / "to_null").string() +
+                                          ": it is a link to something other than a regular "
+                                          "file\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 4u);
 }
 
 // Ordinary fractions, as a window manager may leave them, come back

@@ -7,12 +7,16 @@
 // and 2 for a bad command line.
 
 #include "app/thumbnailer/thumbnail.h"
+#include "platform/storage/sys_path.h"
+#include "platform/support/uri_list.h"
 #include "store/colour_file_reader.h"
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,24 +34,21 @@ bool parse_size(std::string_view text, int* size) {
     return error == std::errc() && rest == end && *size >= 1 && *size <= thumbnail_max_size;
 }
 
-// A file manager may hand over a local file URI instead of a path.
-std::string local_path(std::string_view argument) {
-    constexpr std::string_view scheme = "file://";
-    if (argument.substr(0, scheme.size()) != scheme)
+// A file manager may hand over a local file URI instead of a path; nothing
+// for a URI that names no local file (another host, an escaped NUL, a bad
+// escape).
+std::optional<std::string> local_path(std::string_view argument) {
+    if (argument.substr(0, 5) != "file:")
         return std::string(argument);
-    std::string path;
-    for (std::size_t i = scheme.size(); i < argument.size(); ++i) {
-        int value = 0;
-        if (argument[i] == '%' && i + 2 < argument.size() &&
-            std::from_chars(argument.data() + i + 1, argument.data() + i + 3, value, 16).ptr ==
-                argument.data() + i + 3) {
-            path += static_cast<char>(value);
-            i += 2;
-        } else {
-            path += argument[i];
-        }
-    }
-    return path;
+    return local_file_path(argument, this_host_name());
+}
+
+// Only a regular file (a link followed) is a colour file: a directory may
+// carry the attribute too, but is no file to picture.
+bool regular_file(const std::string& path) {
+    const SysPath sys(path);
+    struct stat info {};
+    return sys.c_str() != nullptr && stat(sys.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -57,11 +58,16 @@ int main(int argc, char** argv) {
     int size = 0;
     if (argc != 5 || std::string_view(argv[1]) != "-s" || !parse_size(argv[2], &size))
         return usage();
-    const std::string input = local_path(argv[3]);
+    const std::optional<std::string> local = local_path(argv[3]);
+    if (!local) {
+        std::printf("swatchwell-thumbnailer: '%s' is not a local file\n", argv[3]);
+        return 1;
+    }
+    const std::string& input = *local;
     const std::string output = argv[4];
 
     rgb_color colour;
-    if (read_colour_file(input, &colour) == colour_origin::none) {
+    if (!regular_file(input) || read_colour_file(input, &colour) == colour_origin::none) {
         std::printf("swatchwell-thumbnailer: '%s' is not a colour file\n", input.c_str());
         return 1;
     }

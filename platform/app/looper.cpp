@@ -5,7 +5,10 @@
 #include "platform/app/message_queue.h"
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,7 +35,12 @@ struct LiveLooper {
 struct Registry {
     std::mutex mutex;
     std::unordered_map<const BLooper*, LiveLooper> loopers;
-    std::vector<std::thread> threads;
+    // The threads of loopers that ran; a thread whose loop has ended is
+    // listed in ended and joined by the next Run() (or at exit), so that a
+    // looper started again and again (every pop-up menu is one) holds no
+    // more than one finished thread's stack.
+    std::unordered_map<thread_id, std::thread> threads;
+    std::vector<thread_id> ended;
     thread_id next_thread_id = 1;
 };
 
@@ -40,6 +48,29 @@ struct Registry {
 Registry& registry() {
     static Registry* const instance = new Registry;
     return *instance;
+}
+
+// The threads that have finished their loops, taken out of the registry.
+std::vector<std::thread> take_ended_threads(Registry& reg) {
+    std::vector<std::thread> done;
+    std::lock_guard guard(reg.mutex);
+    for (const thread_id id : reg.ended) {
+        const auto found = reg.threads.find(id);
+        if (found == reg.threads.end())
+            continue;
+        done.push_back(std::move(found->second));
+        reg.threads.erase(found);
+    }
+    reg.ended.clear();
+    return done;
+}
+
+// A thread listed as ended has nothing left to do but return, so joining
+// it does not wait.
+void join_all(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+            thread.join();
 }
 
 } // namespace
@@ -73,15 +104,33 @@ void BLooper::retire() {
 thread_id BLooper::Run() {
     if (started_)
         return thread_;
-    started_ = true;
     Registry& reg = registry();
+    std::vector<std::thread> done = take_ended_threads(reg);
+    join_all(done);
     std::lock_guard guard(reg.mutex);
-    thread_ = reg.next_thread_id++;
-    reg.threads.emplace_back([this] {
-        loop_thread_ = std::this_thread::get_id();
-        run_loop();
-    });
-    return thread_;
+    const thread_id id = reg.next_thread_id;
+    started_ = true;
+    thread_ = id;
+    try {
+        std::thread thread([this, id] {
+            loop_thread_ = std::this_thread::get_id();
+            run_loop(); // the looper is gone after this
+            Registry& registry_ = registry();
+            std::lock_guard ending(registry_.mutex);
+            registry_.ended.push_back(id);
+        });
+        reg.threads.emplace(id, std::move(thread));
+    } catch (const std::system_error& error) {
+        // Out of threads or of address space: this looper does not run, the
+        // rest of the program goes on.
+        started_ = false;
+        thread_ = -1;
+        std::printf("swatchwell: cannot start a thread for '%s': %s\n", Name(),
+                    std::strerror(error.code().value()));
+        return B_NO_MEMORY;
+    }
+    ++reg.next_thread_id;
+    return id;
 }
 
 status_t BLooper::PostMessage(uint32 what) {
@@ -244,11 +293,12 @@ void join_ended_looper_threads() {
     std::vector<std::thread> threads;
     {
         std::lock_guard guard(reg.mutex);
-        threads.swap(reg.threads);
+        for (auto& [id, thread] : reg.threads)
+            threads.push_back(std::move(thread));
+        reg.threads.clear();
+        reg.ended.clear();
     }
-    for (std::thread& thread : threads)
-        if (thread.joinable())
-            thread.join();
+    join_all(threads);
 }
 
 void quit_other_loopers(const BLooper* except) {

@@ -23,7 +23,9 @@ public:
     ~BLooper() override;
 
     // Starts the loop on a new thread. The looper deletes itself on that
-    // thread when the loop ends.
+    // thread when the loop ends. When no thread can be made, a line says
+    // so and the result is negative: the looper has not started, and
+    // Quit() deletes it.
     virtual thread_id Run();
 
     status_t PostMessage(uint32 what);

@@ -125,6 +125,10 @@ void BPopUpMenu::Go(BPoint screen_where) {
     auto* window =
         new MenuWindow(BRect(where.x, where.y, where.x + width - 1, where.y + height - 1), this);
     window->Show();
+    // Without a thread of its own the menu cannot run: it goes, and the
+    // window that asked for it carries on.
+    if (window->Thread() < 0)
+        window->Quit();
 }
 
 void BPopUpMenu::highlight(int32 index) {

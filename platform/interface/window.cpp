@@ -106,7 +106,11 @@ void BWindow::Show() {
         redraw();
         present(false, 0);
         display.set_visible(surface_, true);
-        Run();
+        if (Run() < 0) {
+            // No thread to serve it: off the screen again, never started.
+            hidden_ = true;
+            display.set_visible(surface_, false);
+        }
         return;
     }
     display.set_visible(surface_, true);

@@ -39,6 +39,8 @@ public:
     BView* ChildAt(int32 index) const;
     int32 CountChildren() const;
 
+    // The first Show() starts the window's thread; when none can be made
+    // the window stays hidden and has not started (Thread() < 0).
     void Show();
     void Hide();
     bool IsHidden() const { return hidden_; }

@@ -216,7 +216,8 @@ status_t BMimeType::SetShortDescription(const char* description) {
     std::replace(file_type.begin(), file_type.end(), '/', '-');
     const std::string path = packages + "/swatchwell-" + file_type + ".xml";
     remove_stale_temporaries(packages, ".xml");
-    if (const status_t status = write_file_replacing(path, mime_package_text(type_, description));
+    if (const status_t status =
+            write_file_replacing(path, mime_package_text(type_, description, rules_));
         status != B_OK)
         return status;
     refresh_database(mime_dir);

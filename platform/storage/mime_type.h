@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 inline constexpr size_t B_MIME_TYPE_LENGTH = 256;
 
@@ -38,7 +39,14 @@ public:
     status_t GetShortDescription(char* description) const;
     status_t SetShortDescription(const char* description);
 
+    // What the package that SetShortDescription writes says of the type
+    // besides its description: elements of the shared MIME database's XML
+    // (<glob>, <magic>), written as they are. Without them the type is known
+    // by its name and description only, and no file is given it.
+    void set_package_rules(std::string rules) { rules_ = std::move(rules); }
+
 private:
     std::string type_;
+    std::string rules_;
     status_t status_ = B_NO_INIT;
 };

@@ -160,15 +160,15 @@ std::optional<std::string> read_mime_comment(const std::string& path, const std:
     }
 }
 
-std::string mime_package_text(const std::string& type, const std::string& comment) {
+std::string mime_package_text(const std::string& type, const std::string& comment,
+                              const std::string& rules) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" +
            escaped(type) +
            "\">\n"
            "    <comment>" +
-           escaped(comment) +
-           "</comment>\n"
+           escaped(comment) + "</comment>\n" + rules +
            "  </mime-type>\n"
            "</mime-info>\n";
 }

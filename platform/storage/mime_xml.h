@@ -11,5 +11,8 @@
 // the file is missing, not a regular file, malformed or has no such comment.
 std::optional<std::string> read_mime_comment(const std::string& path, const std::string& type);
 
-// A package file declaring `comment` for `type`, text escaped for XML.
-std::string mime_package_text(const std::string& type, const std::string& comment);
+// A package file declaring `comment` for `type`, text escaped for XML, and
+// then `rules` as they are: further elements of the type's entry (<glob>,
+// <magic>), indented and ending in a line end, or empty.
+std::string mime_package_text(const std::string& type, const std::string& comment,
+                              const std::string& rules = {});

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The clipboards on a real X server ($DISPLAY, a private Xvfb from the test
-// runner), read and written by xclip as another program would.
+// runner), read and written by xclip as another program would; and drags
+// out of a window, over and over.
 
 #include "platform/app/clipboard.h"
+#include "platform/x11/x11_drag_out.h"
+#include "platform/x11/x11_keyboard.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -86,6 +90,50 @@ TEST_F(X11Clipboard, WhatAnotherProgramHoldsIsRead) {
     ASSERT_TRUE(again.Lock());
     EXPECT_TRUE(again.Data()->IsEmpty());
     again.Unlock();
+}
+
+// A drag that is started and dropped at once, on nothing, many times:
+// every request whose reply is never read stays in the connection's queue
+// for good, so the heap tells.
+TEST_F(X11Clipboard, DragsOutLeaveNothingBehind) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t override_redirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 40, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                      &override_redirect);
+    xcb_map_window(c, window);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    {
+        X11Keyboard keyboard(c);
+        X11DragOut drag(c, screen->root, keyboard);
+        const auto drag_once = [&] {
+            if (!drag.start(window, SelectionData{"#3366FF", std::nullopt}, XCB_CURRENT_TIME))
+                return false;
+            xcb_button_release_event_t release{};
+            release.response_type = XCB_BUTTON_RELEASE;
+            release.detail = 1;
+            release.event = window;
+            release.root = screen->root;
+            drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&release));
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                drag.handle_event(event);
+                std::free(event);
+            }
+            return !drag.active();
+        };
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(drag_once()) << "warm-up drag " << i;
+        const std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(drag_once()) << "drag " << i;
+        const std::size_t after = mallinfo2().uordblks;
+        EXPECT_LT(after, before + 16 * 1024) << before << " bytes in use before";
+    }
+    xcb_disconnect(c);
 }
 
 } // namespace

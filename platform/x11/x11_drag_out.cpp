@@ -62,8 +62,12 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
         return false;
     }
     grabbed_ = true;
-    // For Escape; without it the drag still ends at the release.
-    xcb_grab_keyboard(connection_, 0, window, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    // For Escape; without it the drag still ends at the release, so its
+    // answer is not waited for. A reply never asked for would stay in the
+    // connection's queue for good: it is let go.
+    xcb_discard_reply(connection_, xcb_grab_keyboard(connection_, 0, window, time,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                                       .sequence);
     xcb_flush(connection_);
     return true;
 }

@@ -67,6 +67,9 @@ class InstalledCopy(unittest.TestCase):
             os.makedirs(cls.env[name])
         cls.env["XDG_DATA_DIRS"] = os.path.join(cls.prefix, "share") + ":/usr/share"
         cls.env["GIO_USE_VFS"] = "local"
+        # The tools' messages are read in one locale whatever the caller's:
+        # in the C locale gio prints its quotation marks as "?".
+        cls.env["LC_ALL"] = "C.UTF-8"
         # Desktop entries whose program is not on PATH are hidden.
         cls.env["PATH"] = os.path.join(cls.prefix, "bin") + ":" + os.environ["PATH"]
         cls.files = os.path.join(cls.root, "files")
@@ -95,6 +98,9 @@ class InstalledCopy(unittest.TestCase):
         cls.define = cls.file("defs.rgb", b"#define RED 1\n")
         cls.fifo = os.path.join(cls.files, "fifo.rgb")
         os.mkfifo(cls.fifo)
+        cls.folder = os.path.join(cls.files, "folder.rgb")
+        os.mkdir(cls.folder)
+        os.setxattr(cls.folder, "user.RGBCOLOR", rgbcolor(255, 10, 0, 255))
 
     @classmethod
     def tearDownClass(cls):
@@ -106,6 +112,12 @@ class InstalledCopy(unittest.TestCase):
         with open(path, "wb") as f:
             f.write(content)
         return path
+
+    def link_to(self, target):
+        link = os.path.join(self.root, "link-to-" + os.path.basename(target))
+        if not os.path.lexists(link):
+            os.symlink(target, link)
+        return link
 
     def run_thumbnailer(self, *args):
         return subprocess.run([self.thumbnailer, *args], capture_output=True, text=True,
@@ -149,13 +161,26 @@ class InstalledCopy(unittest.TestCase):
         for what, source in (("SGI image", self.sgi), ("shell script", self.script),
                              ("#define", self.define), ("FIFO", self.fifo),
                              ("missing", os.path.join(self.files, "none.rgb")),
-                             ("directory", self.files)):
+                             ("directory", self.files),
+                             ("directory with RGBCOLOR", self.folder),
+                             ("link to that directory", self.link_to(self.folder))):
             with self.subTest(what):
                 out = os.path.join(self.root, "not.png")
                 done = self.run_thumbnailer("-s", "128", source, out)
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stdout,
                                  f"swatchwell-thumbnailer: '{source}' is not a colour file\n")
+                self.assertFalse(os.path.exists(out))
+        # An escaped NUL would cut the path short at a file that exists.
+        for what, uri in (("escaped NUL", "file://" + self.saved + "%00x"),
+                          ("bad escape", "file://" + self.saved + "%G0"),
+                          ("other host", "file://elsewhere.invalid" + self.saved)):
+            with self.subTest(what):
+                out = os.path.join(self.root, "not.png")
+                done = self.run_thumbnailer("-s", "128", uri, out)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stdout,
+                                 f"swatchwell-thumbnailer: '{uri}' is not a local file\n")
                 self.assertFalse(os.path.exists(out))
         for args in ((), ("-s", "0", self.saved, "x.png"), ("-s", "1025", self.saved, "x.png"),
                      ("-s", "12px", self.saved, "x.png"), ("-x", "12", self.saved, "x.png")):

@@ -22,8 +22,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <optional>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -435,40 +435,6 @@ TEST(BadInput, UnusableHome) {
         }
     }
 }
-
-// A directory nobody may write into, root included: read-only by its mode
-// and, for root, immutable (where the file system has the flag). Undone on
-// destruction so that the scratch directory can be removed.
-class ReadOnlyDirectory {
-public:
-    explicit ReadOnlyDirectory(const fs::path& dir) : dir_(dir) {
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        fd_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        if (root() && fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~ReadOnlyDirectory() {
-        int flags = 0;
-        if (immutable_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
-    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
-    bool writable() const { return access(dir_.c_str(), W_OK) == 0; }
-
-private:
-    fs::path dir_;
-    int fd_ = -1;
-    bool immutable_ = false;
-};
 
 // An application directory that cannot take the file sends the save to
 // Swatchwell in the pictures folder, and the console names that path. With

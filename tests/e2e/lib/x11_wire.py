@@ -38,17 +38,22 @@ def _pad(n):
 class Connection:
     """One unauthenticated little-endian connection to display number `display`.
 
-    Our Xvfb runs without an auth file, so no cookie is sent.
+    Our Xvfb runs without an auth file, so no cookie is sent. abstract: through the
+    display's abstract socket, which Xlib and libxcb try before the socket file.
     """
 
-    def __init__(self, display, timeout=5.0):
+    def __init__(self, display, timeout=5.0, abstract=False):
         self._sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self._sock.settimeout(timeout)
-        self._sock.connect(f"/tmp/.X11-unix/X{display}")
-        self._sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
-        head = self._read(8)
-        extra = struct.unpack_from("<H", head, 6)[0] * 4
-        body = self._read(extra)
+        try:
+            self._sock.connect(("\0" if abstract else "") + f"/tmp/.X11-unix/X{display}")
+            self._sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+            head = self._read(8)
+            extra = struct.unpack_from("<H", head, 6)[0] * 4
+            body = self._read(extra)
+        except (OSError, X11Error):
+            self._sock.close()
+            raise
         if head[0] != 1:
             reason = body[: head[1]].decode("latin-1", "replace")
             raise X11Error(f"X server refused the connection: {reason}")

@@ -173,6 +173,24 @@ def _free_display(first=100):
     return n
 
 
+def _answers_as_ours(display, token, abstract_socket):
+    """Whether the server that clients reach on `display` is the one holding `token`.
+
+    Clients try the abstract socket first: it must lead to our server, or, for a server
+    that does not listen there, to nothing at all."""
+    try:
+        conn = x11_wire.Connection(display, timeout=2.0, abstract=True)
+    except (ConnectionRefusedError, FileNotFoundError):
+        return not abstract_socket
+    except (OSError, x11_wire.X11Error):
+        return False
+    try:
+        with conn:
+            return abstract_socket and conn.intern_atom(token, only_if_exists=True) != 0
+    except (OSError, x11_wire.X11Error):
+        return False
+
+
 class Session:
     """A private X server with throwaway HOME and XDG directories.
 
@@ -238,28 +256,63 @@ class Session:
         env.pop("DISPLAY", None)
         return env
 
-    def _start_xvfb(self, screen, timeout):
+    def _start_xvfb(self, screen, timeout, attempts=20):
+        """Xvfb on a display number nobody else uses, checked: on a shared machine another
+        server may answer on a number whose lock and socket files are gone, and a number
+        found free may be taken before our server binds it. Such a number is left for the
+        next one."""
+        tried = []
+        first = 100
+        for _ in range(attempts):
+            display = _free_display(first)
+            first = display + 1
+            xvfb = self._try_xvfb(display, screen, timeout)
+            if xvfb is not None:
+                self.display = display
+                self.env["DISPLAY"] = f":{display}"
+                return
+            tried.append(display)
+        raise HarnessError(f"no display of our own: tried {tried}")
+
+    def _try_xvfb(self, display, screen, timeout):
+        """Xvfb on :display once it has shown to be the server clients reach there, or
+        None (ended) when it did not start or another server answers in its place."""
         read_fd, write_fd = os.pipe()
+        argv = ["Xvfb", f":{display}", "-displayfd", str(write_fd), "-screen", "0", screen,
+                "-nolisten", "tcp", "-noreset", *self.server_args]
+        if self.hideable:
+            argv += ["-nolisten", "local"]  # the socket file only: see unreachable()
         try:
-            argv = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
-                    "-nolisten", "tcp", "-noreset", *self.server_args]
-            if self.hideable:
-                # Without its abstract socket the server cannot tell that a display
-                # number is taken by a server elsewhere on the machine: pick a free one.
-                argv += [f":{_free_display()}", "-nolisten", "local"]
-            log = open(os.path.join(self.dir, "xvfb.log"), "wb")
-            self._owned.append(subprocess.Popen(argv, pass_fds=(write_fd,), stdout=log,
-                                                stderr=log, env=self.env))
+            log = open(os.path.join(self.dir, "xvfb.log"), "ab")
+            xvfb = subprocess.Popen(argv, pass_fds=(write_fd,), stdout=log, stderr=log,
+                                    env=self.env)
+            self._owned.append(xvfb)  # ended by close() whatever happens from here
             log.close()
             os.close(write_fd)
             write_fd = -1
-            line = self._read_line(read_fd, timeout, "Xvfb did not report its display")
+            try:
+                reported = self._read_line(read_fd, timeout, "Xvfb did not report its display")
+            except HarnessError:
+                reported = None
         finally:
             os.close(read_fd)
             if write_fd >= 0:
                 os.close(write_fd)
-        self.display = int(line)
-        self.env["DISPLAY"] = f":{self.display}"
+        if reported == str(display):
+            # A name made on our server through its own socket file, then looked for
+            # where clients look first.
+            token = f"SWATCHWELL_E2E_{os.getpid()}_{display}_{time.monotonic_ns()}"
+            try:
+                with x11_wire.Connection(display, timeout=2.0) as conn:
+                    conn.intern_atom(token)
+                ours = _answers_as_ours(display, token, abstract_socket=not self.hideable)
+            except (OSError, x11_wire.X11Error):
+                ours = False
+            if ours:
+                return xvfb
+        end_process(xvfb)
+        self._owned.remove(xvfb)
+        return None
 
     def _start_bus(self, timeout):
         read_fd, write_fd = os.pipe()
