@@ -4,7 +4,8 @@
 # and new files, nothing git ignores: no build trees), so that nothing a
 # local build left behind reaches the package.
 # Usage: scripts/build-deb.sh [OUT_DIR]   (default: the repository's root)
-# DEB_BUILD_OPTIONS is passed on (nocheck skips the unit tests).
+# DEB_BUILD_OPTIONS is passed on (nocheck skips the unit tests and, unless
+# DEB_BUILD_PROFILES says otherwise, their build dependencies).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)
@@ -26,6 +27,10 @@ else
         tar -C "$tree" -xf -
 fi
 
+# Without the tests their build dependencies are not needed either.
+if [[ " ${DEB_BUILD_OPTIONS:-} " == *" nocheck "* ]] && [ -z "${DEB_BUILD_PROFILES+set}" ]; then
+    export DEB_BUILD_PROFILES=nocheck
+fi
 (cd "$tree" && dpkg-buildpackage -us -uc -b)
 for deb in "$scratch"/swatchwell_"$version"_*.deb; do
     cp "$deb" "$out/"

@@ -10,7 +10,7 @@ run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb
           libgdk-pixbuf-2.0-dev librsvg2-bin)
 # What dpkg-buildpackage needs beside the build itself (debian/control holds
 # the package's Build-Depends, all of them in the groups here).
-deb_pkgs=("${run_pkgs[@]}" debhelper dpkg-dev fakeroot pkgconf)
+deb_pkgs=("${run_pkgs[@]}" debhelper dpkg-dev fakeroot pkgconf libgtest-dev attr)
 test_pkgs=("${deb_pkgs[@]}" lintian appstream man-db groff libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
            libgdk-pixbuf2.0-bin)
