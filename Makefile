@@ -32,7 +32,10 @@ run:
 DEB_DIR ?= $(CURDIR)
 deb:
 	@scripts/install-deps.sh deb
-	DEB_BUILD_OPTIONS="$${DEB_BUILD_OPTIONS:-parallel=$(JOBS)}" scripts/build-deb.sh $(DEB_DIR)
+	@opts="$${DEB_BUILD_OPTIONS:-}"; \
+	  case " $$opts " in *" parallel="*) ;; *) opts="$${opts:+$$opts }parallel=$(JOBS)" ;; esac; \
+	  echo "DEB_BUILD_OPTIONS=\"$$opts\" scripts/build-deb.sh $(DEB_DIR)"; \
+	  DEB_BUILD_OPTIONS="$$opts" scripts/build-deb.sh $(DEB_DIR)
 
 test: test-main test-asan test-tsan
 

@@ -7,6 +7,9 @@
 # DEB_BUILD_OPTIONS is passed on (nocheck skips the unit tests and, unless
 # DEB_BUILD_PROFILES says otherwise, their build dependencies).
 set -euo pipefail
+# Flags of a make (or a ctest under make) that started us would make
+# debhelper build serially: DEB_BUILD_OPTIONS parallel= decides alone.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)
 

@@ -4,7 +4,7 @@ of the tree, its lintian report and its unpacked programs; the AppStream
 metainfo, the menu entry and the manual pages as the desktop's own
 validators read them; the version agreeing everywhere.
 
-Usage: packaging.py SOURCE_DIR BUILD_DIR [unittest options]
+Usage: packaging.py SOURCE_DIR [unittest options]
 Exits 77 (skipped) naming the program that is missing.
 """
 
@@ -18,7 +18,6 @@ import tempfile
 import unittest
 
 SOURCE = None
-BUILD = None
 SKIP = 77
 RESOURCES = "resources"
 METAINFO = "io.github.swatchwell.Swatchwell.metainfo.xml"
@@ -189,11 +188,10 @@ NEEDS = {
 
 
 def main():
-    global SOURCE, BUILD
-    if len(sys.argv) < 3:
-        sys.exit(f"usage: {sys.argv[0]} SOURCE_DIR BUILD_DIR [unittest options]")
-    SOURCE, BUILD = sys.argv[1], sys.argv.pop(2)
-    sys.argv.pop(1)
+    global SOURCE
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} SOURCE_DIR [unittest options]")
+    SOURCE = sys.argv.pop(1)
     names = [a.split(".")[0] for a in sys.argv[1:] if not a.startswith("-")] or list(NEEDS)
     missing = sorted({p for n in names for p in NEEDS.get(n, []) if shutil.which(p) is None})
     if missing:
