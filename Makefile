@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-main test-asan test-tsan bench fuzz format clean
+.PHONY: all deps build run deb test test-main test-asan test-tsan bench fuzz format clean
 
 all: build
 
@@ -36,6 +36,16 @@ run:
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$$testing $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target swatchwell
 	$(BUILD)/app/swatchwell
+
+# The Debian package swatchwell_<version>_<arch>.deb, built with
+# dpkg-buildpackage from a clean copy of the tree, into DEB_DIR.
+DEB_DIR ?= $(CURDIR)
+deb:
+	@scripts/install-deps.sh deb
+	@opts="$${DEB_BUILD_OPTIONS:-}"; \
+	  case " $$opts " in *" parallel="*) ;; *) opts="$${opts:+$$opts }parallel=$(JOBS)" ;; esac; \
+	  echo "DEB_BUILD_OPTIONS=\"$$opts\" scripts/build-deb.sh $(DEB_DIR)"; \
+	  DEB_BUILD_OPTIONS="$$opts" scripts/build-deb.sh $(DEB_DIR)
 
 test: test-main test-asan test-tsan
 

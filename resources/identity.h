@@ -5,6 +5,8 @@
 // it opens, version, launch flags and the application icons. Compiled into
 // the program; docs/resources.md describes the installed copies.
 
+#include "resources/version.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,7 +16,14 @@ inline constexpr std::string_view app_signature = "application/x-vnd.Tarvik-Swat
 inline constexpr std::string_view supported_file_type = "image/x-rgbcolor";
 inline constexpr std::array<std::string_view, 1> supported_types = {supported_file_type};
 
-enum class VersionVariety : std::uint32_t { development = 0, alpha, beta, gamma, golden_master, final };
+enum class VersionVariety : std::uint32_t {
+    development = 0,
+    alpha,
+    beta,
+    gamma,
+    golden_master,
+    final
+};
 
 struct AppVersion {
     std::uint32_t major;
@@ -26,8 +35,15 @@ struct AppVersion {
     std::string_view long_info;
 };
 
-inline constexpr AppVersion app_version{0,   5, 0, VersionVariety::development, 0, "Swatch R4.5",
+inline constexpr AppVersion app_version{SWATCHWELL_VERSION_MAJOR,
+                                        SWATCHWELL_VERSION_MIDDLE,
+                                        SWATCHWELL_VERSION_MINOR,
+                                        VersionVariety::development,
+                                        0,
+                                        "Swatch R4.5",
                                         "Builder for 'x-rgbcolor'"};
+// "0.5.0", as --version and the package give it.
+inline constexpr std::string_view app_version_text = SWATCHWELL_VERSION_TEXT;
 
 // 0: single launch (a second start hands its files to the running one).
 inline constexpr std::uint32_t app_launch_flags = 0;

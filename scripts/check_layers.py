@@ -62,12 +62,15 @@ def is_test(path):
 
 def check(root):
     problems = []
-    skipped = {"build", ".git"}
+    # Build trees: ours (build*) and the Debian package's (obj-<triplet>,
+    # debian/ with its staging trees).
+    skipped = {"build", ".git", "debian"}
     for path in sorted(root.rglob("*")):
         if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
             continue
         relative = path.relative_to(root).as_posix()
-        if relative.split("/")[0] in skipped or relative.split("/")[0].startswith("build"):
+        top = relative.split("/")[0]
+        if top in skipped or top.startswith(("build", "obj-")):
             continue
         own = layer_of(relative)
         if own is None:

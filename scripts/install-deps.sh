@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs and that are missing.
-# Usage: scripts/install-deps.sh [run|test|bench|fuzz]...   (default: test)
+# Usage: scripts/install-deps.sh [run|deb|test|bench|fuzz]...   (default: test)
 set -euo pipefail
 
 run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-shm0-dev
           libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
-          libgdk-pixbuf-2.0-dev)
-test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick git
+          libgdk-pixbuf-2.0-dev librsvg2-bin)
+# What dpkg-buildpackage needs beside the build itself (debian/control holds
+# the package's Build-Depends, all of them in the groups here).
+deb_pkgs=("${run_pkgs[@]}" debhelper dpkg-dev fakeroot pkgconf libgtest-dev attr)
+test_pkgs=("${deb_pkgs[@]}" lintian appstream man-db groff xvfb xdotool x11-utils x11-xserver-utils imagemagick git
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
            libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl devscripts)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
@@ -22,10 +25,11 @@ wanted=()
 for group in "$@"; do
     case "$group" in
         run) wanted+=("${run_pkgs[@]}") ;;
+        deb) wanted+=("${deb_pkgs[@]}") ;;
         test) wanted+=("${test_pkgs[@]}") ;;
         bench) wanted+=("${bench_pkgs[@]}") ;;
         fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
-        *) echo "install-deps: unknown group '$group' (run, test, bench, fuzz)"; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (run, deb, test, bench, fuzz)"; exit 2 ;;
     esac
 done
 

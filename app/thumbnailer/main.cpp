@@ -6,12 +6,12 @@
 // OUTPUT. Exits 1, writing nothing, for a file that is not a colour file,
 // and 2 for a bad command line.
 
+#include "app/command_line.h"
 #include "app/thumbnailer/thumbnail.h"
 #include "platform/storage/sys_path.h"
 #include "platform/support/uri_list.h"
 #include "store/colour_file_reader.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,20 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr int usage_status = 2;
-
-int usage() {
-    std::printf("usage: swatchwell-thumbnailer -s SIZE INPUT OUTPUT (SIZE 1 to %d)\n",
-                thumbnail_max_size);
-    return usage_status;
-}
-
-bool parse_size(std::string_view text, int* size) {
-    const auto end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, *size);
-    return error == std::errc() && rest == end && *size >= 1 && *size <= thumbnail_max_size;
-}
 
 // A file manager may hand over a local file URI instead of a path; nothing
 // for a URI that names no local file (another host, an escaped NUL, a bad
@@ -55,24 +41,35 @@ bool regular_file(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int size = 0;
-    if (argc != 5 || std::string_view(argv[1]) != "-s" || !parse_size(argv[2], &size))
-        return usage();
-    const std::optional<std::string> local = local_path(argv[3]);
+    const ThumbnailerCommandLine line = parse_thumbnailer_command_line(
+        {argv + (argc > 0 ? 1 : 0), argv + argc}, thumbnail_max_size);
+    switch (line.action) {
+    case CommandAction::help:
+        std::fputs(thumbnailer_usage_text(thumbnail_max_size).c_str(), stdout);
+        return 0;
+    case CommandAction::version:
+        std::fputs(thumbnailer_version_text().c_str(), stdout);
+        return 0;
+    case CommandAction::bad_usage:
+        std::fprintf(stderr, "%s\n", line.error.c_str());
+        return usage_status;
+    case CommandAction::run:
+        break;
+    }
+    const std::optional<std::string> local = local_path(line.input);
     if (!local) {
-        std::printf("swatchwell-thumbnailer: '%s' is not a local file\n", argv[3]);
+        std::printf("swatchwell-thumbnailer: '%s' is not a local file\n", line.input.c_str());
         return 1;
     }
     const std::string& input = *local;
-    const std::string output = argv[4];
 
     rgb_color colour;
     if (!regular_file(input) || read_colour_file(input, &colour) == colour_origin::none) {
         std::printf("swatchwell-thumbnailer: '%s' is not a colour file\n", input.c_str());
         return 1;
     }
-    if (!write_thumbnail(colour, size, output)) {
-        std::printf("swatchwell-thumbnailer: cannot write '%s'\n", output.c_str());
+    if (!write_thumbnail(colour, line.size, line.output)) {
+        std::printf("swatchwell-thumbnailer: cannot write '%s'\n", line.output.c_str());
         return 1;
     }
     return 0;

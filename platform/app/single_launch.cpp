@@ -47,10 +47,21 @@ std::vector<std::string> process_arguments() {
     }
     if (!arguments.empty())
         arguments.erase(arguments.begin());
-    // File managers pass paths; an argument that starts with '-' is an
-    // option of whoever started us (a test runner, say), never a file.
-    std::erase_if(arguments, [](const std::string& a) { return !a.empty() && a.front() == '-'; });
-    return arguments;
+    return file_arguments(arguments);
+}
+
+std::vector<std::string> file_arguments(const std::vector<std::string>& arguments) {
+    // File managers pass paths; an option is the program's own (or, in a
+    // test binary, the test runner's), never a file.
+    std::vector<std::string> files;
+    bool options_ended = false;
+    for (const auto& argument : arguments) {
+        if (options_ended || argument.size() < 2 || argument.front() != '-')
+            files.push_back(argument);
+        else if (argument == "--")
+            options_ended = true;
+    }
+    return files;
 }
 
 BMessage refs_received_message(const std::vector<std::string>& paths) {

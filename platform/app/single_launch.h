@@ -16,8 +16,12 @@
 class BLooper;
 class LaunchServer;
 
-// The files the process was started with: its arguments after the program
-// name, options (starting with '-') left out.
+// The files among a process's arguments (after the program name): those
+// that do not start with '-' ("-" alone is a file), and every one after the
+// first "--". Options are the program's to act on before it starts.
+std::vector<std::string> file_arguments(const std::vector<std::string>& arguments);
+
+// The files the process was started with: file_arguments of its command line.
 std::vector<std::string> process_arguments();
 
 // A B_REFS_RECEIVED message holding one entry reference a path, in order.

@@ -187,7 +187,8 @@ class InstalledCopy(unittest.TestCase):
             with self.subTest(args=args):
                 done = self.run_thumbnailer(*args)
                 self.assertEqual(done.returncode, 2)
-                self.assertTrue(done.stdout.startswith("usage: swatchwell-thumbnailer"))
+                self.assertEqual(done.stdout, "")
+                self.assertIn("\nusage: swatchwell-thumbnailer", done.stderr)
 
     def test_gdk_pixbuf_reads_colour_files(self):
         """What pcmanfm and image viewers see, through our loader beside the system's."""

@@ -51,6 +51,8 @@ class ColourFiles(unittest.TestCase):
             os.symlink("saved.rgb", link)
             with open(os.path.join(folder, "note.rgb"), "w") as f:
                 f.write("#FF0000 is red\n")
+            with open(os.path.join(folder, "--dashed.rgb"), "w") as f:
+                f.write("#112233")
 
             app = e2e.App(s, exe, args=[copy], log="first.log")
             app.window()
@@ -58,15 +60,18 @@ class ColourFiles(unittest.TestCase):
             app.wait_for_pixel(e2e.PANEL, "#0A141E")
 
             cases = [
-                ("by-hand", ">>> *dragged content* '00FF00'\n", "#00FF00"),
-                ("link.rgb", ">>> *dragged RGBCOLOR* '0A141E'\n", "#0A141E"),
+                ("by-hand", [], ">>> *dragged content* '00FF00'\n", "#00FF00"),
+                # After "--" a name that looks like an option is a file.
+                ("--dashed.rgb", ["--"], ">>> *dragged content* '112233'\n", "#112233"),
+                ("link.rgb", [], ">>> *dragged RGBCOLOR* '0A141E'\n", "#0A141E"),
                 # Not a colour file: nothing changes.
-                ("note.rgb", None, "#0A141E"),
+                ("note.rgb", [], None, "#0A141E"),
             ]
-            for name, line, colour in cases:
+            for name, options, line, colour in cases:
                 with self.subTest(name):
                     before = app.output()
-                    later = e2e.App(s, exe, args=[name], log=f"later-{name}.log", cwd=folder)
+                    later = e2e.App(s, exe, args=options + [name], log=f"later-{name}.log",
+                                    cwd=folder)
                     self.assertEqual(later.proc.wait(5), 0, later.output())
                     app.wait_for_output(f"RR. . . {os.path.join(folder, name)}\n")
                     if line:

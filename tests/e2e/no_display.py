@@ -24,6 +24,19 @@ class NoDisplay(unittest.TestCase):
                     self.assertNotEqual(done.returncode, 0)
                     self.assertEqual(len(lines), 1, done.stdout)
                     self.assertTrue(lines[0].strip(), "the line is empty")
+            # Options are answered before any display is looked for; a bad one opens
+            # nothing, even where a display is served.
+            for argv, env, status in ((["--help"], unset, 0), (["--version"], unset, 0),
+                                      (["--bogus"], s.env, 2), (["a.rgb", "-x"], s.env, 2)):
+                with self.subTest(argv):
+                    done = subprocess.run([exe] + argv, env=env, cwd=s.dir, capture_output=True,
+                                          text=True, timeout=5)
+                    self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                    if status == 0:
+                        self.assertTrue(done.stdout.startswith(("Usage: swatchwell", "Swatchwell ")))
+                    else:
+                        self.assertEqual(done.stdout, "")
+                        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
             with self.assertRaises(xh.HarnessError):
                 s.find_window(e2e.TITLE, timeout=0.2)
 

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "app/command_line.h"
+
+#include "resources/version.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view program = "swatchwell";
+constexpr std::string_view thumbnailer = "swatchwell-thumbnailer";
+
+// As file_arguments (platform/app/single_launch.h) decides: an option starts
+// with '-' and is more than "-", and "--" ends the options.
+bool is_option(const std::string& argument) {
+    return argument.size() >= 2 && argument.front() == '-';
+}
+
+std::string unknown(std::string_view name, const std::string& what) {
+    return std::string(name) + ": unknown option '" + what + "' (see " + std::string(name) +
+           " --help)";
+}
+
+} // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    bool options_ended = false;
+    for (const auto& argument : arguments) {
+        if (options_ended || !is_option(argument))
+            line.files.push_back(argument);
+        else if (argument == "--")
+            options_ended = true;
+        else if (argument == "-h" || argument == "--help")
+            return {CommandAction::help, {}, {}};
+        else if (argument == "--version")
+            return {CommandAction::version, {}, {}};
+        else
+            return {CommandAction::bad_usage, unknown(program, argument), {}};
+    }
+    return line;
+}
+
+std::string usage_text() {
+    return "Usage: swatchwell [OPTION]... [FILE]...\n"
+           "A colour tool: pick, name and save colours as colour files.\n"
+           "Opens the window, showing the colour of the first colour FILE given.\n"
+           "When Swatchwell already runs on this display, the files go to its window.\n"
+           "\n"
+           "  -h, --help     print this help and exit\n"
+           "      --version  print the version and exit\n"
+           "  --             take every later argument as a FILE\n"
+           "\n"
+           "Exit status: 0 when the window was closed or the files were handed over,\n"
+           "1 when there is no display, 2 for a bad option.\n"
+           "See swatchwell(1) for keys and where colour files are saved.\n";
+}
+
+std::string version_text() {
+    return "Swatchwell " SWATCHWELL_VERSION_TEXT "\n";
+}
+
+ThumbnailerCommandLine parse_thumbnailer_command_line(const std::vector<std::string>& arguments,
+                                                      int max_size) {
+    const auto bad = [max_size](const std::string& error) {
+        ThumbnailerCommandLine line;
+        line.action = CommandAction::bad_usage;
+        line.error = error + "\n" + thumbnailer_usage_text(max_size);
+        line.error.pop_back();
+        return line;
+    };
+    const std::string name(thumbnailer);
+    ThumbnailerCommandLine line;
+    std::vector<std::string> files;
+    bool size_given = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options_ended || !is_option(argument)) {
+            files.push_back(argument);
+        } else if (argument == "--") {
+            options_ended = true;
+        } else if (argument == "-h" || argument == "--help") {
+            line.action = CommandAction::help;
+            return line;
+        } else if (argument == "--version") {
+            line.action = CommandAction::version;
+            return line;
+        } else if (argument == "-s") {
+            if (++i == arguments.size())
+                return bad(name + ": -s needs a size");
+            const std::string_view text(arguments[i]);
+            const auto end = text.data() + text.size();
+            const auto [rest, error] = std::from_chars(text.data(), end, line.size);
+            if (error != std::errc() || rest != end || line.size < 1 || line.size > max_size)
+                return bad(name + ": bad size '" + std::string(text) + "'");
+            size_given = true;
+        } else {
+            return bad(unknown(thumbnailer, argument));
+        }
+    }
+    if (!size_given)
+        return bad(name + ": no size given (-s SIZE)");
+    if (files.size() != 2)
+        return bad(name + ": needs one INPUT and one OUTPUT");
+    line.input = std::move(files[0]);
+    line.output = std::move(files[1]);
+    return line;
+}
+
+std::string thumbnailer_usage_text(int max_size) {
+    return "usage: swatchwell-thumbnailer -s SIZE INPUT OUTPUT (SIZE 1 to " +
+           std::to_string(max_size) +
+           ")\n"
+           "Writes a SIZE by SIZE PNG of the colour file INPUT (a path or a file:// URI)\n"
+           "to OUTPUT. Exit status: 0 written, 1 not a colour file or not writable,\n"
+           "2 bad command line.\n";
+}
+
+std::string thumbnailer_version_text() {
+    return "swatchwell-thumbnailer (Swatchwell) " SWATCHWELL_VERSION_TEXT "\n";
+}
