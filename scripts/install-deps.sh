@@ -7,10 +7,10 @@ set -euo pipefail
 run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb-shm0-dev
           libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
-          libgdk-pixbuf-2.0-dev)
+          libgdk-pixbuf-2.0-dev libdbus-1-dev xdg-utils)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev attr xvfb xdotool x11-utils x11-xserver-utils imagemagick
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
-           libgdk-pixbuf2.0-bin)
+           libgdk-pixbuf2.0-bin x11-apps python3-dbus python3-gi)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
 
