@@ -22,11 +22,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <optional>
-#include <thread>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
