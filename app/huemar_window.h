@@ -55,6 +55,8 @@ private:
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);
     void show_save_failure(const std::string& reason);
+    // The folder the next save goes to, in the file manager.
+    void show_saved_colours();
 
     BBox* backview = nullptr;
     rgb_color currentColor{};

@@ -6,13 +6,21 @@
 #include "platform/app/message_runner.h"
 #include "platform/interface/alert.h"
 #include "platform/interface/check_box.h"
+#include "platform/storage/file_manager.h"
 #include "store/colour_file.h"
 #include "store/save_directory.h"
+
+#include <cstdlib>
 
 namespace {
 
 // How long the notice of a save stays.
 constexpr bigtime_t notice_time = 2'000'000;
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 std::string file_name_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -61,4 +69,27 @@ void HuemarWindow::show_save_failure(const std::string& reason) {
     notice_->Clear();
     auto* alert = new BAlert("Color not saved", reason.c_str(), "OK");
     alert->Go(this);
+}
+
+// The newest saved file is selected when it is in that folder and still
+// there; otherwise the folder itself is shown.
+void HuemarWindow::show_saved_colours() {
+    std::string folder = save_directory(path2app);
+    char* resolved = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (resolved != nullptr) {
+        folder = resolved;
+        std::free(resolved);
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string selected;
+    if (!last_saved_.empty()) {
+        char* file = realpath(last_saved_.c_str(), nullptr);
+        if (file != nullptr) {
+            if (folder_of(file) == folder)
+                selected = file;
+            std::free(file);
+        }
+    }
+    show_in_file_manager(folder, selected);
 }
