@@ -6,6 +6,7 @@ xdg-open in pcmanfm when no file manager is on the bus. The D-Bus library is map
 once the item is used."""
 
 import os
+import signal
 import unittest
 
 import e2e_support as e2e
@@ -94,12 +95,13 @@ class WithXdgOpen(unittest.TestCase):
             app.window()
             app.wait_for_pixel(e2e.CAPTION, e2e.GREY)
             open_menu_and_choose(s, app)
-            e2e.wait_until(lambda: pcmanfm_showing(app.dir), what="pcmanfm on the folder")
+            pcmanfm = e2e.wait_until(lambda: pcmanfm_showing(app.dir), what="pcmanfm on the folder")
             e2e.wait_until(lambda: s.find_windows(os.path.basename(app.dir), timeout=0.5),
                            what="pcmanfm's window")
             s.screenshot(png=os.path.join(e2e.artifacts_dir(), "show-saved-pcmanfm.png"))
             self.assertNotIn("cannot show", app.output())
             self.assertEqual(app.close(), 0)
+            os.kill(int(pcmanfm), signal.SIGTERM)  # started by xdg-open, not by the session
 
 
 if __name__ == "__main__":
