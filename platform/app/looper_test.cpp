@@ -161,8 +161,9 @@ TEST(MessageRunner, SendsCountTimesAfterEachIntervalAndStopsWhenDestroyed) {
         std::unique_lock guard(ticks->mutex);
         ASSERT_TRUE(ticks->changed.wait_for(guard, std::chrono::seconds(5),
                                             [&] { return ticks->at.size() == 3; }));
-        EXPECT_GE(ticks->at[0] - start, std::chrono::milliseconds(30));
-        EXPECT_GE(ticks->at[2] - ticks->at[0], std::chrono::milliseconds(60));
+        // Each comes an interval after the one before is sent, never sooner.
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_GE(ticks->at[i] - start, std::chrono::milliseconds(30 * (i + 1))) << i;
     }
     {
         // Destroyed before it is due: nothing arrives.
@@ -178,6 +179,7 @@ TEST(MessageRunner, SendsCountTimesAfterEachIntervalAndStopsWhenDestroyed) {
     ticks->Quit();
     EXPECT_EQ(BMessageRunner::StartSending(gone, BMessage(MSG_TICK), 1'000, 1), B_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    join_ended_looper_threads();
 }
 
 } // namespace
