@@ -134,8 +134,8 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     ASSERT_TRUE(display().settle());
     // The lit item is drawn apart from the others.
     const DisplayFrame menu = display().frame();
-    const rgb_color lit = display().pixel(4, menu.height * 7 / 12); // in the fourth of six
-    EXPECT_NE(lit, display().pixel(4, menu.height / 12));
+    const rgb_color lit = display().pixel(4, menu.height * 7 / 14); // in the fourth of seven
+    EXPECT_NE(lit, display().pixel(4, menu.height / 14));
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] { return display().picking(); }));

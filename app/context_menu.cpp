@@ -19,7 +19,8 @@ struct Command {
 constexpr Command commands[] = {
     {"Copy Hex", CMD_COPY_HEX, 'c', 0}, {"Copy rgb()", CMD_COPY_RGB, 'c', B_SHIFT_KEY},
     {"Paste", CMD_PASTE, 'v', 0},       {"Pick Color from Screen", CMD_PICK_SCREEN, 'p', 0},
-    {"Save Color", MSG_SAVE, 's', 0},   {"Quit", B_QUIT_REQUESTED, 'q', 0},
+    {"Save Color", MSG_SAVE, 's', 0},   {"Show Saved Colors", CMD_SHOW_SAVED, 0, 0},
+    {"Quit", B_QUIT_REQUESTED, 'q', 0},
 };
 
 } // namespace
@@ -35,7 +36,8 @@ BPopUpMenu* make_context_menu(BWindow* window) {
 
 void bind_window_keys(BWindow* window) {
     for (const Command& command : commands)
-        window->AddShortcut(static_cast<uint32>(command.key), command.modifiers,
-                            new BMessage(command.what));
+        if (command.key != 0)
+            window->AddShortcut(static_cast<uint32>(command.key), command.modifiers,
+                                new BMessage(command.what));
     window->AddShortcut('w', 0, new BMessage(B_QUIT_REQUESTED));
 }

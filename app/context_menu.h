@@ -7,8 +7,8 @@ class BPopUpMenu;
 class BWindow;
 
 // "Copy Hex", "Copy rgb()", "Paste", "Pick Color from Screen", "Save Color",
-// "Quit", each showing its key. Not yet opened; its items send their
-// messages to window.
+// "Show Saved Colors", "Quit", each showing its key (where it has one). Not yet opened; its items
+// send their messages to window.
 BPopUpMenu* make_context_menu(BWindow* window);
 
 // Binds the menu's keys, and Ctrl+W, to the window. Pre: the window is

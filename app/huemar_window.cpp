@@ -2,6 +2,7 @@
 #include "app/huemar_window.h"
 
 #include "app/context_menu.h"
+#include "app/save_notice.h"
 #include "app/window_icon.h"
 #include "colour/notation.h"
 #include "platform/app/message.h"
@@ -70,6 +71,9 @@ HuemarWindow::HuemarWindow(BRect frame)
     backview->AddChild(tBut);
     backview->AddChild(hBut);
     backview->AddChild(dBut);
+    // Added last, so the other children keep their order.
+    notice_ = new SaveNotice;
+    backview->AddChild(notice_);
 
     AddChild(backview);
 

@@ -12,6 +12,7 @@ class BButton;
 class BCheckBox;
 class BColorControl;
 class BStringView;
+class SaveNotice;
 
 // Message codes the window's controls send.
 inline constexpr uint32 MSG_COLOUR_PICKED = four_cc("BCCM");
@@ -38,6 +39,8 @@ public:
     bool QuitRequested() override;
 
     rgb_color CurrentColor() const { return currentColor; }
+    // The save notice, for reading what it says. Pre: locked.
+    const SaveNotice* Notice() const { return notice_; }
 
 private:
     void take_dropped_text(const BMessage* message);
@@ -48,6 +51,12 @@ private:
     void follow_caption_drag(const BMessage* message);
     void open_context_menu(const BMessage* message);
     void take_screen_pick(const BMessage* message);
+    // The outcome of a save, told to the user (save_color.cpp).
+    void show_save_notice(const std::string& file);
+    void notice_expired(const BMessage* message);
+    void show_save_failure(const std::string& reason);
+    // The folder the next save goes to, in the file manager.
+    void show_saved_colours();
 
     BBox* backview = nullptr;
     rgb_color currentColor{};
@@ -58,6 +67,9 @@ private:
     BCheckBox* hBut = nullptr;
     BCheckBox* dBut = nullptr;
     BCheckBox* tBut = nullptr;
+    SaveNotice* notice_ = nullptr;
+    int64 notice_serial_ = 0; // of the notice showing, for its timer
+    std::string last_saved_;  // the path of the newest saved file
 
     // Where the primary button went down on the caption band, while it is
     // held and no drag has started from it.

@@ -1,14 +1,95 @@
 // SPDX-License-Identifier: MIT
 #include "app/app_path.h"
 #include "app/huemar_window.h"
+#include "app/save_notice.h"
+#include "app/window_commands.h"
+#include "platform/app/message_runner.h"
+#include "platform/interface/alert.h"
 #include "platform/interface/check_box.h"
+#include "platform/storage/file_manager.h"
 #include "store/colour_file.h"
 #include "store/save_directory.h"
 
+#include <cstdlib>
+
+namespace {
+
+// How long the notice of a save stays.
+constexpr bigtime_t notice_time = 2'000'000;
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string file_name_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
 // Gathers what a save needs from the window; the colour file writer does
-// the rest. Called on the window thread only.
+// the rest. The user sees the outcome: a short notice naming the file, or
+// an alert with the reason the console prints. Called on the window thread
+// only.
 void HuemarWindow::SaveColor() {
-    save_colour_file(currentColor, tBut->Value() == B_CONTROL_ON, tBut->IsEnabled(),
-                     hBut->Value() == B_CONTROL_ON, dBut->Value() == B_CONTROL_ON,
-                     save_directory(path2app, installed_copy(path2app)));
+    const bool name_checked = tBut->Value() == B_CONTROL_ON;
+    const bool hex_checked = hBut->Value() == B_CONTROL_ON;
+    const bool dez_checked = dBut->Value() == B_CONTROL_ON;
+    const std::string directory = save_directory(path2app, installed_copy(path2app));
+    std::string failure;
+    if (save_colour_file(currentColor, name_checked, tBut->IsEnabled(), hex_checked, dez_checked,
+                         directory, &failure) != B_OK) {
+        show_save_failure(failure);
+        return;
+    }
+    last_saved_ = colour_file_path(currentColor, name_checked, tBut->IsEnabled(), hex_checked,
+                                   dez_checked, directory);
+    show_save_notice(file_name_of(last_saved_));
+}
+
+void HuemarWindow::show_save_notice(const std::string& file) {
+    notice_->Show("Saved " + file);
+    BMessage expired(MSG_NOTICE_EXPIRED);
+    expired.AddInt64("serial", ++notice_serial_);
+    BMessageRunner::StartSending(BMessenger(this), expired, notice_time, 1);
+}
+
+// Only the timer of the notice showing clears it: a later save's notice
+// gets its full time.
+void HuemarWindow::notice_expired(const BMessage* message) {
+    int64 serial = 0;
+    if (message->FindInt64("serial", &serial) != B_OK || serial != notice_serial_)
+        return;
+    notice_->Clear();
+}
+
+void HuemarWindow::show_save_failure(const std::string& reason) {
+    notice_->Clear();
+    auto* alert = new BAlert("Color not saved", reason.c_str(), "OK");
+    alert->Go(this);
+}
+
+// The newest saved file is selected when it is in that folder and still
+// there; otherwise the folder itself is shown.
+void HuemarWindow::show_saved_colours() {
+    std::string folder = save_directory(path2app, installed_copy(path2app));
+    char* resolved = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (resolved != nullptr) {
+        folder = resolved;
+        std::free(resolved);
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string selected;
+    if (!last_saved_.empty()) {
+        char* file = realpath(last_saved_.c_str(), nullptr);
+        if (file != nullptr) {
+            if (folder_of(file) == folder)
+                selected = file;
+            std::free(file);
+        }
+    }
+    show_in_file_manager(folder, selected);
 }

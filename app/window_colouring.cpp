@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/huemar_window.h"
-
+#include "app/save_notice.h"
 #include "colour/colour_names.h"
 #include "colour/notation.h"
 #include "platform/interface/box.h"
@@ -68,6 +68,10 @@ void HuemarWindow::DrawBackground(rgb_color c) {
                               dBut,    hBut,      tBut,        backview};
     for (BView* view : redrawn)
         view->Invalidate();
+    // The save notice lies on the panel and takes its tint.
+    notice_->SetViewColor(panel);
+    notice_->SetLowColor(panel);
+    notice_->Invalidate();
 
     Sync();
 }

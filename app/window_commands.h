@@ -12,3 +12,6 @@ constexpr uint32 CMD_COPY_HEX = 'CPHX';
 constexpr uint32 CMD_COPY_RGB = 'CPRG';
 constexpr uint32 CMD_PASTE = 'PAST';
 constexpr uint32 CMD_PICK_SCREEN = 'PICK';
+constexpr uint32 CMD_SHOW_SAVED = 'SHSV';
+// The save notice's time is up: "serial" (int64) names the notice it was for.
+constexpr uint32 MSG_NOTICE_EXPIRED = 'NTCX';

@@ -60,6 +60,12 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     case B_SCREEN_PICKED:
         take_screen_pick(message);
         break;
+    case CMD_SHOW_SAVED:
+        show_saved_colours();
+        break;
+    case MSG_NOTICE_EXPIRED:
+        notice_expired(message);
+        break;
     case B_CONTEXT_CLICK:
         open_context_menu(message);
         break;

@@ -45,6 +45,14 @@ const char* attribute_failure(status_t status) {
     }
 }
 
+// Prints the line that says a save failed, and keeps it for the caller.
+void not_saved(const std::string& path, int error, std::string* failure) {
+    const std::string line = "Not saved: '" + path + "': " + std::strerror(error);
+    printf("%s\n", line.c_str());
+    if (failure != nullptr)
+        *failure = line;
+}
+
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -55,7 +63,7 @@ std::string directory_of(const std::string& path) {
 } // namespace
 
 status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bool hex_checked,
-                          bool dez_checked, const std::string& path2app) {
+                          bool dez_checked, const std::string& path2app, std::string* failure) {
     const std::string hex = get_colhexdata(colour);
     const std::string text =
         colour_file_path(colour, name_checked, name_enabled, hex_checked, dez_checked, path2app);
@@ -90,11 +98,11 @@ status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled
     AtomicFile out(file, 0666);
     if (out.InitCheck() != B_OK) {
         printf("Bad Node! \n");
-        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        not_saved(text, out.error(), failure);
         return out.InitCheck();
     }
     if (const status_t status = out.Write("#" + hex); status != B_OK) {
-        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        not_saved(text, out.error(), failure);
         return status;
     }
     status_t attributes = B_OK;
@@ -123,7 +131,7 @@ status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled
         }
     }
     if (const status_t status = out.Commit(); status != B_OK) {
-        printf("Not saved: '%s': %s\n", text.c_str(), std::strerror(out.error()));
+        not_saved(text, out.error(), failure);
         return status;
     }
     if (attributes != B_OK)

@@ -31,6 +31,8 @@ std::string colour_file_path(rgb_color colour, bool name_checked, bool name_enab
 // "Not saved: '<path>': <cause>\n". When only the attributes could not be
 // stored (a file system without user attributes), the content is saved and
 // "Saved without attributes: '<path>': <cause>\n" says so.
-// B_OK when the content was saved.
+// B_OK when the content was saved. On a failure, *failure (when given) is
+// the "Not saved" line without its line end, for telling the user.
 status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bool hex_checked,
-                          bool dez_checked, const std::string& path2app);
+                          bool dez_checked, const std::string& path2app,
+                          std::string* failure = nullptr);

@@ -49,6 +49,8 @@ struct SurfaceIcon {
     std::vector<uint32> pixels;
 };
 
+using SurfaceId = uint64;
+
 struct SurfaceSpec {
     BPoint position; // left-top on screen
     int32 width = 0; // pixels (units times the display's scale)
@@ -63,9 +65,10 @@ struct SurfaceSpec {
     // shown every press and key goes to it (a press outside it arrives at a
     // point outside its bounds).
     bool popup = false;
+    // A dialog of that surface, modal to it: the desktop keeps it above its
+    // owner and marks it as a modal dialog. 0: a window of its own.
+    SurfaceId modal_to = 0;
 };
-
-using SurfaceId = uint64;
 
 // The two clipboards a desktop shares between programs: the one cut, copy
 // and paste use, and the primary selection (the text last selected).

@@ -270,7 +270,7 @@ void BLooper::run_loop() {
             // A target deleted since the batch was taken must not receive it.
             const bool gone = entry.target_gone ||
                               (entry.target != nullptr && forgotten_.count(entry.target) != 0);
-            if (!gone) {
+            if (!gone && accepts_message(entry.message)) {
                 DispatchMessage(&entry.message, entry.target);
                 after_dispatch();
             }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/looper.h"
 #include "platform/app/message.h"
+#include "platform/app/message_runner.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,62 @@ TEST(Looper, AHandlerStillAliveReceivesItsMessages) {
     ASSERT_TRUE(looper->wait_for([&] { return looper->dispatched_to_handler == 1; }));
     looper->PostMessage(MSG_DELETE);
     end(looper);
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32 MSG_TICK = four_cc("TICK");
+
+// Counts ticks and when they came.
+class Ticks : public BLooper {
+public:
+    void MessageReceived(BMessage* message) override {
+        if (message->what != MSG_TICK)
+            return;
+        std::lock_guard guard(mutex);
+        at.push_back(std::chrono::steady_clock::now());
+        changed.notify_all();
+    }
+    std::size_t count() {
+        std::lock_guard guard(mutex);
+        return at.size();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::chrono::steady_clock::time_point> at;
+};
+
+TEST(MessageRunner, SendsCountTimesAfterEachIntervalAndStopsWhenDestroyed) {
+    auto* ticks = new Ticks;
+    ticks->Run();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        BMessageRunner three(BMessenger(ticks), BMessage(MSG_TICK), 30'000, 3);
+        ASSERT_EQ(three.InitCheck(), B_OK);
+        std::unique_lock guard(ticks->mutex);
+        ASSERT_TRUE(ticks->changed.wait_for(guard, std::chrono::seconds(5),
+                                            [&] { return ticks->at.size() == 3; }));
+        // Each comes an interval after the one before is sent, never sooner.
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_GE(ticks->at[i] - start, std::chrono::milliseconds(30 * (i + 1))) << i;
+    }
+    {
+        // Destroyed before it is due: nothing arrives.
+        BMessageRunner cancelled(BMessenger(ticks), BMessage(MSG_TICK), 50'000, 1);
+    }
+    EXPECT_EQ(BMessageRunner(BMessenger(ticks), BMessage(MSG_TICK), 0, 1).InitCheck(), B_BAD_VALUE);
+    EXPECT_EQ(BMessageRunner::StartSending(BMessenger(ticks), BMessage(MSG_TICK), 10'000, 0),
+              B_BAD_VALUE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks->count(), 3u);
+    // A looper that has gone is no error: the message is dropped.
+    const BMessenger gone(ticks);
+    ticks->Quit();
+    EXPECT_EQ(BMessageRunner::StartSending(gone, BMessage(MSG_TICK), 1'000, 1), B_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    join_ended_looper_threads();
 }
 
 } // namespace

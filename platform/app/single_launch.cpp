@@ -100,12 +100,13 @@ SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
         return;
     const LaunchRequest request = make_launch_request(paths, current_directory());
     auto on_request = [app](LaunchRequest received) {
+        // Files or not, the user started us again and expects to see us:
+        // the windows come forward as for a plain second start.
         if (received.kind == LaunchRequest::Kind::open_files) {
             BMessage refs = refs_received_message(received.paths);
             app->PostMessage(&refs);
-        } else {
-            app->PostMessage(APP_ACTIVATE_WINDOWS);
         }
+        app->PostMessage(APP_ACTIVATE_WINDOWS);
     };
     LaunchOutcome launched = claim_or_hand_over(socket_path, request, on_request);
     if (launched.handed_over) {

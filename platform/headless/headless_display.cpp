@@ -69,6 +69,10 @@ HeadlessDisplay::Surface* HeadlessDisplay::newest() {
 // A hidden surface (a menu on its way out) takes no input: the newest shown
 // one does, or the newest of all when none is shown yet.
 const HeadlessDisplay::Surface* HeadlessDisplay::newest() const {
+    if (!aimed_title_.empty())
+        for (auto surface = surfaces_.rbegin(); surface != surfaces_.rend(); ++surface)
+            if (surface->second.visible && surface->second.layout.title == aimed_title_)
+                return &surface->second;
     for (auto surface = surfaces_.rbegin(); surface != surfaces_.rend(); ++surface)
         if (surface->second.visible)
             return &surface->second;
@@ -226,6 +230,20 @@ bool HeadlessDisplay::popup() const {
     std::lock_guard guard(mutex_);
     const Surface* surface = newest();
     return surface != nullptr && surface->layout.popup;
+}
+
+std::string HeadlessDisplay::modal_owner_title() const {
+    std::lock_guard guard(mutex_);
+    const Surface* surface = newest();
+    if (surface == nullptr || surface->layout.modal_to == 0)
+        return {};
+    const auto owner = surfaces_.find(surface->layout.modal_to);
+    return owner != surfaces_.end() ? owner->second.layout.title : std::string();
+}
+
+void HeadlessDisplay::aim_at(const std::string& title) {
+    std::lock_guard guard(mutex_);
+    aimed_title_ = title;
 }
 
 void HeadlessDisplay::mouse_down(BPoint where) {
@@ -418,16 +436,32 @@ bool HeadlessDisplay::settle(std::chrono::milliseconds timeout) {
         std::lock_guard guard(mutex_);
         serial = next_serial_++;
     }
-    // Queued behind every injected event, so the window answers it after them.
-    post([this, serial] {
+    // Queued behind every injected event, so the window answers it after
+    // them. The surface it went to is the one waited for: a window that
+    // opens meanwhile (an alert) does not answer it.
+    auto asked = std::make_shared<std::optional<SurfaceId>>();
+    post([this, serial, asked] {
+        std::optional<SurfaceId> id;
+        {
+            std::lock_guard guard(mutex_);
+            for (const auto& [key, surface] : surfaces_)
+                if (&surface == newest())
+                    id = key;
+            *asked = id;
+        }
+        presented_.notify_all();
+        if (!id)
+            return;
         BMessage message(DISPLAY_FLUSH_REQUEST);
         message.AddInt64("serial", serial);
-        deliver(std::move(message));
+        deliver_to(*id, std::move(message));
     });
     std::unique_lock guard(mutex_);
     return presented_.wait_for(guard, timeout, [&] {
-        const Surface* surface = newest();
-        return surface != nullptr && surface->presented_serial >= serial;
+        if (!asked->has_value())
+            return false;
+        const auto found = surfaces_.find(**asked);
+        return found != surfaces_.end() && found->second.presented_serial >= serial;
     });
 }
 

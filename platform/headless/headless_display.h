@@ -89,6 +89,12 @@ public:
     void refuse_picks(bool refuse);
     // The newest shown surface is a pop-up.
     bool popup() const;
+    // The title of the surface the newest shown one is a modal dialog of;
+    // empty when it is none.
+    std::string modal_owner_title() const;
+    // From now on the test API acts on the shown surface with that title
+    // instead of the newest (input, pixels, settle); empty: the newest again.
+    void aim_at(const std::string& title);
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
     void close_window();
@@ -143,6 +149,7 @@ private:
     SurfaceId next_id_ = 1;
     std::optional<SurfaceId> picking_; // the surface a pick under way answers
     bool refuse_picks_ = false;
+    std::string aimed_title_;
     int64 next_serial_ = 1;
     int64 presented_count_ = 0;
     std::thread thread_;

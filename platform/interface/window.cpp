@@ -101,8 +101,11 @@ void BWindow::Show() {
         layout.icons = icons_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
         layout.popup = popup_;
+        layout.modal_to = modal_to_;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
+        if (dialog_token_)
+            *dialog_token_ = surface_;
         redraw();
         present(false, 0);
         display.set_visible(surface_, true);
@@ -114,6 +117,47 @@ void BWindow::Show() {
         return;
     }
     display.set_visible(surface_, true);
+}
+
+void BWindow::set_modal_to(BWindow* owner) {
+    if (owner == nullptr || !owner->has_surface_ || shown_once_)
+        return;
+    modal_to_ = owner->surface_;
+    // Centred over the owner, in screen pixels, and kept on the screen.
+    const float scale = static_cast<float>(scale_);
+    const BRect over = owner->frame_;
+    const float width = frame_.Width() * scale;
+    const float height = frame_.Height() * scale;
+    BPoint where(over.left + (over.Width() * static_cast<float>(owner->scale_) - width) / 2,
+                 over.top + (over.Height() * static_cast<float>(owner->scale_) - height) / 2);
+    const BPoint screen = display_backend().screen_size();
+    if (screen.x > 0 && screen.y > 0) {
+        where.x = std::min(where.x, screen.x - width);
+        where.y = std::min(where.y, screen.y - height);
+    }
+    frame_.OffsetTo(std::floor(std::max(0.0f, where.x)), std::floor(std::max(0.0f, where.y)));
+    dialog_token_ = std::make_shared<SurfaceId>(0);
+    owner->modal_dialog_ = dialog_token_;
+}
+
+bool BWindow::accepts_message(const BMessage& message) {
+    const std::shared_ptr<SurfaceId> dialog = modal_dialog_.lock();
+    if (!dialog)
+        return true;
+    switch (message.what) {
+    case B_MOUSE_DOWN:
+        if (*dialog != 0)
+            display_backend().raise(*dialog);
+        return false;
+    case B_MOUSE_UP:
+    case B_MOUSE_MOVED:
+    case B_KEY_DOWN:
+    case B_SIMPLE_DATA:
+    case B_PASTE:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void BWindow::Hide() {

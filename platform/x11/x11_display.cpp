@@ -9,6 +9,7 @@
 #include "platform/x11/window_icon.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_dialog.h"
 #include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_presenter.h"
@@ -380,6 +381,11 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     surface.resizable = layout.resizable;
     surface.window =
         layout.popup ? create_popup(*connection_, params) : create_top_level(*connection_, params);
+    if (layout.modal_to != 0) {
+        const auto owner = surfaces_.find(layout.modal_to);
+        if (owner != surfaces_.end() && !owner->second.destroyed)
+            set_modal_dialog_hints(connection_->get(), surface.window, owner->second.window);
+    }
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());

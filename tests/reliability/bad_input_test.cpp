@@ -26,6 +26,7 @@
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -86,6 +87,19 @@ Seen look(AppRunner& run) {
     s.panel = headless_display().pixel(static_cast<int>(panel.x), static_cast<int>(panel.y));
     s.console = run.take_console();
     return s;
+}
+
+// Whether a save's alert is up over the window. Pre: settled after the
+// save, which shows the alert before its window's frame is answered.
+bool alert_opened() {
+    return headless_display().title() == "Color not saved";
+}
+
+// Whether the window is the only one left (waits a while for an alert to go).
+bool window_alone() {
+    for (int i = 0; i < 300 && headless_display().surface_count() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return headless_display().surface_count() == 1;
 }
 
 bool root() {
@@ -482,6 +496,7 @@ TEST(BadInput, ApplicationDirectoryThatCannotBeWritten) {
         headless_display().click(BPoint(231, 118));
         const Seen seen = look(run);
         nowhere = {seen.answered, seen.console, false};
+        EXPECT_TRUE(alert_opened());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].what);
@@ -541,6 +556,7 @@ TEST(BadInput, PlantedTargetsAtTheColourFileName) {
         bool regular;
         std::string content;
         std::optional<std::string> attribute;
+        bool alerted = false;
     };
     std::vector<Outcome> outcomes;
     {
@@ -560,6 +576,11 @@ TEST(BadInput, PlantedTargetsAtTheColourFileName) {
             BNode node(target.c_str());
             if (node.ReadAttr("RGBCOLOR", B_RGB_COLOR_TYPE, 0, colour, 4) == 4)
                 o.attribute = std::string(colour, 4);
+            // A refused save says why in an alert, which the user closes.
+            o.alerted = alert_opened();
+            if (o.alerted)
+                headless_display().key(HeadlessKey::enter);
+            EXPECT_TRUE(window_alone());
             outcomes.push_back(o);
         }
     }
@@ -574,7 +595,9 @@ TEST(BadInput, PlantedTargetsAtTheColourFileName) {
             EXPECT_TRUE(o.regular);
             EXPECT_EQ(o.content, "#D8D8D8");
             EXPECT_EQ(o.attribute, std::string("\xD8\xD8\xD8\x00", 4));
+            EXPECT_FALSE(o.alerted);
         } else {
+            EXPECT_TRUE(o.alerted);
             const std::string refused =
                 "Bad Node! \nNot saved: '" + target.string() + "': " + rows[i].cause + "\n";
             EXPECT_NE(o.console.find(refused), std::string::npos) << o.console;

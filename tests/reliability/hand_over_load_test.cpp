@@ -50,6 +50,32 @@ constexpr int hand_overs_per_start = 1000;
 #endif
 constexpr int starts = 4;
 
+// A later start brings the window forward, with files or without: the user
+// asked for it and may not see it behind other windows otherwise.
+TEST(HandOver, EveryLaterStartBringsTheWindowForward) {
+    ScratchHome home;
+    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.app_dir().string() + "/");
+    const std::string file = (home.app_dir() / "0A141E.rgb").string();
+    AppRunner run;
+    const std::string socket = instance_socket();
+    const LaunchRequest requests[] = {
+        {LaunchRequest::Kind::raise, {}},
+        {LaunchRequest::Kind::open_files, {file}},
+    };
+    for (const LaunchRequest& request : requests) {
+        const int32 before = headless_display().raise_count();
+        ASSERT_EQ(hand_over(socket, request), HandOver::delivered);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (headless_display().raise_count() == before &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(headless_display().raise_count(), before + 1) << request.paths.size();
+    }
+    rgb_color colour{};
+    run.with_window([&](HuemarWindow& w) { colour = w.CurrentColor(); });
+    EXPECT_EQ(colour, (rgb_color{10, 20, 30, 255})); // taken before the raise
+}
+
 TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
     ScratchHome home;
     save_colour_file({10, 20, 30, 255}, false, false, true, false, home.app_dir().string() + "/");

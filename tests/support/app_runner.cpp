@@ -52,9 +52,12 @@ std::string AppRunner::close() {
     if (closed_)
         return {};
     closed_ = true;
+    // The main window's close button, also when an alert is open over it.
+    headless_display().aim_at("Swatchwell");
     headless_display().close_window();
     if (thread_.joinable())
         thread_.join();
+    headless_display().aim_at({});
     app_ = nullptr;
     return console_ ? console_->finish() : std::string();
 }

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A small window that tells the user something went wrong: a title, a text
+// wrapped to a readable width, and one button. Enter, Escape, the button and
+// the window's close button all close it. Opened over a window it is modal
+// to that window, which takes no input until the alert is gone.
+
+#include "platform/interface/window.h"
+
+#include <string>
+
+class BButton;
+
+class BAlert : public BWindow {
+public:
+    BAlert(const char* title, const char* text, const char* button_label = "OK");
+
+    // Shows the alert centred over owner and modal to it, or on its own when
+    // owner is nullptr or not shown. Returns at once; the alert deletes
+    // itself when it closes. Pre: owner, if any, is locked.
+    void Go(BWindow* owner);
+
+    const char* Text() const { return text_.c_str(); }
+
+    void DispatchMessage(BMessage* message, BHandler* target) override;
+    void MessageReceived(BMessage* message) override;
+
+private:
+    void close();
+
+    std::string text_;
+    BButton* button_ = nullptr; // a child view, owned by the window
+    bool closing_ = false;
+};

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What a screen reader should say as it appears: a notice, an alert. No
+// accessibility bridge is built in; one that starts installs a sink, and
+// until then announcements go nowhere.
+
+#include <functional>
+#include <string>
+
+using AnnouncementSink = std::function<void(const std::string& text)>;
+
+// Replaces the sink (an empty one: announcements go nowhere). Any thread.
+void set_announcement_sink(AnnouncementSink sink);
+// Hands text to the sink, on the calling thread. Any thread.
+void announce(const std::string& text);

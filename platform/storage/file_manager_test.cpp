@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "platform/storage/file_manager.h"
+#include "platform/support/scoped_env.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_home.h"
+#include "tests/support/stdout_capture.h"
+
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileUri, EscapesWhatAUriCannotHoldAndKeepsSlashes) {
+    EXPECT_EQ(file_uri("/tmp/app/D8D8D8.rgb"), "file:///tmp/app/D8D8D8.rgb");
+    EXPECT_EQ(file_uri("/a b/#%?;$(x)"), "file:///a%20b/%23%25%3F%3B%24%28x%29");
+    EXPECT_EQ(file_uri("/Bilder/Farbe\xC3\xA4"), "file:///Bilder/Farbe%C3%A4");
+}
+
+FileManagerOutcome show(const std::string& folder, const std::string& file) {
+    std::promise<FileManagerOutcome> outcome;
+    show_in_file_manager(folder, file, [&](FileManagerOutcome o) { outcome.set_value(o); });
+    return outcome.get_future().get();
+}
+
+// With no session bus the folder goes to xdg-open, made first, as one
+// argument however it is spelled.
+TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
+    ScratchDir dir;
+    const fs::path bin = fs::path(dir.path()) / "bin";
+    fs::create_directories(bin);
+    const std::string seen = dir / "seen";
+    write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + seen + "'\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+    const ScopedEnv path("PATH", bin.c_str());
+
+    const std::string folder = dir / "Pictures/Swatch well; $(x)";
+    const FileManagerOutcome o = show(folder, folder + "/D8D8D8.rgb");
+    EXPECT_EQ(o.route, FileManagerRoute::xdg_open) << o.reason;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(read_file(seen), folder + "|");
+}
+
+TEST(ShowInFileManager, NoWayToShowItSaysWhy) {
+    ScratchDir dir;
+    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+    const ScopedEnv path("PATH", dir.path().c_str());
+    StdoutCapture console;
+    const FileManagerOutcome o = show(dir.path(), "");
+    EXPECT_EQ(o.route, FileManagerRoute::failed);
+    EXPECT_NE(o.reason.find("xdg-open"), std::string::npos) << o.reason;
+    EXPECT_EQ(console.finish(),
+              "swatchwell: cannot show '" + dir.path() + "' in a file manager: " + o.reason + "\n");
+}
+
+} // namespace
