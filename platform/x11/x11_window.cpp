@@ -121,7 +121,7 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
 xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params) {
     xcb_connection_t* c = connection.get();
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, window_event_mask};
+    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, popup_event_mask};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(params.x),
                       coordinate(params.y), extent(params.width), extent(params.height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
