@@ -74,6 +74,11 @@ void SelectionRequester::ask(xcb_atom_t target) {
     request.time = queue_.front().time;
     request.property = atoms_[property];
     request.incr = atoms_[incr];
+    collector_.reset();
+    if (asked_) {
+        collector_.emplace(*asked_, this_host_);
+        request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
+    }
     transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
@@ -93,7 +98,8 @@ void SelectionRequester::step_done() {
         return;
     }
     if (asked_) {
-        TransferContent content = content_from(*asked_, result.bytes, this_host_);
+        TransferContent content = collector_->finish();
+        collector_.reset();
         const TransferStatus status =
             content.empty() ? TransferStatus::refused : TransferStatus::received;
         deliver(status, std::move(content));

@@ -62,5 +62,6 @@ private:
     std::vector<Pending> queue_;
     std::unique_ptr<SelectionTransfer> transfer_;
     std::optional<DropType> asked_; // the data step's type; nothing while asking TARGETS
+    std::optional<ContentCollector> collector_; // what the data step keeps
     std::string this_host_;
 };

@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <xcb/xcb.h>
 
 enum class TransferStatus {
@@ -54,6 +56,11 @@ public:
         xcb_timestamp_t time = XCB_CURRENT_TIME;
         xcb_atom_t property = XCB_ATOM_NONE; // where the owner is to put the reply
         xcb_atom_t incr = XCB_ATOM_NONE;     // the interned "INCR"
+        // Given the reply's bytes as they are read, when set, instead of
+        // the result; returns whether it wants more. Once it does not, the
+        // rest is not read, only its size learnt (over max_transfer_bytes
+        // the transfer is still refused whole).
+        std::function<bool(std::string_view)> take;
     };
 
     // Creates the transfer's window and sends the ConvertSelection at once.
@@ -75,6 +82,7 @@ public:
 
 private:
     void read_reply(std::chrono::steady_clock::time_point now);
+    bool give(std::string_view bytes);
     void read_chunk(std::chrono::steady_clock::time_point now);
     void finish(TransferStatus status);
 
@@ -84,5 +92,6 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::optional<IncrAssembly> incr_; // set once the owner has announced INCR
     bool finished_ = false;
+    bool wants_more_ = true; // whether the bytes still go anywhere
     Result result_;
 };
