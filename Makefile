@@ -49,18 +49,21 @@ test-tsan: deps
 
 # In-process benchmarks, then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
-# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb.
+# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
+# then what hovering, drops and a hand-over cost the running program.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench xdnd_source
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel
+	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
+	  $(BENCH_BUILD)/app/swatchwell
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).

@@ -57,6 +57,7 @@ struct Options {
     bool vanish = false;
     long vanish_after_chunks = -1;
     bool never_answer = false;
+    bool report_sent = false;
     std::uint32_t version = 5;
     double timeout = 5;
     std::string own_selection;
@@ -71,6 +72,7 @@ constexpr const char* synopsis =
     "                   [--data-file PATH] [--repeat N] [--colour R,G,B,A]\n"
     "                   [--chunk BYTES] [--vanish] [--vanish-after-chunks N]\n"
     "                   [--never-answer] [--version V] [--timeout SECONDS]\n"
+    "                   [--report-sent]\n"
     "       xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]\n"
     "       xdnd_source --stall-request NAME,TYPE[,SECONDS]\n"
     "       xdnd_source --silent-target X,Y [--timeout SECONDS]\n";
@@ -142,6 +144,8 @@ Options parse(int argc, char** argv) {
             o.vanish_after_chunks = std::atol(value().c_str());
         } else if (arg == "--never-answer") {
             o.never_answer = true;
+        } else if (arg == "--report-sent") {
+            o.report_sent = true;
         } else if (arg == "--version") {
             o.version = static_cast<std::uint32_t>(std::atoi(value().c_str()));
         } else if (arg == "--own-selection") {
@@ -406,6 +410,13 @@ private:
                                 o_.data.data());
         }
         send_selection_notify(connection_, r, property);
+        if (o_.report_sent && !incr_) {
+            // Once the server has the data and the notice, for timing what the target does.
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                nullptr));
+            std::printf("sent\n");
+            std::fflush(stdout);
+        }
     }
 
     void next_chunk() {
