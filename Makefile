@@ -62,6 +62,8 @@ bench:
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel
+	python3 bench/process/startup.py -n $(BENCH_RUNS) --scale 2 --swatchwell $(BENCH_BUILD)/app/swatchwell \
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor
 	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
 	  $(BENCH_BUILD)/app/swatchwell
 
