@@ -338,6 +338,8 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+    // While the window thread draws the first frame.
+    surface.presenter->prepare(params.width, params.height);
     if (close_pending_) {
         close_pending_ = false;
         deliver(surface, BMessage(B_QUIT_REQUESTED));
@@ -352,7 +354,11 @@ void X11Display::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame
             presented();
             return;
         }
-        found->second.presenter->present(std::move(frame), std::move(presented));
+        // Before the map a put is lost: the map's own put shows the frame.
+        if (!found->second.map_asked)
+            found->second.presenter->hold(std::move(frame), std::move(presented));
+        else
+            found->second.presenter->present(std::move(frame), std::move(presented));
     });
 }
 
@@ -363,6 +369,7 @@ void X11Display::set_visible(SurfaceId id, bool visible) {
             return;
         Surface& surface = found->second;
         xcb_connection_t* c = connection_->get();
+        surface.map_asked = visible;
         if (surface.popup) {
             if (visible) {
                 xcb_map_window(c, surface.window);
@@ -566,7 +573,10 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     switch (event->response_type & 0x7f) {
     case XCB_EXPOSE: {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
-        if (Surface* surface = surface_of(expose.window); surface && expose.count == 0)
+        // The expose of our own map came before the put that followed the
+        // map: that put has drawn it already.
+        if (Surface* surface = surface_of(expose.window);
+            surface && expose.count == 0 && !surface->presenter->drawn_after(expose.sequence))
             surface->presenter->repaint();
         return;
     }

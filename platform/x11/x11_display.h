@@ -74,8 +74,9 @@ private:
         BPoint position; // the content area's top-left on the root window, in pixels
         int32 buttons = 0;
         bool mapped_once = false;
-        bool popup = false;   // a menu: takes the pointer and keyboard while shown
-        bool grabbed = false; // the popup holds them
+        bool map_asked = false; // shown: frames go to the server, not only kept
+        bool popup = false;     // a menu: takes the pointer and keyboard while shown
+        bool grabbed = false;   // the popup holds them
         bool focused = false;
         bool destroyed = false; // by another client
     };
