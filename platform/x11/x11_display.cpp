@@ -123,24 +123,44 @@ status_t X11Display::init_status() const {
 }
 
 int32 X11Display::scale() const {
-    start();
+    wait_until_ready();
     return scale_;
+}
+
+void X11Display::wait_until_ready() const {
+    start();
+    if (status_ != B_OK)
+        return;
+    // The server let us in and then broke off before answering: the line
+    // saying so is out, and the start ends as it does without a display.
+    if (ready_.get() != B_OK)
+        std::exit(1);
 }
 
 void X11Display::run(std::promise<status_t>* opened) {
     // A write to a dead display connection must fail, not end the process,
     // so that the lost display is seen and the windows close.
     std::signal(SIGPIPE, SIG_IGN);
-    connection_ = X11Connection::open();
+    // The application goes on with its start (settings, path, views) as
+    // soon as the server has let us in; what it needs of the rest (the
+    // scale) it waits for where it needs it.
+    bool told = false;
+    connection_ = X11Connection::open([opened, &told] {
+        told = true;
+        opened->set_value(B_OK);
+    });
     if (!connection_) {
-        opened->set_value(B_ERROR);
+        if (told)
+            ready_promise_.set_value(B_ERROR);
+        else
+            opened->set_value(B_ERROR);
         return;
     }
     scale_ = connection_->scale();
     screen_size_ =
         BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
     keyboard_ = std::make_unique<X11Keyboard>(connection_->get());
-    opened->set_value(B_OK);
+    ready_promise_.set_value(B_OK);
     loop();
     for (auto& [id, surface] : surfaces_) {
         surface.drop_target.reset();
@@ -286,7 +306,7 @@ void X11Display::wait_for_work() {
 }
 
 void X11Display::post(Command command) {
-    start();
+    wait_until_ready();
     bool wake = false;
     {
         std::unique_lock guard(mutex_);
@@ -877,7 +897,7 @@ void X11Display::release_popup_grab(Surface& surface) {
 }
 
 BPoint X11Display::screen_size() const {
-    start();
+    wait_until_ready();
     return screen_size_;
 }
 

@@ -110,8 +110,14 @@ private:
     // On any thread.
     void post(Command command);
 
+    // The atoms, the scale and MIT-SHM, asked for once connected; the
+    // connection's status is known before.
+    void wait_until_ready() const;
+
     mutable std::once_flag started_;
     mutable status_t status_ = B_NO_INIT;
+    std::promise<status_t> ready_promise_;
+    std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
     mutable int32 scale_ = 1;
     mutable BPoint screen_size_;
     mutable std::thread thread_;
