@@ -228,11 +228,12 @@ bool X11Display::frames_settled() const {
     });
 }
 
-// After the first frame has gone out: the keymap and the drop targets cost
-// a few round trips nobody needs to wait for.
+// After the first frame has gone out: the drop targets cost a few round
+// trips nobody needs to wait for. The keymap waits for the first key (a few
+// round trips, its compilation and the keyboard's libraries, about 2 ms and
+// 0.35 MiB): a window only ever clicked never needs it.
 void X11Display::after_first_frame() {
     first_frame_done_ = true;
-    keyboard_->load();
     for (auto& [id, surface] : surfaces_) {
         if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
