@@ -74,14 +74,15 @@ test-tsan: deps
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
 # beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
 # and beside itself built without the hardening and with the C++ runtime
-# linked dynamically: the ratios to those are what each costs at start-up.
+# linked dynamically: the ratios to those are what each costs at start-up;
+# then what hovering, drops and a hand-over cost the running program.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
 BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench xdnd_source
 	@set -e; for v in $(BENCH_VARIANTS); do \
 	  cmake -S . -B $(BENCH_BUILD)-$${v%%:*} -DCMAKE_BUILD_TYPE=Release $${v#*:} $(CMAKE_ARGS) >/dev/null; \
 	  cmake --build $(BENCH_BUILD)-$${v%%:*} -j $(JOBS) --target swatchwell >/dev/null; \
@@ -92,6 +93,10 @@ bench:
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel \
 	  $(foreach v,$(BENCH_VARIANTS),swatchwell-$(firstword $(subst :, ,$(v)))=$(BENCH_BUILD)-$(firstword $(subst :, ,$(v)))/app/swatchwell)
+	python3 bench/process/startup.py -n $(BENCH_RUNS) --scale 2 --swatchwell $(BENCH_BUILD)/app/swatchwell \
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor
+	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
+	  $(BENCH_BUILD)/app/swatchwell
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).

@@ -7,10 +7,11 @@
 // Input: byte 0 picks the function, the rest is its input. For INCR, byte 1
 // is the limit and byte 0xFF splits the rest into chunks.
 
+#include "platform/support/uri_list.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/incr_assembly.h"
-#include "platform/support/uri_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -73,7 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t types = std::size(all_drop_types);
     const std::size_t pick = data[0] % (types + 4);
     if (pick < types) {
-        check_content(content_from(all_drop_types[pick], input, "fuzzhost"), input.size());
+        const TransferContent whole = content_from(all_drop_types[pick], input, "fuzzhost");
+        check_content(whole, input.size());
+        // However a transfer cuts the bytes, the content is the same.
+        ContentCollector pieces(all_drop_types[pick], "fuzzhost");
+        const std::size_t piece = data[0] / (types + 4) % 13 + 1;
+        for (std::string_view rest = input; !rest.empty() && pieces.wants_more();
+             rest.remove_prefix(std::min(piece, rest.size())))
+            pieces.add(rest.substr(0, piece));
+        must(pieces.finish() == whole);
     } else if (pick == types) {
         for (const std::string_view uri : uri_list_entries(input)) {
             must(!uri.empty() && uri.front() != '#');

@@ -4,7 +4,7 @@
 # Usage: scripts/install-deps.sh [run|deb|test|bench|fuzz]...   (default: test)
 set -euo pipefail
 
-run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-shm0-dev
+run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
           libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
           libgdk-pixbuf-2.0-dev librsvg2-bin libdbus-1-dev xdg-utils)

@@ -93,15 +93,21 @@ status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled
     // Content, attributes, icons and type all go to a temporary beside the
     // file, which replaces the name only when everything is written: what
     // stands at the name (a link, a FIFO, a device) is never written
-    // through, and a failed save leaves an existing file as it was.
-    remove_stale_temporaries(directory_of(file), ".rgb");
+    // through, and a failed save leaves an existing file as it was. What
+    // killed saves left is cleared at the first save of the run, and again
+    // after a save that fails (the space they hold may be why).
+    const std::string directory = directory_of(file);
+    remove_stale_temporaries_once(directory, ".rgb");
+    const auto sweep_after_failure = [&directory] { remove_stale_temporaries(directory, ".rgb"); };
     AtomicFile out(file, 0666);
     if (out.InitCheck() != B_OK) {
+        sweep_after_failure();
         printf("Bad Node! \n");
         not_saved(text, out.error(), failure);
         return out.InitCheck();
     }
     if (const status_t status = out.Write("#" + hex); status != B_OK) {
+        sweep_after_failure();
         not_saved(text, out.error(), failure);
         return status;
     }
@@ -131,6 +137,7 @@ status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled
         }
     }
     if (const status_t status = out.Commit(); status != B_OK) {
+        sweep_after_failure();
         not_saved(text, out.error(), failure);
         return status;
     }

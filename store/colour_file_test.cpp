@@ -156,6 +156,32 @@ TEST_F(ColourFile, OverwritesAnExistingFileKeepingWhatIsNotOurs) {
     EXPECT_EQ(left, std::vector<std::string>{path});
 }
 
+// The folder is read for what killed saves left only at the first save of
+// the run and after a save that failed, not at every save.
+TEST_F(ColourFile, StaleTemporariesAreClearedAtTheFirstSaveAndAfterAFailure) {
+    const auto plant = [&](const std::string& name) {
+        const std::string stale = app + name;
+        write_file(stale, "#FF");
+        std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                    std::chrono::hours(2));
+        return stale;
+    };
+    const std::string before_start = plant(".Red1.rgb.tmp-Q1w2E3");
+    save({255, 10, 0, 255}, false, false, true, false, app);
+    EXPECT_FALSE(std::filesystem::exists(before_start));
+
+    const std::string later = plant(".Blue.rgb.tmp-Z9x8Y7");
+    save({0, 10, 0, 255}, false, false, true, false, app);
+    EXPECT_TRUE(std::filesystem::exists(later)) << "the folder was read again";
+
+    // A directory at the name makes the save fail, which sweeps again.
+    std::filesystem::create_directory(app + "00FF00.rgb");
+    EXPECT_NE(save({0, 255, 0, 255}, false, false, true, false, app).find("Not saved"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(later));
+    EXPECT_TRUE(std::filesystem::exists(app + "FF0A00.rgb"));
+}
+
 TEST_F(ColourFile, DirectoryThatCannotBeWritten) {
     write_file(home.path("plain"), "x");
     const std::string blocked = home.path("plain") + "/";

@@ -4,7 +4,9 @@
  * into a cairo image surface and put on screen with one PutImage. No toolkit, no layer,
  * no settings: what any window of this kind costs on this machine.
  *
- *   bare_window            (title "Swatchwell floor"; runs until killed)
+ *   bare_window [SCALE]    (title "Swatchwell floor"; runs until killed)
+ *
+ * SCALE (a whole number, default 1) draws it that many times larger, as a dense screen does.
  *
  * Build: cc -O2 -o bare_window bare_window.c $(pkg-config --cflags --libs xcb cairo-ft freetype2)
  */
@@ -33,8 +35,10 @@ static void box(cairo_t* cr, double x, double y, double w, double h, double grey
     cairo_fill(cr);
 }
 
-static void draw(cairo_surface_t* surface, cairo_font_face_t* plain, cairo_font_face_t* bold) {
+static void draw(cairo_surface_t* surface, cairo_font_face_t* plain, cairo_font_face_t* bold,
+                 int scale) {
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     box(cr, 0, 0, WIDTH, HEIGHT, 216 / 255.0);
     cairo_set_source_rgb(cr, 0, 0, 0);
     text(cr, bold, 11, 12, 18, "RGB  [dez:'216,216,216']  [hex:'D8D8D8']");
@@ -70,7 +74,9 @@ static xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+    const int scale = argc > 1 && atoi(argv[1]) > 1 ? atoi(argv[1]) : 1;
+    const int width = WIDTH * scale, height = HEIGHT * scale;
     xcb_connection_t* c = xcb_connect(NULL, NULL);
     if (xcb_connection_has_error(c))
         return 1;
@@ -86,7 +92,7 @@ int main(void) {
 
     xcb_window_t window = xcb_generate_id(c);
     const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 30, 50, WIDTH, HEIGHT, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 30, 50, width, height, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     const char* title = "Swatchwell floor";
@@ -97,15 +103,15 @@ int main(void) {
     xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, window, 0, NULL);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
-    draw(surface, plain, bold);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    draw(surface, plain, bold, scale);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
 
     xcb_map_window(c, window);
     for (;;) {
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, WIDTH, HEIGHT, 0, 0, 0, 24,
-                      (uint32_t)(stride * HEIGHT), pixels);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, width, height, 0, 0, 0, 24,
+                      (uint32_t)(stride * height), pixels);
         xcb_flush(c);
         xcb_generic_event_t* event;
         do {

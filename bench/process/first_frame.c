@@ -7,8 +7,9 @@
  * then polls the window's pixels every millisecond. The frame is complete when the pixel at
  * window coordinates (X, Y) has colour RRGGBB, or, without --probe, at the last change of
  * the window's content before it stayed unchanged for MS milliseconds (default 200).
- * Prints one line, "pid=P window=0xW map_ms=M frame_ms=F", times measured from just before
- * the program was spawned, then keeps the program running until stdin closes and ends it
+ * Prints one line, "pid=P window=0xW map_ms=M frame_ms=F cpu_ms=C", times measured from just
+ * before the program was spawned, C the CPU all the program's threads had used when its frame
+ * was seen (/proc/P/task/T/schedstat, in nanoseconds, not clock ticks), then keeps the program running until stdin closes and ends it
  * (SIGTERM, a bounded wait, SIGKILL). Exit status 1 and "timeout" when no frame came.
  *
  * Build: cc -O2 -o first_frame first_frame.c -lX11
@@ -17,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <errno.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -34,6 +36,32 @@ static double now_ms(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
+
+/* CPU time of all the threads of a process, from their schedstat (nanoseconds on CPU). */
+static double cpu_ms_of(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double total = 0;
+    struct dirent* task;
+    while ((task = readdir(tasks)) != NULL) {
+        if (task->d_name[0] == '.')
+            continue;
+        char stat_path[128];
+        snprintf(stat_path, sizeof stat_path, "/proc/%d/task/%s/schedstat", (int)pid,
+                 task->d_name);
+        FILE* f = fopen(stat_path, "r");
+        unsigned long long ns = 0;
+        if (f && fscanf(f, "%llu", &ns) == 1)
+            total += (double)ns / 1e6;
+        if (f)
+            fclose(f);
+    }
+    closedir(tasks);
+    return total;
 }
 
 /* A window that vanishes between our events and our requests is not an error here. */
@@ -176,7 +204,7 @@ int main(int argc, char** argv) {
     /* Phase 2: the first complete frame. */
     XWindowAttributes attrs;
     XGetWindowAttributes(dpy, win, &attrs);
-    double frame_ms = -1;
+    double frame_ms = -1, frame_cpu_ms = -1;
     XImage* last = NULL;
     double last_change = now_ms() - t0;
     while (frame_ms < 0) {
@@ -184,8 +212,10 @@ int main(int argc, char** argv) {
         if (probe) {
             XImage* img = XGetImage(dpy, win, px, py, 1, 1, AllPlanes, ZPixmap);
             if (img) {
-                if (rgb_at(img, 0, 0) == want)
+                if (rgb_at(img, 0, 0) == want) {
                     frame_ms = t;
+                    frame_cpu_ms = cpu_ms_of(pid);
+                }
                 XDestroyImage(img);
             }
         } else {
@@ -200,8 +230,10 @@ int main(int argc, char** argv) {
                     last_change = t;
                 } else {
                     XDestroyImage(img);
-                    if (t - last_change >= settle_ms)
+                    if (t - last_change >= settle_ms) {
                         frame_ms = last_change;
+                        frame_cpu_ms = cpu_ms_of(pid); /* late by the settle time */
+                    }
                 }
             }
         }
@@ -214,8 +246,8 @@ int main(int argc, char** argv) {
     if (last)
         XDestroyImage(last);
 
-    printf("pid=%d window=0x%lx map_ms=%.3f frame_ms=%.3f\n", (int)pid, (unsigned long)win, map_ms,
-           frame_ms);
+    printf("pid=%d window=0x%lx map_ms=%.3f frame_ms=%.3f cpu_ms=%.3f\n", (int)pid,
+           (unsigned long)win, map_ms, frame_ms, frame_cpu_ms);
     fflush(stdout);
     char buf[256];
     for (;;) {

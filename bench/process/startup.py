@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Whole-process start-up, memory and idle CPU of X programs, side by side.
 
-    bench/process/startup.py [-n RUNS] [--idle S] [--swatchwell PATH] [PROGRAM ...]
+    bench/process/startup.py [-n RUNS] [--idle S] [--scale N] [--swatchwell PATH] [PROGRAM ...]
 
 PROGRAM is one of the known names (swatchwell, floor, xlogo, xcolorsel) or NAME=COMMAND, with
 --window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame. A
@@ -16,12 +16,16 @@ XDG directories. Per run it measures, from outside the program:
           of the window's content before it stayed unchanged for --settle ms);
   map     ms from spawn until that window was mapped;
   VmHWM   peak resident memory, and PSS, read 1 s after the first frame;
-  cpu     utime+stime at the first frame, and the CPU used over --idle s after it;
+  cpu     CPU of all its threads when the first frame was seen (schedstat, nanoseconds), and
+          the CPU used over --idle s after it;
   wakes   context switches of all the program's threads over those idle seconds;
   libs    shared libraries mapped, and any audio, Wayland, GL or D-Bus library among them.
 
 "floor" is bare_window.c, built at each run: a bare xcb + cairo window of Swatchwell's size
 drawing the same texts, the least a window of this kind costs.
+
+--scale N sets Xft.dpi to 96 N on each server before the program starts: Swatchwell draws N
+times larger, and so does the floor (given N); probes of those two are scaled with it.
 
 Prints Markdown tables (per run, min/median/max, and the ratio of --ours to each other
 program's medians) for docs/performance.md.
@@ -53,7 +57,6 @@ KNOWN = {
                   # the swatch of "gainsboro", fifth row of the colour list
                   "probe": "30,150,DCDCDC"},
 }
-TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
 METRICS = [("frame", "first frame ms"), ("map", "mapped ms"), ("hwm", "VmHWM MiB"),
            ("pss", "PSS MiB"), ("cpu_start", "CPU to frame ms"), ("cpu_idle", "idle CPU ms"),
            ("wakes", "idle wake-ups"), ("libs", "shared libraries")]
@@ -99,9 +102,15 @@ def mapped_libraries(pid):
 
 
 def cpu_ms(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * TICK_MS  # utime, stime
+    """CPU of all the threads, from their schedstat (nanoseconds on CPU), not clock ticks."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e6
 
 
 def memory_mib(pid):
@@ -115,9 +124,12 @@ def memory_mib(pid):
     return kb(f"/proc/{pid}/status", "VmHWM"), kb(f"/proc/{pid}/smaps_rollup", "Pss")
 
 
-def one_run(helper, prog, idle, settle, timeout):
+def one_run(helper, prog, idle, settle, timeout, scale):
     """Measures one start of `prog` under its own X server; returns a dict of metrics."""
     with xharness.Session(dbus=False) as session:
+        if scale != 1:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
+                           env=session.env, check=True)
         for name, content in prog.get("files", {}).items():
             with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
                 f.write(content)
@@ -135,6 +147,7 @@ def one_run(helper, prog, idle, settle, timeout):
             got = dict(field.split("=", 1) for field in line.split())
             pid, frame = int(got["pid"]), float(got["frame_ms"])
             seen = time.monotonic()
+            cpu_frame = float(got["cpu_ms"])
             cpu0 = cpu_ms(pid)
             time.sleep(1.0)
             hwm, pss = memory_mib(pid)
@@ -152,7 +165,7 @@ def one_run(helper, prog, idle, settle, timeout):
                 xharness.end_process(watcher.popen)
         unwanted = sorted(lib for lib in libs if lib.startswith(UNWANTED))
         return {"frame": frame, "map": float(got["map_ms"]), "hwm": hwm, "pss": pss,
-                "cpu_start": cpu0, "cpu_idle": cpu1 - cpu0, "wakes": wakes,
+                "cpu_start": cpu_frame, "cpu_idle": cpu1 - cpu0, "wakes": wakes,
                 "libs": len(libs), "unwanted": unwanted}
 
 
@@ -177,6 +190,9 @@ def parse_programs(args):
             prog["command"] = [name]
         prog["window"] = windows.get(name, windows.get(family, prog["window"]))
         prog["probe"] = probes.get(name, probes.get(family, prog["probe"]))
+        if args.scale != 1 and family in ("swatchwell", "floor") and prog["probe"]:
+            x, y, rgb = prog["probe"].split(",")
+            prog["probe"] = f"{int(x) * args.scale},{int(y) * args.scale},{rgb}"
         programs.append(prog)
     return programs
 
@@ -190,8 +206,8 @@ def fmt(value):
 def report(programs, results, args):
     names = [p["name"] for p in programs]
     cols = [label for _, label in METRICS]
-    print(f"Runs: {args.n} per program, interleaved; idle {args.idle:g} s; "
-          f"Xvfb 1280x800x24, no window manager; CPU times in {TICK_MS:g} ms ticks.\n")
+    print(f"Runs: {args.n} per program, interleaved; idle {args.idle:g} s; scale {args.scale}; "
+          "Xvfb 1280x800x24, no window manager; CPU from schedstat.\n")
     print("| program | run | " + " | ".join(cols) + " |")
     print("|---|---:|" + "---:|" * len(cols))
     for name in names:
@@ -228,6 +244,19 @@ def report(programs, results, args):
                 theirs = medians[(other, key)]
                 cells.append(f"{medians[(args.ours, key)] / theirs:.2f}" if theirs else "n/a")
             print(f"| {other} | " + " | ".join(cells) + " |")
+        print(f"\nMedian of the per-round ratios (each round's {args.ours} against the run of "
+              "the other program next to it).\n")
+        keys = [("frame", "first frame"), ("map", "mapped"), ("hwm", "VmHWM"),
+                ("cpu_start", "CPU to frame")]
+        print("| versus | " + " | ".join(label for _, label in keys) + " |")
+        print("|---|" + "---:|" * len(keys))
+        for other in others:
+            cells = []
+            for key, _ in keys:
+                pairs = [a[key] / b[key] for a, b in zip(results[args.ours], results[other])
+                         if b[key]]
+                cells.append(f"{statistics.median(pairs):.2f}" if pairs else "n/a")
+            print(f"| {other} | " + " | ".join(cells) + " |")
 
 
 def main():
@@ -244,6 +273,8 @@ def main():
     parser.add_argument("--settle", type=float, default=200,
                         help="ms of unchanged content that make a frame complete without a probe")
     parser.add_argument("--timeout", type=float, default=20, help="seconds to wait for a frame")
+    parser.add_argument("--scale", type=int, default=1,
+                        help="Xft.dpi 96 times this on each server (default 1)")
     args = parser.parse_args()
     if args.n < 1 or args.idle < 1:
         parser.error("-n must be at least 1 and --idle at least 1 s (memory is read at 1 s)")
@@ -255,10 +286,10 @@ def main():
         helper = build_helper(tmp)
         for prog in programs:
             if prog["command"] is None:
-                prog["command"] = [build_floor(tmp)]
+                prog["command"] = [build_floor(tmp), str(args.scale)]
         for i in range(args.n):
             for prog in programs:
-                r = one_run(helper, prog, args.idle, args.settle, args.timeout)
+                r = one_run(helper, prog, args.idle, args.settle, args.timeout, args.scale)
                 results[prog["name"]].append(r)
                 print(f"run {i + 1} {prog['name']}: frame {r['frame']:.1f} ms, "
                       f"VmHWM {r['hwm']:.1f} MiB", file=sys.stderr)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/painter.h"
 
+#include "platform/app/display_backend.h"
+
 #include <algorithm>
 #include <cairo-ft.h>
 #include <cmath>
@@ -76,10 +78,14 @@ void select_font(cairo_t* cr, const BFont& font) {
     cairo_font_options_destroy(options);
 }
 
-// A throwaway context for measuring text outside drawing.
+// A throwaway context for measuring text outside drawing, at the scale
+// windows draw at: the same scaled fonts as the drawing, so each glyph is
+// loaded and hinted once, not once for measuring and again for drawing.
 struct Scratch {
     Scratch()
         : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), cr(cairo_create(surface)) {
+        const double scale = std::max<int32>(1, display_backend().scale());
+        cairo_scale(cr, scale, scale);
     }
     ~Scratch() {
         cairo_destroy(cr);

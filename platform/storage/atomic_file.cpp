@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -142,9 +144,7 @@ bool is_temporary_name(std::string_view name, std::string_view target_suffix) {
     return stem.substr(1, stem.size() - 1 - temporary_marker.size()).ends_with(target_suffix);
 }
 
-} // namespace
-
-mode_t current_umask() {
+mode_t read_umask() {
     FILE* status = std::fopen("/proc/self/status", "re");
     if (status == nullptr)
         return 022;
@@ -156,6 +156,30 @@ mode_t current_umask() {
     }
     std::fclose(status);
     return static_cast<mode_t>(mask & 0777);
+}
+
+// Sweeps already made in this process: the directory, a NUL, the suffix.
+std::mutex swept_mutex;
+std::set<std::string, std::less<>> swept;
+
+} // namespace
+
+mode_t current_umask() {
+    static const mode_t mask = read_umask();
+    return mask;
+}
+
+bool remove_stale_temporaries_once(const std::string& directory, std::string_view target_suffix) {
+    std::string key = directory;
+    key += '\0';
+    key += target_suffix;
+    {
+        const std::lock_guard lock(swept_mutex);
+        if (!swept.insert(std::move(key)).second)
+            return false;
+    }
+    remove_stale_temporaries(directory, target_suffix);
+    return true;
 }
 
 AtomicFile::AtomicFile(const std::string& target, mode_t new_file_mode) {

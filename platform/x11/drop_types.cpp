@@ -8,25 +8,21 @@
 
 namespace {
 
-// A text drop or paste: one text of its non-blank lines joined with "\n",
-// nothing when it has none. Whether the text names files is DropParts' call.
-TransferContent text_content(std::string_view text) {
-    TransferContent content;
-    const std::vector<std::string_view> lines = text_lines(text);
-    if (lines.empty())
-        return content;
-    std::string joined;
-    std::size_t size = lines.size() - 1;
-    for (const std::string_view line : lines)
-        size += line.size();
-    joined.reserve(size);
-    for (const std::string_view line : lines) {
-        if (!joined.empty())
-            joined += '\n';
-        joined.append(line);
-    }
-    content.texts.push_back(std::move(joined));
-    return content;
+// A longer line is no usable file URI: even the longest path, every byte
+// escaped, is shorter.
+constexpr std::size_t line_bound = 16 * 1024;
+// STRING is made UTF-8 a piece at a time, so that a transfer that has given
+// what it can is not converted to its end.
+constexpr std::size_t latin1_piece = 4096;
+
+// At most `room` bytes of text, never ending inside a UTF-8 sequence.
+std::size_t cut_at(std::string_view text, std::size_t room) {
+    if (text.size() <= room)
+        return text.size();
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
 }
 
 } // namespace
@@ -56,29 +52,144 @@ std::optional<DropType> best_drop_type(std::span<const DropType> offered) {
     return *std::min_element(offered.begin(), offered.end());
 }
 
-TransferContent content_from(DropType type, std::string_view bytes, std::string_view this_host) {
-    TransferContent content;
-    switch (type) {
-    case DropType::uri_list:
-        // GTK's clipboard sends the list with its C string terminator.
-        while (!bytes.empty() && bytes.back() == '\0')
-            bytes.remove_suffix(1);
-        for (const std::string_view uri : uri_list_entries(bytes))
-            if (std::optional<std::string> path = local_file_path(uri, this_host))
-                content.files.push_back(std::move(*path));
-        return content;
-    case DropType::x_color:
-        content.colour = parse_x_color(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        return content;
-    case DropType::string:
-        return text_content(latin1_to_utf8(bytes));
-    case DropType::utf8_plain:
-    case DropType::utf8_string:
-    case DropType::plain:
-        return text_content(bytes);
+ContentCollector::ContentCollector(DropType type, std::string this_host)
+    : type_(type), this_host_(std::move(this_host)) {}
+
+bool ContentCollector::add(std::string_view bytes) {
+    if (settled_)
+        return false;
+    received_ += bytes.size();
+    if (type_ == DropType::x_color) {
+        // Exactly eight bytes make a colour: more settle it as none.
+        if (line_.size() < 9)
+            line_.append(bytes.substr(0, 9 - line_.size()));
+        settled_ = received_ > 8;
+        return !settled_;
     }
-    return content;
+    if (type_ == DropType::string) {
+        while (!bytes.empty() && !settled_) {
+            const std::string_view piece = bytes.substr(0, latin1_piece);
+            bytes.remove_prefix(piece.size());
+            take_lines(latin1_to_utf8(piece));
+        }
+        return !settled_;
+    }
+    take_lines(bytes);
+    return !settled_;
+}
+
+void ContentCollector::take_lines(std::string_view bytes) {
+    while (!bytes.empty() && !settled_) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view part = bytes.substr(0, end);
+        if (!skip_line_) {
+            const std::size_t room = line_bound - line_.size();
+            line_.append(part.substr(0, room));
+            if (part.size() > room) {
+                // Long enough to be known for what it is: the rest of it
+                // need not be looked at.
+                line_overlong_ = true;
+                end_line();
+                skip_line_ = true;
+            }
+        }
+        if (end == std::string_view::npos) {
+            if (!skip_line_ && text_is_settled_by_line())
+                skip_line_ = true;
+            return;
+        }
+        if (!skip_line_)
+            end_line();
+        skip_line_ = false;
+        bytes.remove_prefix(end + 1);
+    }
+}
+
+// A text whose current, unfinished line already fills what is kept, and that
+// cannot be a file list, needs no more of it.
+bool ContentCollector::text_is_settled_by_line() {
+    if (type_ == DropType::uri_list || line_.empty() || line_.back() == '\r')
+        return false;
+    constexpr std::string_view scheme = "file:";
+    bool could_name_file = all_files_;
+    for (std::size_t i = 0; could_name_file && i < std::min(scheme.size(), line_.size()); ++i)
+        could_name_file = (line_[i] | 0x20) == scheme[i];
+    const std::size_t used = text_.size() + (text_.empty() ? 0 : 1);
+    const std::size_t room = used < kept_text_bytes ? kept_text_bytes - used : 0;
+    if (could_name_file || line_.size() <= room)
+        return false;
+    line_overlong_ = true; // taken as it stands: no file URI, and cut anyway
+    end_line();
+    return true;
+}
+
+void ContentCollector::end_line() {
+    std::string_view line = line_;
+    if (!line_overlong_ && !line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (type_ == DropType::uri_list) {
+        // GTK's clipboard sends the list with its C string terminator.
+        while (!line.empty() && line.back() == '\0')
+            line.remove_suffix(1);
+        if (!line_overlong_)
+            for (const std::string_view uri : uri_list_entries(line))
+                if (std::optional<std::string> path = local_file_path(uri, this_host_)) {
+                    content_.files.push_back(std::move(*path));
+                    settled_ = true;
+                }
+    } else if (!line.empty()) {
+        if (all_files_) {
+            if (line_overlong_ || !local_file_path(line, this_host_))
+                all_files_ = false;
+            else if (first_line_.empty())
+                first_line_ = line;
+        }
+        keep_in_text(line);
+        settled_ = !all_files_ && text_full_;
+    }
+    line_.clear();
+    line_overlong_ = false;
+}
+
+void ContentCollector::keep_in_text(std::string_view line) {
+    if (text_full_)
+        return;
+    std::size_t room = kept_text_bytes - text_.size();
+    if (!text_.empty()) {
+        text_ += '\n';
+        --room;
+    }
+    const std::size_t cut = cut_at(line, room);
+    text_.append(line.substr(0, cut));
+    if (cut < line.size() || text_.size() == kept_text_bytes) {
+        text_full_ = true;
+        if (!text_.empty() && text_.back() == '\n')
+            text_.pop_back();
+    }
+}
+
+TransferContent ContentCollector::finish() {
+    if (type_ == DropType::x_color) {
+        if (received_ == 8)
+            content_.colour = parse_x_color(
+                std::span(reinterpret_cast<const std::uint8_t*>(line_.data()), line_.size()));
+        return std::move(content_);
+    }
+    if (!settled_ && !skip_line_ && !line_.empty())
+        end_line();
+    if (type_ != DropType::uri_list) {
+        if (all_files_ && !first_line_.empty())
+            content_.texts.push_back(std::move(first_line_));
+        else if (!text_.empty())
+            content_.texts.push_back(std::move(text_));
+    }
+    return std::move(content_);
+}
+
+TransferContent content_from(DropType type, std::string_view bytes, std::string_view this_host) {
+    ContentCollector collector(type, std::string(this_host));
+    collector.add(bytes);
+    return collector.finish();
 }
 
 std::optional<ColourChannels> parse_x_color(std::span<const std::uint8_t> bytes) {

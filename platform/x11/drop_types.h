@@ -57,10 +57,54 @@ inline constexpr DropType all_drop_types[] = {DropType::uri_list,   DropType::x_
 // The best of the offered types, or nothing when none is one we take.
 [[nodiscard]] std::optional<DropType> best_drop_type(std::span<const DropType> offered);
 
-// The content of bytes received as `type`. this_host is the machine's name:
-// file URIs naming it (or "localhost", or no host) are local files. Empty
-// content when the bytes hold nothing usable (a malformed colour, blank text,
-// a URI list without local files).
+// How much of a text a drop or paste keeps: the window reads a colour from
+// the start of its first line (hex text, or a colour's notation or name).
+inline constexpr std::size_t kept_text_bytes = 256;
+
+// The content of bytes received as `type`, taken as they arrive, keeping
+// only what a drop can use, so that the rest of a large transfer need not be
+// read at all (its size still decides whether it is refused):
+// - a text: its non-blank lines joined with "\n", cut to its first
+//   kept_text_bytes (never inside a UTF-8 sequence); but when every line is
+//   a local file URI, only the first line, whole (DropParts makes it the
+//   file it names);
+// - a URI list: its first local file;
+// - application/x-color: its colour.
+// this_host is the machine's name: file URIs naming it (or "localhost", or
+// no host) are local files. Empty content when the bytes hold nothing usable
+// (a malformed colour, blank text, a URI list without local files).
+class ContentCollector {
+public:
+    ContentCollector(DropType type, std::string this_host);
+
+    // The next bytes, in order. False once no further byte can change the
+    // content.
+    bool add(std::string_view bytes);
+    bool wants_more() const { return !settled_; }
+    // The content, once every byte has been added (or no more was wanted).
+    [[nodiscard]] TransferContent finish();
+
+private:
+    void take_lines(std::string_view bytes);
+    bool text_is_settled_by_line();
+    void end_line();
+    void keep_in_text(std::string_view line);
+
+    DropType type_;
+    std::string this_host_;
+    bool settled_ = false;
+    std::string line_; // the current line, at most line_bound bytes of it
+    bool line_overlong_ = false;
+    bool skip_line_ = false;   // the rest of an overlong line, already taken
+    std::size_t received_ = 0; // for a colour, whose size must be exact
+    std::string text_;         // the kept text
+    bool text_full_ = false;
+    bool all_files_ = true;  // every complete line so far a local file URI
+    std::string first_line_; // the first line, while it may name a file
+    TransferContent content_;
+};
+
+// All of bytes through a ContentCollector.
 [[nodiscard]] TransferContent content_from(DropType type, std::string_view bytes,
                                            std::string_view this_host);
 

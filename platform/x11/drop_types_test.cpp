@@ -44,15 +44,18 @@ TEST(ContentFrom, EachTypeAsADropDeliversIt) {
         {utf8_string, "", {}},
         // STRING is ISO 8859-1: made UTF-8.
         {string, "caf\xe9", texts({"caf\xc3\xa9"})},
-        // A text of nothing but file URIs stays text: DropParts makes it files.
+        // A text of nothing but file URIs: its first line, which DropParts
+        // makes the file; any other line keeps it text.
         {plain, "file:///tmp/one.rgb\r\nfile://localhost/tmp/two%20b.rgb",
-         texts({"file:///tmp/one.rgb\nfile://localhost/tmp/two%20b.rgb"})},
+         texts({"file:///tmp/one.rgb"})},
         {plain, "file:///tmp/one.rgb\nhttps://example.invalid/x",
          texts({"file:///tmp/one.rgb\nhttps://example.invalid/x"})},
-        // A URI list gives its local files; comments and other hosts are skipped.
+        // A URI list gives its first local file; comments and other hosts
+        // are skipped.
         {uri_list, "# from a file manager\r\nfile:///tmp/a.rgb\r\nfile://thishost/tmp/b.rgb\r\n",
-         files({"/tmp/a.rgb", "/tmp/b.rgb"})},
-        {uri_list, "not a uri\r\nfile:///tmp/a.rgb", files({"/tmp/a.rgb"})},
+         files({"/tmp/a.rgb"})},
+        {uri_list, "not a uri\r\nfile://otherhost/tmp/o.rgb\r\nfile://thishost/tmp/b%20c.rgb",
+         files({"/tmp/b c.rgb"})},
         {uri_list, "file://otherhost/tmp/a.rgb\r\nhttp://x/y", {}},
         {uri_list, "#", {}},
         // A file manager's Copy ends its list with the C string's NUL.
@@ -63,15 +66,96 @@ TEST(ContentFrom, EachTypeAsADropDeliversIt) {
             << drop_type_name(c.type) << " " << c.bytes;
 }
 
-TEST(ContentFrom, ManyLinesAreTakenWhole) {
-    std::string dropped;
-    const int lines = 70000; // beyond what a 16-bit line count holds
-    for (int i = 0; i < lines; ++i)
-        dropped += "#FFAA33\r\n";
-    const TransferContent got = content_from(DropType::plain, dropped, "");
-    ASSERT_EQ(got.texts.size(), 1u);
-    EXPECT_EQ(got.texts[0].size(), lines * 8u - 1);
-    EXPECT_TRUE(got.texts[0].starts_with("#FFAA33\n#FFAA33"));
+// The same bytes give the same content however the transfer cuts them.
+TransferContent in_pieces(DropType type, std::string_view bytes, std::size_t piece,
+                          bool* settled_early = nullptr) {
+    ContentCollector collector(type, "thishost");
+    bool wanted = true;
+    while (!bytes.empty() && wanted) {
+        wanted = collector.add(bytes.substr(0, piece));
+        bytes.remove_prefix(std::min(piece, bytes.size()));
+    }
+    if (settled_early != nullptr)
+        *settled_early = !bytes.empty();
+    return collector.finish();
+}
+
+TEST(ContentCollector, KeepsWhatADropCanUseAndStopsAsSoonAsItHasIt) {
+    using enum DropType;
+    const std::string many_lines = [] {
+        std::string text;
+        for (int i = 0; i < 70000; ++i) // beyond what a 16-bit line count holds
+            text += "#FFAA33\r\n";
+        return text;
+    }();
+    std::string cut_lines;
+    for (int i = 0; i < 32; ++i)
+        cut_lines += (cut_lines.empty() ? "" : "\n") + std::string("#FFAA33");
+    const std::string junk_lines = [] {
+        std::string list;
+        while (list.size() < 200 * 1024)
+            list += "http://host.invalid/far/away.rgb\r\n";
+        return list;
+    }();
+    const std::string file_lines = [] {
+        std::string list;
+        while (list.size() < 200 * 1024)
+            list += "file:///tmp/x.rgb\r\n";
+        return list;
+    }();
+    std::string joined_files;
+    while (joined_files.size() < 512)
+        joined_files += "file:///tmp/x.rgb\n";
+    const std::string one_long_line = "#123456" + std::string(1024 * 1024 - 7, 'x');
+    // "é" is two bytes: the cut falls before it, not inside it.
+    const std::string accented = std::string(255, 'a') + "\xc3\xa9tail";
+    struct Case {
+        DropType type;
+        std::string bytes;
+        TransferContent want;
+        bool settles_early;
+    } const cases[] = {
+        // 32 lines of 7 bytes and their ends are 255 bytes: no end kept.
+        {plain, many_lines, texts({cut_lines}), true},
+        {utf8_string, one_long_line, texts({one_long_line.substr(0, 256)}), true},
+        {utf8_plain, accented, texts({std::string(255, 'a')}), true},
+        {string, std::string(300, '\xe9'), texts({[] {
+             std::string e;
+             for (int i = 0; i < 128; ++i)
+                 e += "\xc3\xa9";
+             return e;
+         }()}),
+         true},
+        // A usable file after more than any single read.
+        {uri_list, junk_lines + "file:///tmp/found.rgb\r\n" + junk_lines, files({"/tmp/found.rgb"}),
+         true},
+        {uri_list, "file:///tmp/first.rgb\r\n" + junk_lines, files({"/tmp/first.rgb"}), true},
+        // A file list must be seen to its end to know it is one.
+        {plain, file_lines, texts({"file:///tmp/x.rgb"}), false},
+        // (known for no list at the '#')
+        {plain, file_lines + "#00FF00", texts({joined_files.substr(0, 256)}), true},
+        {x_color, std::string(8, '\x01'),
+         [] {
+             TransferContent c;
+             c.colour = ColourChannels{0x0101, 0x0101, 0x0101, 0x0101};
+             return c;
+         }(),
+         false},
+        {x_color, std::string(100, '\x01'), {}, true},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{65536}, c.bytes.size()}) {
+            bool settled = false;
+            EXPECT_EQ(in_pieces(c.type, c.bytes, piece, &settled), c.want)
+                << drop_type_name(c.type) << " in pieces of " << piece << ": "
+                << c.bytes.substr(0, 40);
+            if (piece == 1) {
+                EXPECT_EQ(settled, c.settles_early)
+                    << drop_type_name(c.type) << " " << c.bytes.substr(0, 40);
+            }
+        }
+    }
 }
 
 TEST(XColor, FourNativeChannelsRoundTripAndOtherSizesAreRefused) {

@@ -7,16 +7,22 @@ IncrAssembly::IncrAssembly(std::size_t announced, std::size_t limit) : limit_(li
 }
 
 IncrAssembly::Step IncrAssembly::add(std::string_view chunk) {
+    if (state_ == Step::more && count(chunk.size()) == Step::more)
+        bytes_.append(chunk);
+    return state_;
+}
+
+IncrAssembly::Step IncrAssembly::count(std::size_t size) {
     if (state_ != Step::more)
         return state_;
-    if (chunk.empty()) {
+    if (size == 0) {
         state_ = Step::done;
-    } else if (chunk.size() > limit_ - bytes_.size()) {
+    } else if (size > limit_ - counted_) {
         state_ = Step::too_large;
         bytes_.clear();
         bytes_.shrink_to_fit();
     } else {
-        bytes_.append(chunk);
+        counted_ += size;
     }
     return state_;
 }

@@ -21,6 +21,10 @@ public:
     // One chunk as read from the property; an empty chunk ends the transfer.
     // After done or too_large every further chunk gives the same step.
     Step add(std::string_view chunk);
+    // A chunk of `size` bytes counted towards the limit but not kept (a
+    // reader that has what it needs still learns whether the whole is too
+    // large); 0 ends the transfer.
+    Step count(std::size_t size);
 
     Step state() const { return state_; }
     // The bytes assembled so far (all of them once done).
@@ -30,5 +34,6 @@ public:
 private:
     std::size_t limit_;
     Step state_ = Step::more;
+    std::size_t counted_ = 0;
     std::string bytes_;
 };

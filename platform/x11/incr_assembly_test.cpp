@@ -30,6 +30,18 @@ TEST(IncrAssembly, BoundedAtTheLimitInclusive) {
     EXPECT_EQ(over.add(""), Step::too_large);
 }
 
+TEST(IncrAssembly, ChunksOnlyCountedStillReachTheLimit) {
+    IncrAssembly incr(0, 8);
+    EXPECT_EQ(incr.add("1234"), Step::more);
+    EXPECT_EQ(incr.count(4), Step::more);
+    EXPECT_EQ(incr.bytes(), "1234");
+    EXPECT_EQ(incr.count(1), Step::too_large);
+
+    IncrAssembly exact(0, 8);
+    EXPECT_EQ(exact.count(8), Step::more);
+    EXPECT_EQ(exact.count(0), Step::done);
+}
+
 TEST(IncrAssembly, AnnouncedSizeOverTheLimitIsRefusedAtOnce) {
     IncrAssembly incr(9, 8);
     EXPECT_EQ(incr.state(), Step::too_large);

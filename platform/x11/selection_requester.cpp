@@ -92,6 +92,11 @@ void SelectionRequester::ask(xcb_atom_t target) {
     request.property = atoms_[property];
     request.incr = atoms_[incr];
     request.until = until_;
+    collector_.reset();
+    if (asked_) {
+        collector_.emplace(*asked_, this_host_);
+        request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
+    }
     transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
@@ -116,8 +121,10 @@ void SelectionRequester::step_done() {
     SelectionTransfer::Result result = transfer_->take_result();
     transfer_.reset();
     if (asked_) {
-        if (result.status == TransferStatus::received) {
-            TransferContent content = content_from(*asked_, result.bytes, this_host_);
+        std::optional<ContentCollector> collector = std::move(collector_);
+        collector_.reset();
+        if (result.status == TransferStatus::received && collector) {
+            TransferContent content = collector->finish();
             for (std::string& text : content.texts)
                 gathered_.texts.push_back(std::move(text));
             for (std::string& file : content.files)

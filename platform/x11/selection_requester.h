@@ -77,5 +77,6 @@ private:
     std::optional<DropType> asked_; // the data step's type; nothing while asking TARGETS
     TransferContent gathered_;
     TransferStatus failure_ = TransferStatus::refused;
+    std::optional<ContentCollector> collector_; // what the data step keeps
     std::string this_host_;
 };

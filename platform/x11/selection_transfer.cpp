@@ -11,35 +11,51 @@ namespace {
 // property shows as bytes_after > 0 and is refused without being read.
 constexpr std::uint32_t read_units = max_transfer_bytes / 4 + 1;
 
+// What a reply is read in when it need not be read whole: a text's start,
+// or the first files of a URI list, in one round trip.
+constexpr std::uint32_t piece_units = 64 * 1024 / 4;
+
 struct PropertyValue {
     bool ok = false;
     bool over_limit = false;
     xcb_atom_t type = XCB_ATOM_NONE;
     std::uint8_t format = 0;
     std::string bytes;
+    std::size_t after = 0; // bytes of the property beyond those read
 };
 
-// Reads and deletes the property (X deletes only what was read whole).
-PropertyValue take_property(xcb_connection_t* connection, xcb_window_t window,
-                            xcb_atom_t property) {
+// `units` 32-bit units of the property from `offset` (in units); deleted
+// when `remove` and read to its end.
+PropertyValue read_property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                            std::uint32_t offset, std::uint32_t units, bool remove) {
     PropertyValue value;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, read_units),
-        nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, remove ? 1 : 0, window, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, offset, units),
+                               nullptr);
     if (reply == nullptr)
         return value;
     value.ok = true;
     value.type = reply->type;
     value.format = reply->format;
+    value.after = reply->bytes_after;
     const int length = xcb_get_property_value_length(reply);
-    if (reply->bytes_after > 0 || static_cast<std::size_t>(length) > max_transfer_bytes) {
-        value.over_limit = true;
-    } else if (length > 0) {
+    if (length > 0)
         value.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
                            static_cast<std::size_t>(length));
-    }
     std::free(reply);
+    return value;
+}
+
+// Reads and deletes the property (X deletes only what was read whole).
+PropertyValue take_property(xcb_connection_t* connection, xcb_window_t window,
+                            xcb_atom_t property) {
+    PropertyValue value = read_property(connection, window, property, 0, read_units, true);
+    if (value.after > 0 || value.bytes.size() > max_transfer_bytes) {
+        value.over_limit = true;
+        value.bytes.clear();
+    }
     return value;
 }
 
@@ -131,18 +147,25 @@ void SelectionTransfer::on_deadline(std::chrono::steady_clock::time_point now) {
 }
 
 void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
-    PropertyValue value = take_property(connection_, window_, request_.property);
+    // Kept in the result, the reply is read whole; handed on, piece by
+    // piece for as long as more is wanted.
+    const bool whole = !request_.take;
+    PropertyValue value =
+        whole ? take_property(connection_, window_, request_.property)
+              : read_property(connection_, window_, request_.property, 0, piece_units, false);
     if (!value.ok) {
         finish(TransferStatus::refused);
         return;
     }
-    if (value.over_limit) {
+    if (value.over_limit || value.bytes.size() + value.after > max_transfer_bytes) {
         finish(TransferStatus::too_large);
         return;
     }
     if (value.type == request_.incr && request_.incr != XCB_ATOM_NONE) {
         // The owner announces a lower bound of the size; deleting the
-        // property (done by reading it) asks for the first chunk.
+        // property asks for the first chunk.
+        if (!whole)
+            xcb_delete_property(connection_, window_, request_.property);
         std::uint32_t announced = 0;
         if (value.bytes.size() >= sizeof announced)
             std::memcpy(&announced, value.bytes.data(), sizeof announced);
@@ -157,12 +180,42 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
     }
     result_.type = value.type;
     result_.format = value.format;
-    result_.bytes = std::move(value.bytes);
+    std::size_t offset = value.bytes.size();
+    bool more = give(value.bytes);
+    while (more && value.after > 0) {
+        value = read_property(connection_, window_, request_.property,
+                              static_cast<std::uint32_t>(offset / 4), piece_units, false);
+        if (!value.ok || value.bytes.empty())
+            break;
+        offset += value.bytes.size();
+        more = give(value.bytes);
+    }
+    if (!whole)
+        xcb_delete_property(connection_, window_, request_.property);
     finish(TransferStatus::received);
 }
 
+bool SelectionTransfer::give(std::string_view bytes) {
+    if (!wants_more_ || bytes.empty())
+        return wants_more_;
+    if (request_.take)
+        wants_more_ = request_.take(bytes);
+    else
+        result_.bytes.append(bytes);
+    return wants_more_;
+}
+
 void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
-    PropertyValue value = take_property(connection_, window_, request_.property);
+    // A chunk no longer wanted is only measured, then deleted to ask for
+    // the next.
+    PropertyValue value;
+    if (wants_more_) {
+        value = take_property(connection_, window_, request_.property);
+    } else {
+        value = read_property(connection_, window_, request_.property, 0, 0, false);
+        if (value.ok && value.type != XCB_ATOM_NONE)
+            xcb_delete_property(connection_, window_, request_.property);
+    }
     // A notice may outlive what it announced: an owner that writes a chunk
     // as Replace then Append sends two, and the first read took both parts
     // and deleted the property. Only a property that exists, read with no
@@ -174,17 +227,18 @@ void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
         finish(TransferStatus::too_large);
         return;
     }
-    if (result_.type == XCB_ATOM_NONE && !value.bytes.empty()) {
+    const std::size_t size = value.bytes.size() + value.after;
+    if (result_.type == XCB_ATOM_NONE && size > 0) {
         result_.type = value.type;
         result_.format = value.format;
     }
-    switch (incr_->add(value.bytes)) {
+    switch (incr_->count(size)) {
     case IncrAssembly::Step::more:
+        give(value.bytes);
         next_step(now);
         xcb_flush(connection_);
         return;
     case IncrAssembly::Step::done:
-        result_.bytes = incr_->take();
         finish(TransferStatus::received);
         return;
     case IncrAssembly::Step::too_large:

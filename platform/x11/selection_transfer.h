@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <xcb/xcb.h>
 
 enum class TransferStatus {
@@ -60,6 +62,11 @@ public:
         // When the transfer must be over, whatever its steps: by default
         // transfer_total_timeout after it starts.
         std::optional<std::chrono::steady_clock::time_point> until;
+        // Given the reply's bytes as they are read, when set, instead of
+        // the result; returns whether it wants more. Once it does not, the
+        // rest is not read, only its size learnt (over max_transfer_bytes
+        // the transfer is still refused whole).
+        std::function<bool(std::string_view)> take;
     };
 
     // Creates the transfer's window and sends the ConvertSelection at once.
@@ -81,6 +88,7 @@ public:
 
 private:
     void read_reply(std::chrono::steady_clock::time_point now);
+    bool give(std::string_view bytes);
     void read_chunk(std::chrono::steady_clock::time_point now);
     void finish(TransferStatus status);
 
@@ -93,5 +101,6 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::optional<IncrAssembly> incr_; // set once the owner has announced INCR
     bool finished_ = false;
+    bool wants_more_ = true; // whether the bytes still go anywhere
     Result result_;
 };

@@ -57,7 +57,7 @@ bool takes_our_pixels(xcb_connection_t* connection, const xcb_screen_t& screen) 
 
 } // namespace
 
-std::unique_ptr<X11Connection> X11Connection::open() {
+std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& connected) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection) != 0) {
@@ -72,6 +72,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         std::printf("swatchwell: the display's screen is not a 24-bit true-colour screen\n");
         return nullptr;
     }
+    if (connected)
+        connected();
 
     // Every question at once; the answers come back in one round trip.
     xcb_prefetch_extension_data(connection, &xcb_shm_id);

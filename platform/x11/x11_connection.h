@@ -4,6 +4,7 @@
 // The connection to the X server, the screen we draw on and the atoms the
 // window needs, all fetched in one round trip at start.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <xcb/xcb.h>
@@ -29,7 +30,9 @@ struct X11Atoms {
 class X11Connection {
 public:
     // Connects to $DISPLAY. nullptr after printing one line saying why not.
-    static std::unique_ptr<X11Connection> open();
+    // connected() runs as soon as the server has let us in with a screen we
+    // can draw on, before the atoms and settings are asked for.
+    static std::unique_ptr<X11Connection> open(const std::function<void()>& connected = {});
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;

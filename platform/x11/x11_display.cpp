@@ -126,24 +126,44 @@ status_t X11Display::init_status() const {
 }
 
 int32 X11Display::scale() const {
-    start();
+    wait_until_ready();
     return scale_;
+}
+
+void X11Display::wait_until_ready() const {
+    start();
+    if (status_ != B_OK)
+        return;
+    // The server let us in and then broke off before answering: the line
+    // saying so is out, and the start ends as it does without a display.
+    if (ready_.get() != B_OK)
+        std::exit(1);
 }
 
 void X11Display::run(std::promise<status_t>* opened) {
     // A write to a dead display connection must fail, not end the process,
     // so that the lost display is seen and the windows close.
     std::signal(SIGPIPE, SIG_IGN);
-    connection_ = X11Connection::open();
+    // The application goes on with its start (settings, path, views) as
+    // soon as the server has let us in; what it needs of the rest (the
+    // scale) it waits for where it needs it.
+    bool told = false;
+    connection_ = X11Connection::open([opened, &told] {
+        told = true;
+        opened->set_value(B_OK);
+    });
     if (!connection_) {
-        opened->set_value(B_ERROR);
+        if (told)
+            ready_promise_.set_value(B_ERROR);
+        else
+            opened->set_value(B_ERROR);
         return;
     }
     scale_ = connection_->scale();
     screen_size_ =
         BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
     keyboard_ = std::make_unique<X11Keyboard>(connection_->get());
-    opened->set_value(B_OK);
+    ready_promise_.set_value(B_OK);
     loop();
     for (auto& [id, surface] : surfaces_) {
         surface.drop_target.reset();
@@ -211,11 +231,12 @@ bool X11Display::frames_settled() const {
     });
 }
 
-// After the first frame has gone out: the keymap and the drop targets cost
-// a few round trips nobody needs to wait for.
+// After the first frame has gone out: the drop targets cost a few round
+// trips nobody needs to wait for. The keymap waits for the first key (a few
+// round trips, its compilation and the keyboard's libraries, about 2 ms and
+// 0.35 MiB): a window only ever clicked never needs it.
 void X11Display::after_first_frame() {
     first_frame_done_ = true;
-    keyboard_->load();
     for (auto& [id, surface] : surfaces_) {
         if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
@@ -289,7 +310,7 @@ void X11Display::wait_for_work() {
 }
 
 void X11Display::post(Command command) {
-    start();
+    wait_until_ready();
     bool wake = false;
     {
         std::unique_lock guard(mutex_);
@@ -389,6 +410,8 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
         std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+    // While the window thread draws the first frame.
+    surface.presenter->prepare(params.width, params.height);
     if (placed) {
         BMessage moved(B_WINDOW_MOVED);
         moved.AddPoint("where", surface.position);
@@ -408,7 +431,11 @@ void X11Display::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame
             presented();
             return;
         }
-        found->second.presenter->present(std::move(frame), std::move(presented));
+        // Before the map a put is lost: the map's own put shows the frame.
+        if (!found->second.map_asked)
+            found->second.presenter->hold(std::move(frame), std::move(presented));
+        else
+            found->second.presenter->present(std::move(frame), std::move(presented));
     });
 }
 
@@ -419,6 +446,7 @@ void X11Display::set_visible(SurfaceId id, bool visible) {
             return;
         Surface& surface = found->second;
         xcb_connection_t* c = connection_->get();
+        surface.map_asked = visible;
         if (surface.popup) {
             if (visible) {
                 xcb_map_window(c, surface.window);
@@ -654,7 +682,10 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     switch (event->response_type & 0x7f) {
     case XCB_EXPOSE: {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
-        if (Surface* surface = surface_of(expose.window); surface && expose.count == 0)
+        // The expose of our own map came before the put that followed the
+        // map: that put has drawn it already.
+        if (Surface* surface = surface_of(expose.window);
+            surface && expose.count == 0 && !surface->presenter->drawn_after(expose.sequence))
             surface->presenter->repaint();
         return;
     }
@@ -971,7 +1002,7 @@ void X11Display::release_popup_grab(Surface& surface) {
 }
 
 BPoint X11Display::screen_size() const {
-    start();
+    wait_until_ready();
     return screen_size_;
 }
 

@@ -75,8 +75,9 @@ private:
         BPoint position; // the content area's top-left on the root window, in pixels
         int32 buttons = 0;
         bool mapped_once = false;
-        bool popup = false;   // a menu: takes the pointer and keyboard while shown
-        bool grabbed = false; // the popup holds them
+        bool map_asked = false; // shown: frames go to the server, not only kept
+        bool popup = false;     // a menu: takes the pointer and keyboard while shown
+        bool grabbed = false;   // the popup holds them
         bool focused = false;
         bool destroyed = false; // by another client
         bool resizable = false;
@@ -116,8 +117,14 @@ private:
     // On any thread.
     void post(Command command);
 
+    // The atoms, the scale and MIT-SHM, asked for once connected; the
+    // connection's status is known before.
+    void wait_until_ready() const;
+
     mutable std::once_flag started_;
     mutable status_t status_ = B_NO_INIT;
+    std::promise<status_t> ready_promise_;
+    std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
     mutable int32 scale_ = 1;
     mutable BPoint screen_size_;
     mutable std::thread thread_;

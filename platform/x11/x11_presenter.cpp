@@ -65,8 +65,27 @@ void X11Presenter::present(std::shared_ptr<const DisplayFrame> frame,
         finish_in_flight();
 }
 
+void X11Presenter::hold(std::shared_ptr<const DisplayFrame> frame,
+                        std::function<void()> presented) {
+    if (frame && valid_frame(*frame))
+        newest_ = std::move(frame);
+    if (presented)
+        presented();
+}
+
 void X11Presenter::repaint() {
     present(nullptr, [] {});
+}
+
+void X11Presenter::prepare(int32 width, int32 height) {
+    if (!try_shm_ || width <= 0 || height <= 0 || width > 32767 || height > 32767 || shm_)
+        return;
+    make_segment(static_cast<std::size_t>(width) * height * sizeof(uint32));
+}
+
+bool X11Presenter::drawn_after(uint16_t sequence) const {
+    const auto ahead = static_cast<uint16_t>(last_put_sequence_ - sequence);
+    return has_put_ && ahead != 0 && ahead < 0x8000;
 }
 
 void X11Presenter::put_newest() {
@@ -95,60 +114,67 @@ void X11Presenter::put_with_requests(const DisplayFrame& frame) {
         std::max<int32>(1, static_cast<int32>((limit > header ? limit - header : 0) / row_bytes));
     for (int32 top = 0; top < frame.height; top += rows_per_band) {
         const int32 rows = std::min(rows_per_band, frame.height - top);
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                      static_cast<uint16_t>(frame.width), static_cast<uint16_t>(rows), 0,
-                      static_cast<int16_t>(top), 0, 24,
-                      static_cast<uint32_t>(row_bytes * static_cast<std::size_t>(rows)),
-                      reinterpret_cast<const uint8_t*>(
-                          frame.pixels.data() + static_cast<std::size_t>(top) * frame.width));
+        has_put_ = true;
+        last_put_sequence_ =
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                          static_cast<uint16_t>(frame.width), static_cast<uint16_t>(rows), 0,
+                          static_cast<int16_t>(top), 0, 24,
+                          static_cast<uint32_t>(row_bytes * static_cast<std::size_t>(rows)),
+                          reinterpret_cast<const uint8_t*>(
+                              frame.pixels.data() + static_cast<std::size_t>(top) * frame.width))
+                .sequence;
     }
+}
+
+bool X11Presenter::make_segment(std::size_t size) {
+    shm_.reset();
+    auto segment = std::make_unique<SharedSegment>();
+    segment->connection = connection_;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (extension == nullptr || !extension->present) {
+        try_shm_ = false;
+        return false;
+    }
+    segment->completion_event = static_cast<uint8_t>(extension->first_event + XCB_SHM_COMPLETION);
+    segment->major_opcode = extension->major_opcode;
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0) {
+        try_shm_ = false;
+        return false;
+    }
+    segment->memory = shmat(id, nullptr, 0);
+    if (segment->memory == reinterpret_cast<void*>(-1)) {
+        segment->memory = nullptr;
+        shmctl(id, IPC_RMID, nullptr);
+        try_shm_ = false;
+        return false;
+    }
+    segment->size = size;
+    segment->id = xcb_generate_id(connection_);
+    // One round trip, once: a server on another machine cannot attach.
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment->id,
+                                                              static_cast<uint32_t>(id), 0));
+    // Gone as soon as both sides have let go of it.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+        std::free(error);
+        segment->id = 0;
+        try_shm_ = false;
+        return false;
+    }
+    shm_ = std::move(segment);
+    // Its pages touched now, not when the first frame is copied in.
+    std::memset(shm_->memory, 0, size);
+    return true;
 }
 
 bool X11Presenter::put_shared(const DisplayFrame& frame) {
     if (!try_shm_)
         return false;
     const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height * sizeof(uint32);
-    if (!shm_ || shm_->size < size) {
-        shm_.reset();
-        auto segment = std::make_unique<SharedSegment>();
-        segment->connection = connection_;
-        const xcb_query_extension_reply_t* extension =
-            xcb_get_extension_data(connection_, &xcb_shm_id);
-        if (extension == nullptr || !extension->present) {
-            try_shm_ = false;
-            return false;
-        }
-        segment->completion_event =
-            static_cast<uint8_t>(extension->first_event + XCB_SHM_COMPLETION);
-        segment->major_opcode = extension->major_opcode;
-        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (id < 0) {
-            try_shm_ = false;
-            return false;
-        }
-        segment->memory = shmat(id, nullptr, 0);
-        if (segment->memory == reinterpret_cast<void*>(-1)) {
-            segment->memory = nullptr;
-            shmctl(id, IPC_RMID, nullptr);
-            try_shm_ = false;
-            return false;
-        }
-        segment->size = size;
-        segment->id = xcb_generate_id(connection_);
-        // One round trip, once: a server on another machine cannot attach.
-        xcb_generic_error_t* error =
-            xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment->id,
-                                                                  static_cast<uint32_t>(id), 0));
-        // Gone as soon as both sides have let go of it.
-        shmctl(id, IPC_RMID, nullptr);
-        if (error != nullptr) {
-            std::free(error);
-            segment->id = 0;
-            try_shm_ = false;
-            return false;
-        }
-        shm_ = std::move(segment);
-    }
+    if ((!shm_ || shm_->size < size) && !make_segment(size))
+        return false;
     for (int32 y = 0; y < frame.height; ++y)
         std::memcpy(static_cast<uint8_t*>(shm_->memory) +
                         static_cast<std::size_t>(y) * frame.width * sizeof(uint32),
@@ -168,6 +194,8 @@ void X11Presenter::put_segment() {
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shm_->id, 0);
     in_flight_ = true;
     in_flight_sequence_ = put.sequence;
+    has_put_ = true;
+    last_put_sequence_ = put.sequence;
     in_flight_since_ = std::chrono::steady_clock::now();
 }
 

@@ -26,8 +26,18 @@ public:
     // Shows the frame; presented() runs once it is on screen, or when it was
     // dropped (abandon()). A null frame shows the newest one again.
     void present(std::shared_ptr<const DisplayFrame> frame, std::function<void()> presented);
+    // Keeps the frame as the newest without putting it: the window is not
+    // mapped yet, and a put into an unmapped window is lost. presented()
+    // runs at once.
+    void hold(std::shared_ptr<const DisplayFrame> frame, std::function<void()> presented);
     // Shows the newest frame again (an expose: the server keeps no copy).
     void repaint();
+    // Makes the shared-memory segment for frames of this size now, before
+    // the first frame needs it (its round trip then overlaps the drawing).
+    void prepare(int32 width, int32 height);
+    // Whether the whole window was put after the server had handled the
+    // request numbered `sequence` (an expose's): what it exposed is drawn.
+    bool drawn_after(uint16_t sequence) const;
     // A ShmCompletion or an error about our own put; true when consumed.
     bool handle_event(const xcb_generic_event_t* event);
     // The window or the connection is gone: every waiting presented() runs.
@@ -48,6 +58,7 @@ private:
     void put_newest();
     void put_with_requests(const DisplayFrame& frame);
     bool put_shared(const DisplayFrame& frame);
+    bool make_segment(std::size_t size);
     void put_segment();
     void finish_in_flight();
 
@@ -60,6 +71,8 @@ private:
     std::shared_ptr<const DisplayFrame> newest_;
     int32 shm_width_ = 0; // what the segment holds
     int32 shm_height_ = 0;
+    bool has_put_ = false;
+    unsigned int last_put_sequence_ = 0;
     bool in_flight_ = false;
     unsigned int in_flight_sequence_ = 0;
     std::chrono::steady_clock::time_point in_flight_since_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <unistd.h>
-#include <xcb/xcb_icccm.h>
 
 namespace {
 
@@ -22,6 +21,18 @@ constexpr uint32_t mwm_decor_title = 1u << 3;
 constexpr uint32_t mwm_decor_menu = 1u << 4;
 constexpr uint32_t mwm_decor_minimize = 1u << 5;
 constexpr uint32_t mwm_decor_maximize = 1u << 6;
+
+// ICCCM's WM_SIZE_HINTS and WM_HINTS flags, written as the properties' words
+// directly (a helper library for a few properties is one more to map
+// and relocate at start).
+constexpr uint32_t size_user_position = 1u << 0;
+constexpr uint32_t size_user_size = 1u << 1;
+constexpr uint32_t size_min = 1u << 4;
+constexpr uint32_t size_max = 1u << 5;
+constexpr uint32_t size_gravity = 1u << 9;
+constexpr uint32_t hints_input = 1u << 0;
+constexpr uint32_t hints_state = 1u << 1;
+constexpr uint32_t normal_state = 1;
 
 int16_t coordinate(int value) {
     return static_cast<int16_t>(std::clamp(value, int{INT16_MIN}, int{INT16_MAX}));
@@ -67,47 +78,53 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
-    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<uint32_t>(params.title.size()),
-                          params.title.data());
-    xcb_icccm_set_wm_icon_name(c, window, XCB_ATOM_STRING, 8,
-                               static_cast<uint32_t>(params.title.size()), params.title.data());
+    set_property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, params.title.size(),
+                 params.title.data());
+    set_property(c, window, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, params.title.size(),
+                 params.title.data());
     set_property(c, window, atoms.net_wm_name, atoms.utf8_string, 8, params.title.size(),
                  params.title.data());
     set_property(c, window, atoms.net_wm_icon_name, atoms.utf8_string, 8, params.title.size(),
                  params.title.data());
     const std::string class_hint = params.wm_class + '\0' + params.wm_class + '\0';
-    xcb_icccm_set_wm_class(c, window, static_cast<uint32_t>(class_hint.size()), class_hint.data());
+    set_property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, class_hint.size(),
+                 class_hint.data());
     const std::string host = host_name();
     if (!host.empty())
-        xcb_icccm_set_wm_client_machine(c, window, XCB_ATOM_STRING, 8,
-                                        static_cast<uint32_t>(host.size()), host.data());
+        set_property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, host.size(),
+                     host.data());
     const uint32_t pid = static_cast<uint32_t>(getpid());
     set_property(c, window, atoms.net_wm_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 
-    xcb_atom_t protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
-    xcb_icccm_set_wm_protocols(c, window, atoms.wm_protocols, 2, protocols);
+    const xcb_atom_t protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
+    set_property(c, window, atoms.wm_protocols, XCB_ATOM_ATOM, 32, 2, protocols);
     set_property(c, window, atoms.net_wm_window_type, XCB_ATOM_ATOM, 32, 1,
                  &atoms.net_wm_window_type_normal);
 
     // The position is the user's own (stored from an earlier run), and it is
     // the content area's: a window manager's frame goes around it, so the
-    // window comes back exactly where it was.
-    xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, params.x, params.y);
-    xcb_icccm_size_hints_set_size(&size, 1, params.width, params.height);
-    xcb_icccm_size_hints_set_win_gravity(&size, XCB_GRAVITY_STATIC);
+    // window comes back exactly where it was. WM_SIZE_HINTS: flags, x, y,
+    // width, height, minimum and maximum size, increments, aspects, base
+    // size, gravity.
+    uint32_t size[18] = {};
+    size[0] = size_user_position | size_user_size | size_gravity;
+    size[1] = static_cast<uint32_t>(params.x);
+    size[2] = static_cast<uint32_t>(params.y);
+    size[3] = static_cast<uint32_t>(params.width);
+    size[4] = static_cast<uint32_t>(params.height);
     if (!params.resizable) {
-        xcb_icccm_size_hints_set_min_size(&size, params.width, params.height);
-        xcb_icccm_size_hints_set_max_size(&size, params.width, params.height);
+        size[0] |= size_min | size_max;
+        size[5] = size[7] = static_cast<uint32_t>(params.width);
+        size[6] = size[8] = static_cast<uint32_t>(params.height);
     }
-    xcb_icccm_set_wm_normal_hints(c, window, &size);
+    size[17] = XCB_GRAVITY_STATIC;
+    set_property(c, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, size);
 
     // Keyboard input wanted, shown normally; no group: a group leader must
-    // be a window that exists.
-    xcb_icccm_wm_hints_t hints{};
-    xcb_icccm_wm_hints_set_input(&hints, 1);
-    xcb_icccm_wm_hints_set_normal(&hints);
-    xcb_icccm_set_wm_hints(c, window, &hints);
+    // be a window that exists. WM_HINTS: flags, input, initial state, then
+    // icon and group fields left unset.
+    const uint32_t hints[9] = {hints_input | hints_state, 1, normal_state};
+    set_property(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 
     const std::vector<uint32_t> motif = motif_hints(params.resizable);
     set_property(c, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, motif.size(),
@@ -121,7 +138,7 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
 xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params) {
     xcb_connection_t* c = connection.get();
     const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, window_event_mask};
+    const uint32_t values[] = {connection.screen().black_pixel, 1, 1, popup_event_mask};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection.root(), coordinate(params.x),
                       coordinate(params.y), extent(params.width), extent(params.height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.screen().root_visual,

@@ -178,6 +178,8 @@ void XdndTarget::on_drop(const xcb_client_message_event_t& message) {
     request.time = l[2];
     request.property = atoms_[drop_property];
     request.incr = atoms_[incr];
+    collector_.emplace(*chosen_, this_host_);
+    request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
     transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
@@ -188,7 +190,7 @@ void XdndTarget::transfer_done() {
     const DropType type = *chosen_;
     XdndDrop dropped;
     if (result.status == TransferStatus::received)
-        dropped.content = content_from(type, result.bytes, this_host_);
+        dropped.content = collector_->finish();
     const bool usable = !dropped.content.empty();
     dropped.root_x = root_x_;
     dropped.root_y = root_y_;
@@ -226,4 +228,5 @@ void XdndTarget::reset() {
     root_x_ = root_y_ = 0;
     chosen_.reset();
     transfer_.reset();
+    collector_.reset();
 }

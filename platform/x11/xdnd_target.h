@@ -89,5 +89,6 @@ private:
     std::optional<DropType> chosen_;
     std::int32_t root_x_ = 0;
     std::int32_t root_y_ = 0;
+    std::optional<ContentCollector> collector_; // what the drop keeps of its data
     std::unique_ptr<SelectionTransfer> transfer_;
 };

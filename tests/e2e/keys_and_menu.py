@@ -4,6 +4,8 @@
 on a real X server with no window manager: the root window shows a colour of our choosing
 (xsetroot) and nothing covers it."""
 
+import os
+import time
 import unittest
 
 import e2e_support as e2e
@@ -11,6 +13,7 @@ from e2e_support import xh
 
 ROOT_SPOT = (900, 600)  # a bare point of the root window, far from ours
 MENU_BACKGROUND = "#F0F0F0"
+MENU_HIGHLIGHT = "#3584E4"
 
 
 class KeysAndMenu(unittest.TestCase):
@@ -99,6 +102,42 @@ class KeysAndMenu(unittest.TestCase):
             s.move_pointer_to(*ROOT_SPOT)
             s.run(["xdotool", "click", "1"])
             app.wait_for_pixel(e2e.CAPTION, "#2E8B57")
+            self.assertEqual(app.close(), 0)
+
+    def test_hovering_wakes_nothing_and_the_menu_follows_the_pointer(self):
+        def switches(pid):
+            total = 0
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/status") as f:
+                    for line in f:
+                        if line.startswith(("voluntary_ctxt_switches",
+                                            "nonvoluntary_ctxt_switches")):
+                            total += int(line.split()[1])
+            return total
+
+        with xh.Session() as s, e2e.evidence(s, "hover"):
+            app = self.start(s)
+            x0, y0 = s.to_screen(app.wid, 20, 20)
+            time.sleep(0.3)
+            before = switches(app.proc.pid)
+            moves = []
+            for i in range(100):
+                moves += ["mousemove", str(x0 + i % 50 * 4), str(y0 + i % 7 * 10), "sleep", "0.005"]
+            s.run(["xdotool", *moves])
+            time.sleep(0.3)
+            # Motion without a button held is not even sent to us (it was two
+            # thread hand-overs a move).
+            self.assertLess(switches(app.proc.pid) - before, 5)
+
+            # A menu still highlights the item under a pointer that only hovers.
+            s.click(app.wid, *e2e.PANEL, button=3)
+            at = s.to_screen(app.wid, *e2e.PANEL)
+            e2e.wait_until(lambda: s.screenshot().pixel(at[0] + 4, at[1] + 4) == MENU_BACKGROUND,
+                           what="the menu on screen")
+            s.move_pointer_to(at[0] + 30, at[1] + 10)
+            e2e.wait_until(lambda: s.screenshot().pixel(at[0] + 4, at[1] + 10) == MENU_HIGHLIGHT,
+                           what="the hovered item highlighted")
+            s.key("Escape")
             self.assertEqual(app.close(), 0)
 
     def test_the_keyboard_reaches_every_cell(self):

@@ -14,6 +14,7 @@ import queue
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -146,45 +147,69 @@ class Drops(ProbeCase):
         self.assertEqual((rc, lines), (1, ["timeout"]))
         self.probe.assert_responsive(self)
 
-    def test_many_lines_are_taken_whole_and_never_mixed_into_the_next_drop(self):
+    def test_a_long_text_is_kept_to_its_start_and_never_mixed_into_the_next_drop(self):
+        # The first 256 bytes of its lines: 32 lines of "#FFAA33" without the last end.
         _, block = self.drop("--types", "text/plain", "--data", "#FFAA33\r\n",
                              "--repeat", "70000")
-        self.assertEqual(block[1], f"text {70000 * 8 - 1} #FFAA33")
+        self.assertEqual(block[1], "text 255 #FFAA33")
         _, block = self.drop("--types", "text/plain", "--data", "#123456")
         self.assertEqual(block[1:], ["text 7 #123456", "end"])
 
     def test_uri_list_comments_and_hosts(self):
         host = socket.gethostname()
-        listed = [
+        skipped = [
             "# a comment first, as RFC 2483 allows",
             "not a uri",
-            "file://localhost/tmp/local.rgb",
-            f"file://{host}/tmp/this%20host.rgb",
             f"file://{host[:-1]}/tmp/prefix.rgb",
             f"file://{host}.example/tmp/longer.rgb",
             "file://otherhost/tmp/other.rgb",
-            "file:///tmp/empty-host.rgb",
             "http://localhost/web.rgb",
         ]
-        _, block = self.drop("--types", "text/uri-list", "--data", "\r\n".join(listed) + "\r\n")
-        self.assertEqual(block[1:], ["file /tmp/local.rgb", "file /tmp/this host.rgb",
-                                     "file /tmp/empty-host.rgb", "end"])
+        # The first usable file is the one taken, wherever it is.
+        for usable, path in (("file://localhost/tmp/local.rgb", "/tmp/local.rgb"),
+                             (f"file://{host}/tmp/this%20host.rgb", "/tmp/this host.rgb"),
+                             ("file:///tmp/empty-host.rgb", "/tmp/empty-host.rgb")):
+            with self.subTest(usable=usable):
+                listed = skipped + [usable, "file:///tmp/later.rgb"]
+                _, block = self.drop("--types", "text/uri-list", "--data",
+                                     "\r\n".join(listed) + "\r\n")
+                self.assertEqual(block[1:], [f"file {path}", "end"])
 
     def test_transfers_over_one_mib_are_refused_cleanly(self):
-        # --split-chunks: each chunk a Replace and an Append, two notices for one chunk.
-        for chunking in (["--chunk", "65536"], ["--chunk", str(16 * MIB)],
-                         ["--chunk", "60000", "--split-chunks", "--chunk-delay", "0.05",
-                          "--announce", "0"]):
-            with self.subTest(chunking=chunking):
-                rc, lines = self.source("--types", "UTF8_STRING", "--data", "x",
-                                        "--repeat", str(MIB + 1), *chunking)
-                self.assertEqual((rc, lines[-1]), (0, "finished accepted=0 action=None"))
-                self.assertEqual(self.probe.block(), ["drop refused: more than 1 MiB of data"])
-        _, block = self.drop("--types", "UTF8_STRING", "--data", "x", "--repeat", str(MIB))
-        self.assertEqual(block[1], f"text {MIB} " + "x" * 40)
-        _, block = self.drop("--types", "UTF8_STRING", "--data", "x", "--repeat", "200000",
-                              "--chunk", "20000", "--split-chunks", "--chunk-delay", "0.05")
-        self.assertEqual(block[1], "text 200000 " + "x" * 40)
+        with tempfile.TemporaryDirectory() as tmp:
+            # A usable file at the start does not make a list over the limit acceptable.
+            over = os.path.join(tmp, "over")
+            with open(over, "wb") as f:
+                f.write(b"file:///tmp/first.rgb\r\n" + b"x" * MIB)
+            # --split-chunks: each chunk a Replace and an Append, two notices for one chunk.
+            for chunking in (["--chunk", "65536"], ["--chunk", str(16 * MIB)],
+                             ["--chunk", "60000", "--split-chunks", "--chunk-delay", "0.05",
+                              "--announce", "0"]):
+                for data in (["--types", "UTF8_STRING", "--data", "x", "--repeat", str(MIB + 1)],
+                             ["--types", "text/uri-list", "--data-file", over]):
+                    with self.subTest(chunking=chunking, data=data[1]):
+                        rc, lines = self.source(*data, *chunking)
+                        self.assertEqual((rc, lines[-1]), (0, "finished accepted=0 action=None"))
+                        self.assertEqual(self.probe.block(),
+                                         ["drop refused: more than 1 MiB of data"])
+
+    def test_what_is_used_is_found_past_the_first_read_and_up_to_the_limit(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            late = os.path.join(tmp, "late")
+            with open(late, "wb") as f:
+                f.write(b"http://far.invalid/away.rgb\r\n" * 20000 + b"file:///tmp/late.rgb\r\n")
+            for chunking in (["--chunk", "65536"], ["--chunk", str(16 * MIB)]):
+                with self.subTest(chunking=chunking):
+                    _, block = self.drop("--types", "text/uri-list", "--data-file", late,
+                                         *chunking)
+                    self.assertEqual(block[1:], ["file /tmp/late.rgb", "end"])
+                    _, block = self.drop("--types", "UTF8_STRING", "--data", "x",
+                                         "--repeat", str(MIB), *chunking)
+                    self.assertEqual(block[1], "text 256 " + "x" * 40)
+            _, block = self.drop("--types", "UTF8_STRING", "--data", "x", "--repeat", "200000",
+                                 "--chunk", "20000", "--split-chunks", "--chunk-delay", "0.05")
+            self.assertEqual(block[1], "text 256 " + "x" * 40)
+            self.probe.assert_responsive(self)
 
     def test_vanished_and_silent_sources_leave_the_target_working(self):
         for args in (["--vanish"], ["--repeat", "300000", "--vanish-after-chunks", "2"]):

@@ -69,6 +69,7 @@ struct Options {
     bool vanish = false;
     long vanish_after_chunks = -1;
     bool never_answer = false;
+    bool report_sent = false;
     std::uint32_t version = 5;
     double timeout = 5;
     std::string own_selection;
@@ -85,6 +86,7 @@ constexpr const char* synopsis =
     "                   [--data-for TYPE=TEXT] [--announce BYTES] [--vanish]\n"
     "                   [--vanish-after-chunks N]\n"
     "                   [--never-answer] [--version V] [--timeout SECONDS]\n"
+    "                   [--report-sent]\n"
     "       xdnd_source --own-selection NAME [the data options] [--timeout SECONDS]\n"
     "       xdnd_source --stall-request NAME,TYPE[,SECONDS]\n"
     "       xdnd_source --silent-target X,Y [--timeout SECONDS]\n";
@@ -168,6 +170,8 @@ Options parse(int argc, char** argv) {
             o.vanish_after_chunks = std::atol(value().c_str());
         } else if (arg == "--never-answer") {
             o.never_answer = true;
+        } else if (arg == "--report-sent") {
+            o.report_sent = true;
         } else if (arg == "--version") {
             o.version = static_cast<std::uint32_t>(std::atoi(value().c_str()));
         } else if (arg == "--own-selection") {
@@ -437,6 +441,13 @@ private:
                                 r.target, 8, static_cast<std::uint32_t>(data.size()), data.data());
         }
         send_selection_notify(connection_, r, property);
+        if (o_.report_sent && !incr_) {
+            // Once the server has the data and the notice, for timing what the target does.
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                                nullptr));
+            std::printf("sent\n");
+            std::fflush(stdout);
+        }
     }
 
     void next_chunk() {

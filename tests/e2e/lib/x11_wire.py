@@ -19,6 +19,8 @@ _INTERN_ATOM = 16
 _GET_PROPERTY = 20
 _SEND_EVENT = 25
 _GRAB_POINTER = 26
+_GET_IMAGE = 73
+_Z_PIXMAP = 2
 _CLIENT_MESSAGE = 33
 _ATOM_TYPE = 4
 _CURRENT_TIME = 0
@@ -170,6 +172,14 @@ class Connection:
     def has_property(self, window, prop):
         self._sock.sendall(struct.pack("<BBHIIIII", _GET_PROPERTY, 0, 6, window, prop, 0, 0, 1))
         return struct.unpack_from("<I", self._reply(), 8)[0] != 0  # the property's type
+
+    def pixel(self, window, x, y):
+        """The colour of one pixel of a 24-bit window, as "#RRGGBB": one round trip, for
+        watching a window change without starting a program for each look."""
+        self._sock.sendall(struct.pack("<BBHIhhHHI", _GET_IMAGE, _Z_PIXMAP, 5, window, x, y, 1, 1,
+                                       0xFFFFFFFF))
+        blue, green, red = self._reply()[32:35]
+        return f"#{red:02X}{green:02X}{blue:02X}"
 
     def read_event(self):
         """The next 32-byte event (blocking); None when the server closed the connection."""
