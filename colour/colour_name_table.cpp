@@ -538,3 +538,32 @@ const ColourNameEntry cwn[] = {
 };
 
 const std::size_t cwn_rows = sizeof(cwn) / sizeof(cwn[0]) - 1;
+
+const ColourNameAlias cwn_aliases[] = {
+    {"aquamarine", "Aquamarine1"},
+    {"azure", "Azure1"},
+    {"blue", "Blue1"},
+    {"cornsilk", "Cornsilk1"},
+    {"cyan", "Cyan1"},
+    {"gold", "Gold1"},
+    {"green", "Green1"},
+    {"honeydew", "Honeydew1"},
+    {"ivory", "Ivory1"},
+    {"lavenderblush", "Lavenderblush1"},
+    {"lemonchiffon", "Lemonchiffon1"},
+    {"lightcyan", "Lightcyan1"},
+    {"lightsalmon", "Lightsalmon1"},
+    {"lightyellow", "Lightyellow1"},
+    {"magenta", "Magenta1"},
+    {"mistyrose", "Mistyrose1"},
+    {"navajowhite", "Navajowhite1"},
+    {"orange", "Orange1"},
+    {"orangered", "Orangered1"},
+    {"red", "Red1"},
+    {"seashell", "Seashell1"},
+    {"snow", "Snow1"},
+    {"springgreen", "Springgreen1"},
+    {"yellow", "Yellow1"},
+};
+
+const std::size_t cwn_alias_count = sizeof(cwn_aliases) / sizeof(cwn_aliases[0]);

@@ -97,6 +97,27 @@ def grey_names():
     return ["Grey1", "Grey2", "Grey3"] + rest
 
 
+def read_key(name):
+    # How typed names are compared: case, spaces and the spelling of grey
+    # do not matter.
+    return key(name).replace("gray", "grey")
+
+
+def aliases(values, table):
+    """X11 names missing from the table whose X11 value is the table's row of
+    the same name numbered 1 (orange is orange1), so that they read as it."""
+    names = {read_key(n): (h, n) for h, n in reversed(table)}
+    out = {}
+    for x11_key, hex_text in values.items():
+        k = read_key(x11_key)
+        if k in names or k in out or k[-1:].isdigit():
+            continue
+        numbered = names.get(k + "1")
+        if numbered and numbered[0] == hex_text:
+            out[k] = numbered[1]
+    return sorted(out.items())
+
+
 def rows(rgb_txt):
     values = read_rgb_txt(rgb_txt)
     out = [(values[key(n)], n) for n in X11_NAMES]
@@ -122,6 +143,13 @@ def main():
     print("};")
     print()
     print("const std::size_t cwn_rows = sizeof(cwn) / sizeof(cwn[0]) - 1;")
+    print()
+    print("const ColourNameAlias cwn_aliases[] = {")
+    for alias, name in aliases(read_rgb_txt(rgb_txt), table):
+        print('    {"%s", "%s"},' % (alias, name))
+    print("};")
+    print()
+    print("const std::size_t cwn_alias_count = sizeof(cwn_aliases) / sizeof(cwn_aliases[0]);")
 
 
 if __name__ == "__main__":
