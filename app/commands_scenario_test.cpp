@@ -125,13 +125,13 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     EXPECT_EQ(display().position(), (BPoint(30 + 184, 50 + 110)));
     display().write_png("context_menu.png");
 
-    // Down four times: "Pick Color from Screen"; the menu closes first.
-    for (int i = 0; i < 4; ++i)
+    // Down five times: "Pick Color from Screen"; the menu closes first.
+    for (int i = 0; i < 5; ++i)
         display().key(HeadlessKey::down);
     ASSERT_TRUE(display().settle());
     // The lit item is drawn apart from the others.
     const DisplayFrame menu = display().frame();
-    const rgb_color lit = display().pixel(4, menu.height * 7 / 12); // in the fourth of six
+    const rgb_color lit = display().pixel(4, menu.height * 9 / 14); // in the fifth of seven
     EXPECT_NE(lit, display().pixel(4, menu.height / 12));
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());

@@ -48,6 +48,12 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     case CMD_COPY_RGB:
         copy_colour(rgb_function_text(currentColor));
         break;
+    case CMD_COPY_TEXT: {
+        std::string text;
+        if (message->FindString("text", &text) == B_OK)
+            copy_colour(text);
+        break;
+    }
     case CMD_PASTE:
         // Answered later, as a drop, so that a slow clipboard holder never
         // keeps the window waiting.
@@ -146,7 +152,7 @@ void HuemarWindow::open_context_menu(const BMessage* message) {
     BPoint where;
     if (message->FindPoint("where", &where) != B_OK)
         return;
-    make_context_menu(this)->Go(ConvertToScreen(where));
+    make_context_menu(this, currentColor)->Go(ConvertToScreen(where));
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

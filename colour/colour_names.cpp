@@ -56,9 +56,16 @@ std::optional<std::string> cwn_hex_for_name(std::string_view typed) {
     const std::string key = name_key(typed);
     if (key.empty())
         return std::nullopt;
-    for (const ColourNameEntry* row = cwn; std::string_view{row->hex} != "NULL"; ++row)
-        if (name_key(row->name) == key)
-            return std::string{row->hex};
+    static const std::vector<std::string> row_keys = [] {
+        std::vector<std::string> keys;
+        keys.reserve(cwn_rows);
+        for (std::size_t i = 0; i < cwn_rows; ++i)
+            keys.push_back(name_key(cwn[i].name));
+        return keys;
+    }();
+    for (std::size_t i = 0; i < cwn_rows; ++i)
+        if (row_keys[i] == key)
+            return std::string{cwn[i].hex};
     for (std::size_t i = 0; i < cwn_alias_count; ++i)
         if (key == cwn_aliases[i].key)
             if (const char* hex = hex_of_row(cwn_aliases[i].name))

@@ -76,6 +76,7 @@ private:
         bool mapped_once = false;
         bool popup = false;   // a menu: takes the pointer and keyboard while shown
         bool grabbed = false; // the popup holds them
+        bool shown = false;   // a popup on screen
         bool focused = false;
         bool destroyed = false; // by another client
     };
@@ -104,6 +105,8 @@ private:
     void connection_lost();
     void grab_for_popup(Surface& surface);
     void release_popup_grab(Surface& surface);
+    // A submenu gone, its menu takes the pointer and keyboard back.
+    void grab_newest_popup();
     void end_screen_pick(const struct ScreenPickResult& result);
 
     // On any thread.
