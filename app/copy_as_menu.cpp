@@ -21,9 +21,8 @@ void add_copy(BPopUpMenu* menu, const std::string& label, const std::string& tex
 
 BPopUpMenu* make_copy_as_menu(rgb_color colour) {
     auto* menu = new BPopUpMenu("Copy as");
-    for (const std::string& text :
-         {hash_hex(colour), rgb_function_text(colour), hsl_text(colour), hsv_text(colour),
-          oklch_text(colour), decimal_text(colour)})
+    for (const std::string& text : {hash_hex(colour), rgb_function_text(colour), hsl_text(colour),
+                                    hsv_text(colour), oklch_text(colour), decimal_text(colour)})
         add_copy(menu, text, text);
     bool exact = false;
     const std::string name = nearest_cwn(colour, &exact);
