@@ -36,13 +36,6 @@ std::string name_key(std::string_view name) {
     return key;
 }
 
-const char* hex_of_row(std::string_view name) {
-    for (const ColourNameEntry* row = cwn; std::string_view{row->hex} != "NULL"; ++row)
-        if (name == row->name)
-            return row->hex;
-    return nullptr;
-}
-
 struct RowLab {
     const char* name;
     Lab lab;
@@ -68,8 +61,7 @@ std::optional<std::string> cwn_hex_for_name(std::string_view typed) {
             return std::string{cwn[i].hex};
     for (std::size_t i = 0; i < cwn_alias_count; ++i)
         if (key == cwn_aliases[i].key)
-            if (const char* hex = hex_of_row(cwn_aliases[i].name))
-                return std::string{hex};
+            return std::string{cwn_aliases[i].hex};
     return std::nullopt;
 }
 

@@ -19,11 +19,12 @@ struct ColourNameEntry {
 extern const ColourNameEntry cwn[];
 extern const std::size_t cwn_rows; // 529, the end marker not counted
 
-// An X11 name the table lacks whose X11 value is that of the table's row
-// numbered 1 ("orange" is Orange1): read as that row, never shown.
+// A name the table lacks that is read as a colour, never shown: an X11 name
+// whose X11 value is that of the table's row numbered 1 ("orange" is
+// Orange1), or a CSS colour name ("navy", "teal").
 struct ColourNameAlias {
-    const char* key;  // lower case, no spaces, "grey" spelt so
-    const char* name; // the table's row
+    const char* key; // lower case, no spaces, "grey" spelt so
+    const char* hex; // six upper-case hex digits
 };
 extern const ColourNameAlias cwn_aliases[];
 extern const std::size_t cwn_alias_count;
@@ -33,7 +34,8 @@ extern const std::size_t cwn_alias_count;
 std::string is_cwn(std::string_view hex);
 
 // The hex text of a typed colour name: case, spaces and "gray" for "grey"
-// do not matter ("Light Sky Blue", "gray85"), and an alias reads as its row.
+// do not matter ("Light Sky Blue", "gray85"); the table's names come first,
+// then the aliases.
 // Empty when no row is called so.
 std::optional<std::string> cwn_hex_for_name(std::string_view typed);
 

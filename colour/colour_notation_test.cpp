@@ -124,8 +124,17 @@ TEST(ColourNotationReading, EveryFormOtherProgramsWrite) {
         {"Red1", "FF0000"},
         {"Be Background Grey", "D8D8D8"},
         {"Brown", "A52A2A"},
-        {"grey", "none"},
-        {"rebeccapurple", "none"},
+        // CSS names the table lacks, with their CSS values; where the table
+        // or X11 has the name, theirs.
+        {"rebeccapurple", "663399"},
+        {"Navy", "000080"},
+        {"teal", "008080"},
+        {"dark grey", "A9A9A9"},
+        {"grey", "808080"},
+        {"green", "00FF00"},
+        {"maroon", "B03060"},
+        {"hotpink", "FF69B4"},
+        {"Hotpink1", "FF6EB4"},
         {"orange!", "none"},
         {"or-ange", "none"},
         // Nothing at all.

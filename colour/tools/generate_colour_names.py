@@ -103,9 +103,39 @@ def read_key(name):
     return key(name).replace("gray", "grey")
 
 
+# The named colours of CSS Color 4. Their values are X11's, except for the
+# colours CSS defines itself.
+CSS_NAMES = """
+aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet
+brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan
+darkblue darkcyan darkgoldenrod darkgray darkgreen darkgrey darkkhaki darkmagenta
+darkolivegreen darkorange darkorchid darkred darksalmon darkseagreen darkslateblue
+darkslategray darkslategrey darkturquoise darkviolet deeppink deepskyblue dimgray dimgrey
+dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod gray
+green greenyellow grey honeydew hotpink indianred indigo ivory khaki lavender lavenderblush
+lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgray
+lightgreen lightgrey lightpink lightsalmon lightseagreen lightskyblue lightslategray
+lightslategrey lightsteelblue lightyellow lime limegreen linen magenta maroon
+mediumaquamarine mediumblue mediumorchid mediumpurple mediumseagreen mediumslateblue
+mediumspringgreen mediumturquoise mediumvioletred midnightblue mintcream mistyrose moccasin
+navajowhite navy oldlace olive olivedrab orange orangered orchid palegoldenrod palegreen
+paleturquoise palevioletred papayawhip peachpuff peru pink plum powderblue purple
+rebeccapurple red rosybrown royalblue saddlebrown salmon sandybrown seagreen seashell sienna
+silver skyblue slateblue slategray slategrey snow springgreen steelblue tan teal thistle
+tomato turquoise violet wheat white whitesmoke yellow yellowgreen
+""".split()
+CSS_OWN = {
+    "aqua": "00FFFF", "crimson": "DC143C", "fuchsia": "FF00FF", "gray": "808080",
+    "green": "008000", "grey": "808080", "indigo": "4B0082", "lime": "00FF00",
+    "maroon": "800000", "olive": "808000", "purple": "800080", "rebeccapurple": "663399",
+    "silver": "C0C0C0", "teal": "008080",
+}
+
+
 def aliases(values, table):
-    """X11 names missing from the table whose X11 value is the table's row of
-    the same name numbered 1 (orange is orange1), so that they read as it."""
+    """Names the table lacks, read as colours: X11 names whose X11 value is the
+    table's row of the same name numbered 1 (orange is orange1), then the CSS
+    names still missing, with their CSS values."""
     names = {read_key(n): (h, n) for h, n in reversed(table)}
     out = {}
     for x11_key, hex_text in values.items():
@@ -114,7 +144,12 @@ def aliases(values, table):
             continue
         numbered = names.get(k + "1")
         if numbered and numbered[0] == hex_text:
-            out[k] = numbered[1]
+            out[k] = hex_text
+    assert len(CSS_NAMES) == 148, len(CSS_NAMES)
+    for name in CSS_NAMES:
+        k = read_key(name)
+        if k not in names and k not in out:
+            out[k] = CSS_OWN.get(name) or values[key(name)]
     return sorted(out.items())
 
 
