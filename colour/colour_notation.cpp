@@ -260,14 +260,29 @@ std::optional<double> ok_extent(Component c) {
     return c.unit == Unit::percent ? c.value * 0.004 : c.value;
 }
 
-enum class Function { rgb, hsl, hsv, hwb, oklch, oklab };
+// CIE lightness: 100 is 100%.
+std::optional<double> lab_lightness(Component c) {
+    if (c.unit == Unit::angle)
+        return std::nullopt;
+    return clamped(c.value, 0, 100);
+}
+
+// CIE a and b (100% is 125) and chroma (100% is 150).
+std::optional<double> lab_extent(Component c, double hundred_percent) {
+    if (c.unit == Unit::angle)
+        return std::nullopt;
+    return c.unit == Unit::percent ? c.value * hundred_percent / 100 : c.value;
+}
+
+enum class Function { rgb, hsl, hsv, hwb, oklch, oklab, lch, lab };
 
 std::optional<Function> function_named(std::string_view name) {
     const std::pair<std::string_view, Function> names[] = {
         {"rgb", Function::rgb},     {"rgba", Function::rgb},    {"hsl", Function::hsl},
         {"hsla", Function::hsl},    {"hsv", Function::hsv},     {"hsva", Function::hsv},
         {"hsb", Function::hsv},     {"hsba", Function::hsv},    {"hwb", Function::hwb},
-        {"oklch", Function::oklch}, {"oklab", Function::oklab},
+        {"oklch", Function::oklch}, {"oklab", Function::oklab}, {"lch", Function::lch},
+        {"lab", Function::lab},
     };
     for (const auto& [word, function] : names)
         if (equal_ignoring_case(name, word))
@@ -313,6 +328,25 @@ std::optional<Srgb> apply(Function function, const Arguments& args) {
         if (*l <= 0 || *l >= 1)
             return Srgb{*l, *l, *l};
         return oklab_to_srgb(Lab{*l, *a, *b});
+    }
+    case Function::lch:
+    case Function::lab: {
+        const auto l = lab_lightness(c[0]);
+        if (!l)
+            return std::nullopt;
+        if (*l <= 0 || *l >= 100) // black and white whatever the rest
+            return Srgb{*l / 100, *l / 100, *l / 100};
+        if (function == Function::lch) {
+            const auto chroma = lab_extent(c[1], 150);
+            const auto h = hue(c[2]);
+            if (!chroma || !h)
+                return std::nullopt;
+            return css_lch_to_srgb(*l, std::max(0.0, *chroma), *h);
+        }
+        const auto a = lab_extent(c[1], 125), b = lab_extent(c[2], 125);
+        if (!a || !b)
+            return std::nullopt;
+        return css_lab_to_srgb(Lab{*l, *a, *b});
     }
     }
     return std::nullopt;

@@ -17,13 +17,14 @@ inline constexpr std::size_t longest_notation = 256;
 
 // The colour a text names, white space around it ignored:
 //   #RRGGBB, RRGGBB, #RRGGBBAA, RRGGBBAA (alpha dropped);
-//   rgb()/rgba(), hsl()/hsla(), hwb(), oklch(), oklab() as CSS Color 4
-//   reads them (commas or spaces, "/" before an alpha, numbers,
+//   rgb()/rgba(), hsl()/hsla(), hwb(), lab(), lch(), oklab(), oklch() as
+//   CSS Color 4 reads them (commas or spaces, "/" before an alpha, numbers,
 //   percentages, angles, none), and hsv()/hsva()/hsb() like hsl();
 //   three decimal components "R, G, B", "R,G,B" or "R G B";
 //   a name of the colour-name table or one of its aliases (cwn_hex_for_name).
-// Out-of-range components are clamped; an alpha is read and dropped; Oklab
-// colours out of the sRGB gamut are clipped by clamping each component.
+// Out-of-range components are clamped; an alpha is read and dropped; Lab,
+// LCh, Oklab and Oklch colours out of the sRGB gamut are clipped by clamping
+// each sRGB component (lightness 0 and 100% are black and white).
 // Empty for anything else, short hex such as "#a50" included. The colour's
 // alpha is 255.
 std::optional<rgb_color> read_colour_notation(std::string_view text);

@@ -106,6 +106,14 @@ TEST(ColourNotationReading, EveryFormOtherProgramsWrite) {
         {"oklch(50% 0.2 10%)", "none"},
         {"oklab(40.101% 0.1147 0.0453)", "7D2329"},
         {"oklab(0.5 0 0)", "636363"},
+        // CIE Lab and LCh as CSS reads them, against D50.
+        {"lab(29.2345% 39.3825 20.0664)", "7D2329"},
+        {"lab(29.2345 31.506% 16.05312%)", "7D2329"},
+        {"lch(29.2345% 44.2 27)", "7D2329"},
+        {"lch(52.2345% 72.2 56.2 / 0.5)", "C65D06"},
+        {"lab(100 50 50)", "FFFFFF"},
+        {"lab(-10 50 50)", "000000"},
+        {"lch(50% 30 10%)", "none"},
         // Decimal components, as this window and many tools show them.
         {"170, 85, 0", "AA5500"},
         {"170,85,0", "AA5500"},

@@ -153,6 +153,35 @@ Polar srgb_to_oklch(Srgb c) {
     return Polar{wrap_hue(degrees(std::atan2(lab.b, lab.a))), lab.l, chroma};
 }
 
+// The matrices of CSS Color 4's sample code.
+Srgb css_lab_to_srgb(Lab c) {
+    constexpr double epsilon = 216.0 / 24389, kappa = 24389.0 / 27;
+    const double fy = (c.l + 16) / 116;
+    const double fx = c.a / 500 + fy;
+    const double fz = fy - c.b / 200;
+    const auto inverse = [&](double f) {
+        return f * f * f > epsilon ? f * f * f : (116 * f - 16) / kappa;
+    };
+    const double x50 = inverse(fx) * (0.3457 / 0.3585);
+    const double y50 = c.l > kappa * epsilon ? fy * fy * fy : c.l / kappa;
+    const double z50 = inverse(fz) * ((1.0 - 0.3457 - 0.3585) / 0.3585);
+    const double x =
+        0.955473421488075 * x50 - 0.02309845494876471 * y50 + 0.06325924320057072 * z50;
+    const double y =
+        -0.0283697093338637 * x50 + 1.0099953980813041 * y50 + 0.021041441191917323 * z50;
+    const double z =
+        0.012314014864481998 * x50 - 0.020507649298898964 * y50 + 1.330365926242124 * z50;
+    const double r = 3.2409699419045226 * x - 1.537383177570094 * y - 0.4986107602930034 * z;
+    const double g = -0.9692436362808796 * x + 1.8759675015077202 * y + 0.04155505740717559 * z;
+    const double b = 0.05563007969699366 * x - 0.20397695888897652 * y + 1.0569715142428786 * z;
+    return Srgb{to_gamma(r), to_gamma(g), to_gamma(b)};
+}
+
+Srgb css_lch_to_srgb(double lightness, double chroma, double hue) {
+    const double h = radians(wrap_hue(hue));
+    return css_lab_to_srgb(Lab{lightness, chroma * std::cos(h), chroma * std::sin(h)});
+}
+
 Lab srgb_to_lab(Srgb c) {
     const double r = to_linear(c.r), g = to_linear(c.g), b = to_linear(c.b);
     // Linear sRGB to XYZ, each divided by the D65 white's (the matrix's own

@@ -41,6 +41,11 @@ Lab srgb_to_oklab(Srgb c);
 Srgb oklch_to_srgb(double lightness, double chroma, double hue);
 Polar srgb_to_oklch(Srgb c); // hue, lightness (first), chroma (second)
 
+// CSS lab() and lch(): CIE L*a*b* against the D50 white, adapted to sRGB's
+// D65 by the Bradford transform. Lightness 0 to 100, hue in degrees.
+Srgb css_lab_to_srgb(Lab c);
+Srgb css_lch_to_srgb(double lightness, double chroma, double hue);
+
 // CIE L*a*b* against the D65 white, sRGB's own, and the CIEDE2000 colour
 // difference between two such colours.
 Lab srgb_to_lab(Srgb c);
