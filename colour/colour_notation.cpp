@@ -274,7 +274,7 @@ std::optional<double> lab_extent(Component c, double hundred_percent) {
     return c.unit == Unit::percent ? c.value * hundred_percent / 100 : c.value;
 }
 
-enum class Function { rgb, hsl, hsv, hwb, oklch, oklab, lch, lab };
+enum class Function { rgb, hsl, hsv, hwb, oklch, oklab, lch, lab, color };
 
 std::optional<Function> function_named(std::string_view name) {
     const std::pair<std::string_view, Function> names[] = {
@@ -282,7 +282,7 @@ std::optional<Function> function_named(std::string_view name) {
         {"hsla", Function::hsl},    {"hsv", Function::hsv},     {"hsva", Function::hsv},
         {"hsb", Function::hsv},     {"hsba", Function::hsv},    {"hwb", Function::hwb},
         {"oklch", Function::oklch}, {"oklab", Function::oklab}, {"lch", Function::lch},
-        {"lab", Function::lab},
+        {"lab", Function::lab},     {"color", Function::color},
     };
     for (const auto& [word, function] : names)
         if (equal_ignoring_case(name, word))
@@ -329,6 +329,8 @@ std::optional<Srgb> apply(Function function, const Arguments& args) {
             return Srgb{*l, *l, *l};
         return oklab_to_srgb(Lab{*l, *a, *b});
     }
+    case Function::color:
+        return std::nullopt; // read_color_function
     case Function::lch:
     case Function::lab: {
         const auto l = lab_lightness(c[0]);
@@ -352,6 +354,62 @@ std::optional<Srgb> apply(Function function, const Arguments& args) {
     return std::nullopt;
 }
 
+// color(space c1 c2 c3 [/ alpha]): a bare number or a percentage of 1.
+std::optional<rgb_color> read_color_function(std::string_view body) {
+    body = trimmed(body);
+    const std::size_t end = body.find_first_of(" \t\n\r\f\v");
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view space = body.substr(0, end);
+    const std::optional<Arguments> args = read_arguments(body.substr(end));
+    if (!args || body.find(',') != std::string_view::npos)
+        return std::nullopt;
+    double v[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Component c = args->at[static_cast<std::size_t>(i)];
+        if (c.unit == Unit::angle)
+            return std::nullopt;
+        v[i] = c.unit == Unit::percent ? c.value / 100 : c.value;
+    }
+    std::optional<Srgb> colour;
+    if (equal_ignoring_case(space, "srgb"))
+        colour = Srgb{v[0], v[1], v[2]};
+    else if (equal_ignoring_case(space, "srgb-linear"))
+        colour = linear_to_srgb(Srgb{v[0], v[1], v[2]});
+    else if (equal_ignoring_case(space, "display-p3"))
+        colour = display_p3_to_srgb(Srgb{v[0], v[1], v[2]});
+    else if (equal_ignoring_case(space, "xyz") || equal_ignoring_case(space, "xyz-d65"))
+        colour = xyz_d65_to_srgb(v[0], v[1], v[2]);
+    else if (equal_ignoring_case(space, "xyz-d50"))
+        colour = xyz_d50_to_srgb(v[0], v[1], v[2]);
+    if (!colour)
+        return std::nullopt;
+    return to_bytes(*colour);
+}
+
+// The X11 form "rgb:R/G/B", each one to four hex digits scaled to 8 bits.
+std::optional<rgb_color> read_x11_rgb(std::string_view text) {
+    if (text.size() < 4 || !equal_ignoring_case(text.substr(0, 4), "rgb:"))
+        return std::nullopt;
+    text.remove_prefix(4);
+    std::uint8_t out[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find('/') : text.size();
+        if (end == std::string_view::npos || end == 0 || end > 4)
+            return std::nullopt;
+        const std::string_view digits = text.substr(0, end);
+        if (!std::all_of(digits.begin(), digits.end(), is_hex_digit))
+            return std::nullopt;
+        unsigned value = 0;
+        for (const char d : digits)
+            value = value * 16 + static_cast<unsigned>(h2u(d));
+        const unsigned top = (1u << (4 * end)) - 1;
+        out[i] = static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+        text.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    return rgb_color{out[0], out[1], out[2], 255};
+}
+
 std::optional<rgb_color> read_function(std::string_view text) {
     Scanner scan(text);
     const std::optional<Function> function = function_named(scan.letters());
@@ -363,6 +421,8 @@ std::optional<rgb_color> read_function(std::string_view text) {
     const std::string_view body = text.substr(scan.position(), text.size() - 1 - scan.position());
     if (body.find_first_of("()") != std::string_view::npos)
         return std::nullopt;
+    if (*function == Function::color)
+        return read_color_function(body);
     const std::optional<Arguments> args = read_arguments(body);
     if (!args)
         return std::nullopt;
@@ -452,6 +512,8 @@ std::optional<rgb_color> read_colour_notation(std::string_view text) {
     if (auto colour = read_hex(text))
         return colour;
     if (auto colour = read_function(text))
+        return colour;
+    if (auto colour = read_x11_rgb(text))
         return colour;
     if (auto colour = read_decimal(text))
         return colour;

@@ -20,6 +20,8 @@ inline constexpr std::size_t longest_notation = 256;
 //   rgb()/rgba(), hsl()/hsla(), hwb(), lab(), lch(), oklab(), oklch() as
 //   CSS Color 4 reads them (commas or spaces, "/" before an alpha, numbers,
 //   percentages, angles, none), and hsv()/hsva()/hsb() like hsl();
+//   color() in srgb, srgb-linear, display-p3, xyz, xyz-d65 or xyz-d50;
+//   X11's rgb:R/G/B with one to four hex digits each;
 //   three decimal components "R, G, B", "R,G,B" or "R G B";
 //   a name of the colour-name table or one of its aliases (cwn_hex_for_name).
 // Out-of-range components are clamped; an alpha is read and dropped; Lab,

@@ -154,6 +154,33 @@ Polar srgb_to_oklch(Srgb c) {
 }
 
 // The matrices of CSS Color 4's sample code.
+Srgb linear_to_srgb(Srgb linear) {
+    return Srgb{to_gamma(linear.r), to_gamma(linear.g), to_gamma(linear.b)};
+}
+
+Srgb xyz_d65_to_srgb(double x, double y, double z) {
+    return linear_to_srgb(
+        Srgb{3.2409699419045226 * x - 1.537383177570094 * y - 0.4986107602930034 * z,
+             -0.9692436362808796 * x + 1.8759675015077202 * y + 0.04155505740717559 * z,
+             0.05563007969699366 * x - 0.20397695888897652 * y + 1.0569715142428786 * z});
+}
+
+// Through the Bradford adaptation to D65.
+Srgb xyz_d50_to_srgb(double x, double y, double z) {
+    return xyz_d65_to_srgb(
+        0.955473421488075 * x - 0.02309845494876471 * y + 0.06325924320057072 * z,
+        -0.0283697093338637 * x + 1.0099953980813041 * y + 0.021041441191917323 * z,
+        0.012314014864481998 * x - 0.020507649298898964 * y + 1.330365926242124 * z);
+}
+
+Srgb display_p3_to_srgb(Srgb p3) {
+    const double r = to_linear(p3.r), g = to_linear(p3.g), b = to_linear(p3.b);
+    return xyz_d65_to_srgb(0.4865709486482162 * r + 0.26566769316909306 * g +
+                               0.1982172852343625 * b,
+                           0.2289745640697488 * r + 0.6917385218365064 * g + 0.079286914093745 * b,
+                           0.04511338185890264 * g + 1.043944368900976 * b);
+}
+
 Srgb css_lab_to_srgb(Lab c) {
     constexpr double epsilon = 216.0 / 24389, kappa = 24389.0 / 27;
     const double fy = (c.l + 16) / 116;
@@ -162,19 +189,9 @@ Srgb css_lab_to_srgb(Lab c) {
     const auto inverse = [&](double f) {
         return f * f * f > epsilon ? f * f * f : (116 * f - 16) / kappa;
     };
-    const double x50 = inverse(fx) * (0.3457 / 0.3585);
-    const double y50 = c.l > kappa * epsilon ? fy * fy * fy : c.l / kappa;
-    const double z50 = inverse(fz) * ((1.0 - 0.3457 - 0.3585) / 0.3585);
-    const double x =
-        0.955473421488075 * x50 - 0.02309845494876471 * y50 + 0.06325924320057072 * z50;
-    const double y =
-        -0.0283697093338637 * x50 + 1.0099953980813041 * y50 + 0.021041441191917323 * z50;
-    const double z =
-        0.012314014864481998 * x50 - 0.020507649298898964 * y50 + 1.330365926242124 * z50;
-    const double r = 3.2409699419045226 * x - 1.537383177570094 * y - 0.4986107602930034 * z;
-    const double g = -0.9692436362808796 * x + 1.8759675015077202 * y + 0.04155505740717559 * z;
-    const double b = 0.05563007969699366 * x - 0.20397695888897652 * y + 1.0569715142428786 * z;
-    return Srgb{to_gamma(r), to_gamma(g), to_gamma(b)};
+    return xyz_d50_to_srgb(inverse(fx) * (0.3457 / 0.3585),
+                           c.l > kappa * epsilon ? fy * fy * fy : c.l / kappa,
+                           inverse(fz) * ((1.0 - 0.3457 - 0.3585) / 0.3585));
 }
 
 Srgb css_lch_to_srgb(double lightness, double chroma, double hue) {

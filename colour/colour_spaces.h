@@ -41,6 +41,13 @@ Lab srgb_to_oklab(Srgb c);
 Srgb oklch_to_srgb(double lightness, double chroma, double hue);
 Polar srgb_to_oklch(Srgb c); // hue, lightness (first), chroma (second)
 
+// The other spaces of CSS color(): linear sRGB, Display P3 (gamma-encoded
+// as sRGB is) and CIE XYZ against D65 or D50.
+Srgb linear_to_srgb(Srgb linear);
+Srgb display_p3_to_srgb(Srgb p3);
+Srgb xyz_d65_to_srgb(double x, double y, double z);
+Srgb xyz_d50_to_srgb(double x, double y, double z);
+
 // CSS lab() and lch(): CIE L*a*b* against the D50 white, adapted to sRGB's
 // D65 by the Bradford transform. Lightness 0 to 100, hue in degrees.
 Srgb css_lab_to_srgb(Lab c);
