@@ -3,10 +3,12 @@
 // display.
 
 #include "app/app_path.h"
+#include "app/copy_as_menu.h"
 #include "app/huemar_window.h"
 #include "platform/headless/headless_display.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
+#include "platform/interface/pop_up_menu.h"
 #include "platform/interface/string_view.h"
 #include "store/settings.h"
 #include "tests/support/app_runner.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pthread.h>
 #include <set>
 #include <sstream>
@@ -128,14 +131,14 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     EXPECT_EQ(display().position(), (BPoint(30 + 184, 50 + 110)));
     display().write_png("context_menu.png");
 
-    // Down four times: "Pick Color from Screen"; the menu closes first.
-    for (int i = 0; i < 4; ++i)
+    // Down five times: "Pick Color from Screen"; the menu closes first.
+    for (int i = 0; i < 5; ++i)
         display().key(HeadlessKey::down);
     ASSERT_TRUE(display().settle());
     // The lit item is drawn apart from the others.
     const DisplayFrame menu = display().frame();
-    const rgb_color lit = display().pixel(4, menu.height * 7 / 14); // in the fourth of seven
-    EXPECT_NE(lit, display().pixel(4, menu.height / 14));
+    const rgb_color lit = display().pixel(4, menu.height * 9 / 16); // in the fifth of eight
+    EXPECT_NE(lit, display().pixel(4, menu.height / 16));
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] { return display().picking(); }));
@@ -149,6 +152,50 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     EXPECT_TRUE(eventually([] { return !display().has_surface(); }));
     run.close();
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(120, 140, {216, 216, 216, 0}));
+}
+
+// Each "Copy as" item, reached by keys, puts its text on the clipboard with
+// the colour; the items read as what they copy, the nearest name marked.
+TEST(WindowCommands, CopyAsPutsEachFormOfTheColourOnTheClipboard) {
+    const char* const copied[] = {"#AA5500",
+                                  "rgb(170, 85, 0)",
+                                  "hsl(30, 100%, 33.3%)",
+                                  "hsv(30, 100%, 66.7%)",
+                                  "oklch(54.3% 0.136 54.1)",
+                                  "170, 85, 0",
+                                  "Darkorange4"};
+    std::unique_ptr<BPopUpMenu> forms(make_copy_as_menu({170, 85, 0, 0}));
+    ASSERT_EQ(forms->CountItems(), 7);
+    EXPECT_STREQ(forms->Name(), "Copy as");
+    for (int32 i = 0; i < 6; ++i)
+        EXPECT_STREQ(forms->ItemAt(i)->Label(), copied[i]);
+    EXPECT_STREQ(forms->ItemAt(6)->Label(), "\u2248 Darkorange4");
+    std::unique_ptr<BPopUpMenu> named(make_copy_as_menu({255, 0, 0, 0}));
+    EXPECT_STREQ(named->ItemAt(6)->Label(), "Red1") << "an exact name is not marked";
+
+    ScratchHome home;
+    AppRunner run;
+    display().drop_text("AA5500");
+    ASSERT_TRUE(display().settle());
+    const float menu_x = display().position().x + panel.x;
+    for (int item = 0; item < 7; ++item) {
+        SCOPED_TRACE(copied[item]);
+        open_menu_at(panel);
+        for (int i = 0; i < 3; ++i) // Copy as
+            display().key(HeadlessKey::down);
+        display().key(HeadlessKey::right);
+        ASSERT_TRUE(eventually([&] { return display().position().x > menu_x; }));
+        for (int i = 0; i < item; ++i)
+            display().key(HeadlessKey::down);
+        display().key(HeadlessKey::enter);
+        ASSERT_TRUE(menu_closed());
+        ASSERT_TRUE(eventually([&] {
+            return display().clipboard(ClipboardName::clipboard) ==
+                   ClipboardContent{copied[item], rgb_color{170, 85, 0, 255}};
+        })) << display().clipboard(ClipboardName::clipboard).text;
+        display().set_clipboard(ClipboardName::clipboard, {});
+    }
+    run.close();
 }
 
 TEST(WindowCommands, TheMenuClosesOnEscapeOrAPressOutsideAndNeverOpensOverTheFields) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/context_menu.h"
 
+#include "app/copy_as_menu.h"
 #include "app/huemar_window.h"
 #include "app/window_commands.h"
 #include "platform/app/app_defs.h"
@@ -25,11 +26,14 @@ constexpr Command commands[] = {
 
 } // namespace
 
-BPopUpMenu* make_context_menu(BWindow* window) {
+BPopUpMenu* make_context_menu(BWindow* window, rgb_color colour) {
     auto* menu = new BPopUpMenu("context menu");
-    for (const Command& command : commands)
+    for (const Command& command : commands) {
         menu->AddItem(new BMenuItem(command.label, new BMessage(command.what), command.key,
                                     command.modifiers));
+        if (command.what == CMD_COPY_RGB)
+            menu->AddItem(new BMenuItem(make_copy_as_menu(colour)));
+    }
     menu->SetTargetForItems(window);
     return menu;
 }

@@ -107,6 +107,53 @@ TEST(WindowClipboard, PasteIsTakenExactlyAsTheDropOfWhatTheClipboardHolds) {
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(30, 50, {216, 216, 216, 0}));
 }
 
+// Pasted and dropped text both pass through one reading of notations: a
+// notation arrives as its hash hex text, anything else as it came.
+TEST(WindowClipboard, NotationsPastedOrDroppedComeInAsTheirHexText) {
+    struct Case {
+        const char* text;
+        rgb_color current;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"rgb(170, 85, 0)", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
+        {"orange", {255, 165, 0, 0}, " *dragged text/plain* '#FFA500' '7' \n#"},
+        {" #aa5500 \n", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
+        {"Light Sky Blue", {135, 206, 250, 0}, " *dragged text/plain* '#87CEFA' '7' \n#"},
+        {"hsl(30, 100%, 33.3%)", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
+        {"oklch(80% 0.15 160)", {82, 219, 156, 0}, " *dragged text/plain* '#52DB9C' '7' \n#"},
+        {"GG0000", {0, 0, 0, 0}, " *dragged text/plain* 'GG0000' '6' \n"},
+        {"#a50", {165, 0, 0, 0}, " *dragged text/plain* '#a50' '4' \n#"},
+        {"12", {18, 0, 0, 0}, " *dragged text/plain* '12' '2' \n"},
+    };
+    ScratchHome home;
+    AppRunner run;
+    for (const bool pasted : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(pasted ? "pasted " : "dropped ") + c.text);
+            display().drop_text("FFFFFF");
+            ASSERT_TRUE(display().settle());
+            run.take_console();
+            if (pasted) {
+                display().set_clipboard(ClipboardName::clipboard, {c.text, std::nullopt});
+                display().control_key('v');
+                settle_paste();
+            } else {
+                display().drop_text(c.text);
+                ASSERT_TRUE(display().settle());
+            }
+            EXPECT_EQ(current_colour(run), c.current);
+            const rgb_color seen{c.current.red, c.current.green, c.current.blue, 255};
+            EXPECT_EQ(pixel_at(panel), seen);
+            EXPECT_EQ(pixel_at(caption_band), seen);
+            EXPECT_EQ(run.take_console(), c.console);
+        }
+    }
+    // Taken as a dropped hex text is: for this run only.
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(30, 50, {216, 216, 216, 0}));
+}
+
 TEST(WindowClipboard, KeysHeldWithCtrlNeverTypeAndOnlyTheirOwnShiftStateCounts) {
     ScratchHome home;
     AppRunner run;

@@ -10,6 +10,8 @@
 
 constexpr uint32 CMD_COPY_HEX = 'CPHX';
 constexpr uint32 CMD_COPY_RGB = 'CPRG';
+// "text": what to put on the clipboard with the colour.
+constexpr uint32 CMD_COPY_TEXT = 'CPTX';
 constexpr uint32 CMD_PASTE = 'PAST';
 constexpr uint32 CMD_PICK_SCREEN = 'PICK';
 constexpr uint32 CMD_SHOW_SAVED = 'SHSV';

@@ -2,6 +2,7 @@
 #include "app/context_menu.h"
 #include "app/huemar_window.h"
 #include "app/window_commands.h"
+#include "colour/colour_notation.h"
 #include "colour/notation.h"
 #include "platform/app/application.h"
 #include "platform/app/clipboard.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 // Every message, whatever its code, is looked at for dropped text, then for
@@ -46,6 +48,12 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     case CMD_COPY_RGB:
         copy_colour(rgb_function_text(currentColor));
         break;
+    case CMD_COPY_TEXT: {
+        std::string text;
+        if (message->FindString("text", &text) == B_OK)
+            copy_colour(text);
+        break;
+    }
     case CMD_PASTE:
         // Answered later, as a drop, so that a slow clipboard holder never
         // keeps the window waiting.
@@ -81,6 +89,15 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
     if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) != B_OK || size < 0)
         return;
     const char* bytes = static_cast<const char*>(data);
+    // Text that is a colour in another program's notation ("rgb(170, 85, 0)",
+    // "orange", " #aa5500") comes in as its hash hex text; any other text is
+    // read as hex from its start, as it always was.
+    const std::optional<std::string> notation =
+        notation_as_hex_text(std::string_view(bytes, static_cast<std::size_t>(size)));
+    if (notation) {
+        bytes = notation->data();
+        size = static_cast<ssize_t>(notation->size());
+    }
     const std::size_t wanted = size > 0 && bytes[0] == '#' ? 7 : 6;
     const std::size_t taken = std::min(wanted, static_cast<std::size_t>(size));
     // The short text ends at its first NUL, as a C string would, so that
@@ -141,7 +158,7 @@ void HuemarWindow::open_context_menu(const BMessage* message) {
     BPoint where;
     if (message->FindPoint("where", &where) != B_OK)
         return;
-    make_context_menu(this)->Go(ConvertToScreen(where));
+    make_context_menu(this, currentColor)->Go(ConvertToScreen(where));
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

@@ -13,6 +13,7 @@
 #include "app/app_path.h"
 #include "app/huemar_application.h"
 #include "app/huemar_window.h"
+#include "colour/colour_notation.h"
 #include "colour/notation.h"
 #include "fuzz/fuzz_scratch.h"
 #include "platform/app/message.h"
@@ -199,7 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Seen before = seen(window);
     Seen want = before;
     if (has_text) {
-        txt2col(short_text(text), &want.current);
+        // A colour notation comes in as its hex text.
+        txt2col(short_text(notation_as_hex_text(text).value_or(text)), &want.current);
     }
     rgb_color from_file{};
     if (has_file && colour_of(path.c_str(), &from_file)) {

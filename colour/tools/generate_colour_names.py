@@ -97,6 +97,62 @@ def grey_names():
     return ["Grey1", "Grey2", "Grey3"] + rest
 
 
+def read_key(name):
+    # How typed names are compared: case, spaces and the spelling of grey
+    # do not matter.
+    return key(name).replace("gray", "grey")
+
+
+# The named colours of CSS Color 4. Their values are X11's, except for the
+# colours CSS defines itself.
+CSS_NAMES = """
+aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet
+brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan
+darkblue darkcyan darkgoldenrod darkgray darkgreen darkgrey darkkhaki darkmagenta
+darkolivegreen darkorange darkorchid darkred darksalmon darkseagreen darkslateblue
+darkslategray darkslategrey darkturquoise darkviolet deeppink deepskyblue dimgray dimgrey
+dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod gray
+green greenyellow grey honeydew hotpink indianred indigo ivory khaki lavender lavenderblush
+lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgray
+lightgreen lightgrey lightpink lightsalmon lightseagreen lightskyblue lightslategray
+lightslategrey lightsteelblue lightyellow lime limegreen linen magenta maroon
+mediumaquamarine mediumblue mediumorchid mediumpurple mediumseagreen mediumslateblue
+mediumspringgreen mediumturquoise mediumvioletred midnightblue mintcream mistyrose moccasin
+navajowhite navy oldlace olive olivedrab orange orangered orchid palegoldenrod palegreen
+paleturquoise palevioletred papayawhip peachpuff peru pink plum powderblue purple
+rebeccapurple red rosybrown royalblue saddlebrown salmon sandybrown seagreen seashell sienna
+silver skyblue slateblue slategray slategrey snow springgreen steelblue tan teal thistle
+tomato turquoise violet wheat white whitesmoke yellow yellowgreen
+""".split()
+CSS_OWN = {
+    "aqua": "00FFFF", "crimson": "DC143C", "fuchsia": "FF00FF", "gray": "808080",
+    "green": "008000", "grey": "808080", "indigo": "4B0082", "lime": "00FF00",
+    "maroon": "800000", "olive": "808000", "purple": "800080", "rebeccapurple": "663399",
+    "silver": "C0C0C0", "teal": "008080",
+}
+
+
+def aliases(values, table):
+    """Names the table lacks, read as colours: X11 names whose X11 value is the
+    table's row of the same name numbered 1 (orange is orange1), then the CSS
+    names still missing, with their CSS values."""
+    names = {read_key(n): (h, n) for h, n in reversed(table)}
+    out = {}
+    for x11_key, hex_text in values.items():
+        k = read_key(x11_key)
+        if k in names or k in out or k[-1:].isdigit():
+            continue
+        numbered = names.get(k + "1")
+        if numbered and numbered[0] == hex_text:
+            out[k] = hex_text
+    assert len(CSS_NAMES) == 148, len(CSS_NAMES)
+    for name in CSS_NAMES:
+        k = read_key(name)
+        if k not in names and k not in out:
+            out[k] = CSS_OWN.get(name) or values[key(name)]
+    return sorted(out.items())
+
+
 def rows(rgb_txt):
     values = read_rgb_txt(rgb_txt)
     out = [(values[key(n)], n) for n in X11_NAMES]
@@ -122,6 +178,13 @@ def main():
     print("};")
     print()
     print("const std::size_t cwn_rows = sizeof(cwn) / sizeof(cwn[0]) - 1;")
+    print()
+    print("const ColourNameAlias cwn_aliases[] = {")
+    for alias, name in aliases(read_rgb_txt(rgb_txt), table):
+        print('    {"%s", "%s"},' % (alias, name))
+    print("};")
+    print()
+    print("const std::size_t cwn_alias_count = sizeof(cwn_aliases) / sizeof(cwn_aliases[0]);")
 
 
 if __name__ == "__main__":

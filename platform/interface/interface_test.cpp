@@ -221,6 +221,109 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     EXPECT_EQ(shortcut_text(0, B_SHIFT_KEY), "");
 }
 
+// "First", a submenu "More" of "Inner one" and "Inner two", and "Last".
+BPopUpMenu* menu_with_submenu(BLooper* target) {
+    auto* more = new BPopUpMenu("More");
+    more->AddItem(new BMenuItem("Inner one", new BMessage(MSG_OTHER)));
+    more->AddItem(new BMenuItem("Inner two", new BMessage(MSG_PRESS)));
+    auto* menu = new BPopUpMenu("menu");
+    menu->AddItem(new BMenuItem("First", new BMessage(MSG_CHECK)));
+    menu->AddItem(new BMenuItem(more));
+    menu->AddItem(new BMenuItem("Last", new BMessage(MSG_CHECK)));
+    menu->SetTargetForItems(target);
+    return menu;
+}
+
+// A menu opening or closing changes which surface a settle waits on: wait
+// briefly, then look, until the condition holds; then settle on what is
+// newest now.
+template <typename Condition> bool soon(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        (void)headless_display().settle(std::chrono::milliseconds(20));
+        if (condition())
+            return headless_display().settle();
+    }
+    return false;
+}
+
+TEST_F(InterfaceTest, ASubmenuOpensBesideItsItemTakesTheKeysUntilLeftOrEscape) {
+    menu_with_submenu(window)->Go(BPoint(100, 100));
+    ASSERT_TRUE(display().settle());
+    const DisplayFrame menu = display().frame();
+    const float item = static_cast<float>(menu.height - 2) / 3; // a one-pixel border round them
+    const BPoint beside(100 + static_cast<float>(menu.width), 100 + item);
+    const auto submenu_open = [&] { return display().position() == beside; };
+    const auto only_menu_open = [&] {
+        return display().popup() && display().position() == BPoint(100, 100);
+    };
+
+    display().key(HeadlessKey::down);
+    display().key(HeadlessKey::down); // More
+    display().key(HeadlessKey::right);
+    ASSERT_TRUE(soon(submenu_open)) << "level with its item, right of the menu";
+    // Its first item lit, the item that opened it too.
+    EXPECT_EQ(display().pixel(4, static_cast<int>(item / 2)), (rgb_color{53, 132, 228, 255}));
+    display().key(HeadlessKey::left);
+    ASSERT_TRUE(soon(only_menu_open));
+
+    display().key(HeadlessKey::enter); // More again: Enter opens it as Right does
+    ASSERT_TRUE(soon(submenu_open));
+    display().key(HeadlessKey::escape); // the submenu only
+    ASSERT_TRUE(soon(only_menu_open));
+    EXPECT_TRUE(codes().empty());
+
+    display().key(HeadlessKey::right);
+    ASSERT_TRUE(soon(submenu_open));
+    display().key(HeadlessKey::down); // Inner two
+    display().key(HeadlessKey::enter);
+    ASSERT_TRUE(soon([] { return !headless_display().popup(); })) << "every menu closes";
+    EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS});
+}
+
+TEST_F(InterfaceTest, TheSubmenuFollowsThePointerStaysOnScreenAndAPressOutsideClosesBoth) {
+    // At the right edge: the menu flips left of the point, the submenu left
+    // of the menu.
+    menu_with_submenu(window)->Go(BPoint(1279, 100));
+    ASSERT_TRUE(display().settle());
+    const BPoint menu_at = display().position();
+    const DisplayFrame menu = display().frame();
+    const float item = static_cast<float>(menu.height - 2) / 3;
+    const BPoint on_more(10, 1 + item * 1.5f);
+
+    for (int round = 0; round < 2; ++round) {
+        display().mouse_move(on_more);
+        ASSERT_TRUE(soon([&] { return display().position() != menu_at; })) << round;
+        const BPoint sub_at = display().position();
+        const DisplayFrame sub = display().frame();
+        EXPECT_EQ(sub_at.x + static_cast<float>(sub.width), menu_at.x) << "left of the menu";
+        EXPECT_EQ(sub_at.y, menu_at.y + item);
+        // In the submenu's own coordinates from here: it holds the pointer.
+        const auto in_sub = [&](BPoint menu_point) {
+            return BPoint(menu_at.x + menu_point.x - sub_at.x, menu_at.y + menu_point.y - sub_at.y);
+        };
+        if (round == 0) {
+            // Back onto "First": the submenu goes, the menu stays.
+            display().mouse_move(in_sub(BPoint(10, 1 + item / 2)));
+            ASSERT_TRUE(soon([&] { return display().position() == menu_at; }));
+            EXPECT_TRUE(display().popup());
+        } else {
+            display().click(in_sub(BPoint(-400, -50))); // outside both
+            ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
+        }
+    }
+    EXPECT_TRUE(codes().empty());
+
+    // A click on an item of the submenu sends its message.
+    menu_with_submenu(window)->Go(BPoint(100, 100));
+    ASSERT_TRUE(display().settle());
+    display().click(on_more);
+    ASSERT_TRUE(soon([] { return headless_display().position() != BPoint(100, 100); }));
+    display().mouse_move(BPoint(10, item / 2));
+    display().click(BPoint(10, item / 2)); // Inner one
+    ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
+    EXPECT_EQ(codes(), std::vector<uint32>{MSG_OTHER});
+}
+
 TEST_F(InterfaceTest, ColoursAreDrawnOpaqueWhereTheViewsAre) {
     // Alpha 0 must not make the panel vanish or blend.
     with_lock(window, [&] {

@@ -2,12 +2,18 @@
 #include "platform/interface/menu_item.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/interface/pop_up_menu.h"
 
 #include <cctype>
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : label_(label != nullptr ? label : ""), message_(message), shortcut_(shortcut),
       modifiers_(modifiers) {}
+
+BMenuItem::BMenuItem(BPopUpMenu* submenu)
+    : label_(submenu != nullptr ? submenu->Name() : ""), submenu_(submenu) {}
+
+BMenuItem::~BMenuItem() = default;
 
 char BMenuItem::Shortcut(uint32* modifiers) const {
     if (modifiers != nullptr)

@@ -3,18 +3,29 @@
 
 // One entry of a menu: a label, the message it sends when chosen, and the
 // key that does the same from its window (shown beside the label; the
-// window binds it with AddShortcut).
+// window binds it with AddShortcut). Or an entry that opens a submenu.
 
 #include "platform/app/message.h"
 
 #include <memory>
 #include <string>
 
+class BPopUpMenu;
+
 class BMenuItem {
 public:
     // Takes ownership of message (may be nullptr). shortcut: a letter, 0 for
     // none; modifiers: B_SHIFT_KEY on top of Ctrl, or 0.
     BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
+    // An item labelled with the submenu's name that opens it: by the pointer
+    // resting on it or a click, by Right or Enter. Takes ownership; the
+    // submenu's items send their messages where this item's menu sends.
+    explicit BMenuItem(BPopUpMenu* submenu);
+    ~BMenuItem();
+    BMenuItem(const BMenuItem&) = delete;
+    BMenuItem& operator=(const BMenuItem&) = delete;
+
+    BPopUpMenu* Submenu() const { return submenu_.get(); }
 
     const char* Label() const { return label_.c_str(); }
     BMessage* Message() const { return message_.get(); }
@@ -25,6 +36,7 @@ public:
 private:
     std::string label_;
     std::unique_ptr<BMessage> message_;
+    std::unique_ptr<BPopUpMenu> submenu_;
     char shortcut_ = 0;
     uint32 modifiers_ = 0;
     bool enabled_ = true;

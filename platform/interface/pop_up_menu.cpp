@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -21,11 +22,57 @@ constexpr rgb_color shortcut_colour{100, 100, 100, 255};
 constexpr rgb_color highlight_colour{53, 132, 228, 255};
 constexpr rgb_color highlight_text{255, 255, 255, 255};
 constexpr rgb_color disabled_colour{160, 160, 160, 255};
+constexpr float arrow_width = 8; // the submenu mark, in the shortcuts' column
+
+// Between the menus of one chain, each in its own window: a submenu is
+// told to close by the menu that opened it; a submenu tells that menu it
+// was left (Left, Escape) or that the chain is done (an item chosen, a
+// press outside them all).
+constexpr uint32 MENU_CLOSE_SUBMENU = four_cc("_MCS");
+constexpr uint32 MENU_SUBMENU_CLOSED = four_cc("_MSC"); // "generation"
+constexpr uint32 MENU_CLOSE_CHAIN = four_cc("_MCC");
+
+void post_to(const std::weak_ptr<MessageQueue>& queue, BMessage message) {
+    if (const std::shared_ptr<MessageQueue> target = queue.lock())
+        target->push(std::move(message), nullptr);
+}
+
+// A fresh copy to open: an opened menu belongs to its window, while the
+// item keeps its own.
+BPopUpMenu* copy_of(const BPopUpMenu& menu) {
+    auto* copy = new BPopUpMenu(menu.Name());
+    for (int32 i = 0; i < menu.CountItems(); ++i) {
+        const BMenuItem& item = *menu.ItemAt(i);
+        BMenuItem* twin = nullptr;
+        if (item.Submenu() != nullptr) {
+            twin = new BMenuItem(copy_of(*item.Submenu()));
+        } else {
+            uint32 modifiers = 0;
+            const char key = item.Shortcut(&modifiers);
+            twin = new BMenuItem(
+                item.Label(), item.Message() != nullptr ? new BMessage(*item.Message()) : nullptr,
+                key, modifiers);
+        }
+        twin->SetEnabled(item.IsEnabled());
+        copy->AddItem(twin);
+    }
+    return copy;
+}
 
 } // namespace
 
+// What the menus of one chain share: where the chosen message goes, and
+// the message a submenu chose, which the first menu posts once every menu
+// has left the screen.
+struct MenuChain {
+    std::weak_ptr<MessageQueue> target;
+    std::mutex mutex;
+    BMessage chosen; // what 0: nothing
+};
+
 // The menu's own window: a pop-up surface holding the menu as its only view.
-// A press outside it closes the menu.
+// A press outside it closes the menu; the pointer outside a submenu acts on
+// the menu it was opened from.
 class MenuWindow : public BWindow {
 public:
     MenuWindow(BRect frame, BPopUpMenu* menu)
@@ -37,12 +84,35 @@ public:
     }
 
     void DispatchMessage(BMessage* message, BHandler* target) override {
-        if (message->what == B_MOUSE_DOWN) {
+        switch (message->what) {
+        case MENU_CLOSE_SUBMENU:
+            menu_->close_quietly();
+            return;
+        case MENU_SUBMENU_CLOSED: {
+            int32 generation = 0;
+            message->FindInt32("generation", &generation);
+            menu_->submenu_closed(generation);
+            return;
+        }
+        case MENU_CLOSE_CHAIN:
+            menu_->close_chain();
+            return;
+        case B_MOUSE_DOWN:
+        case B_MOUSE_UP:
+        case B_MOUSE_MOVED: {
             BPoint where;
-            if (message->FindPoint("where", &where) == B_OK && !Bounds().Contains(where)) {
-                menu_->close();
+            if (message->FindPoint("where", &where) != B_OK || Bounds().Contains(where))
+                break;
+            const bool forwarded = menu_->forward_to_parent(*message);
+            if (message->what == B_MOUSE_DOWN) {
+                if (!forwarded)
+                    menu_->close();
                 return;
             }
+            break;
+        }
+        default:
+            break;
         }
         BWindow::DispatchMessage(message, target);
     }
@@ -50,7 +120,6 @@ public:
 private:
     BPopUpMenu* menu_; // a child view, owned by the window
 };
-
 BPopUpMenu::BPopUpMenu(const char* name)
     : BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT_TOP, B_WILL_DRAW) {
     SetFontSize(12);
@@ -98,27 +167,38 @@ int32 BPopUpMenu::item_at(BPoint where) const {
 void BPopUpMenu::Go(BPoint screen_where) {
     if (Window() != nullptr || Parent() != nullptr)
         return;
+    chain_ = std::make_shared<MenuChain>();
+    chain_->target = target_;
+    open_at(screen_where, BRect());
+}
+
+std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect beside) {
     float labels = 0, shortcuts = 0;
     for (const auto& item : items_) {
         uint32 modifiers = 0;
         const char key = item->Shortcut(&modifiers);
         labels = std::max(labels, StringWidth(item->Label()));
         shortcuts = std::max(shortcuts, StringWidth(shortcut_text(key, modifiers).c_str()));
+        if (item->Submenu() != nullptr)
+            shortcuts = std::max(shortcuts, arrow_width);
     }
     const float width = std::ceil(2 * border + 2 * padding + labels + shortcut_gap + shortcuts);
     const float height = 2 * border + static_cast<float>(CountItems()) * item_height();
     ResizeTo(width - 1, height - 1);
 
     // Below and right of the point; where that leaves the screen, above or
-    // left of it instead, so that the pointer never starts on an item.
+    // left of it instead, so that the pointer never starts on an item. A
+    // submenu goes left of its menu instead, and up as far as it must.
     const float scale = static_cast<float>(std::max<int32>(1, display_backend().scale()));
     const BPoint screen = display_backend().screen_size();
     BPoint where = screen_where;
     if (screen.x > 0 && screen.y > 0) {
         if (where.x + width * scale > screen.x)
-            where.x = screen_where.x - width * scale;
+            where.x =
+                beside.IsValid() ? beside.left - width * scale : screen_where.x - width * scale;
         if (where.y + height * scale > screen.y)
-            where.y = screen_where.y - height * scale;
+            where.y =
+                beside.IsValid() ? screen.y - height * scale : screen_where.y - height * scale;
         where.x = std::max(0.0f, std::min(where.x, screen.x - width * scale));
         where.y = std::max(0.0f, std::min(where.y, screen.y - height * scale));
     }
@@ -127,8 +207,43 @@ void BPopUpMenu::Go(BPoint screen_where) {
     window->Show();
     // Without a thread of its own the menu cannot run: it goes, and the
     // window that asked for it carries on.
-    if (window->Thread() < 0)
+    if (window->Thread() < 0) {
         window->Quit();
+        return {};
+    }
+    return window->weak_queue();
+}
+
+void BPopUpMenu::open_submenu(int32 index, bool highlight_first) {
+    const BMenuItem* item = ItemAt(index);
+    BWindow* window = Window();
+    if (item == nullptr || item->Submenu() == nullptr || !item->IsEnabled() || closing_ ||
+        window == nullptr || child_index_ == index)
+        return;
+    close_submenu();
+    BPopUpMenu* submenu = copy_of(*item->Submenu());
+    submenu->chain_ = chain_;
+    submenu->parent_ = window->weak_queue();
+    submenu->parent_origin_ = window->ConvertToScreen(BPoint(0, 0));
+    submenu->generation_ = ++child_generation_;
+    if (highlight_first)
+        submenu->highlighted_ = submenu->next_enabled(1);
+    const BRect bounds = Bounds();
+    const BRect beside(window->ConvertToScreen(bounds.LeftTop()),
+                       window->ConvertToScreen(BPoint(bounds.right + 1, bounds.bottom + 1)));
+    // Its first item level with this one.
+    const BPoint where =
+        window->ConvertToScreen(BPoint(bounds.right + 1, item_frame(index).top - border));
+    child_ = submenu->open_at(where, beside);
+    child_index_ = index;
+}
+
+void BPopUpMenu::close_submenu() {
+    if (child_index_ < 0)
+        return;
+    post_to(child_, BMessage(MENU_CLOSE_SUBMENU));
+    child_.reset();
+    child_index_ = -1;
 }
 
 void BPopUpMenu::highlight(int32 index) {
@@ -139,6 +254,8 @@ void BPopUpMenu::highlight(int32 index) {
     highlighted_ = index;
     if (highlighted_ >= 0)
         Invalidate(item_frame(highlighted_));
+    if (child_index_ >= 0 && child_index_ != index)
+        close_submenu();
 }
 
 int32 BPopUpMenu::next_enabled(int32 step) const {
@@ -156,24 +273,106 @@ void BPopUpMenu::close() {
     if (closing_ || Window() == nullptr)
         return;
     closing_ = true;
+    close_submenu();
+    Window()->Hide();
+    if (generation_ > 0)
+        post_to(parent_, BMessage(MENU_CLOSE_CHAIN));
+    Window()->Quit();
+}
+
+void BPopUpMenu::leave_to_parent() {
+    if (closing_ || Window() == nullptr)
+        return;
+    closing_ = true;
+    close_submenu();
+    Window()->Hide();
+    BMessage left(MENU_SUBMENU_CLOSED);
+    left.AddInt32("generation", generation_);
+    post_to(parent_, std::move(left));
+    Window()->Quit();
+}
+
+void BPopUpMenu::close_quietly() {
+    if (closing_ || Window() == nullptr)
+        return;
+    closing_ = true;
+    close_submenu();
     Window()->Hide();
     Window()->Quit();
+}
+
+void BPopUpMenu::submenu_closed(int32 generation) {
+    if (generation != child_generation_ || child_index_ < 0)
+        return; // an older submenu, closed since
+    child_.reset();
+    child_index_ = -1;
+}
+
+void BPopUpMenu::close_chain() {
+    if (closing_ || Window() == nullptr)
+        return;
+    closing_ = true;
+    child_.reset();
+    child_index_ = -1;
+    BWindow* window = Window();
+    window->Hide();
+    if (generation_ > 0) {
+        post_to(parent_, BMessage(MENU_CLOSE_CHAIN));
+    } else {
+        BMessage chosen;
+        {
+            std::lock_guard guard(chain_->mutex);
+            std::swap(chosen, chain_->chosen);
+        }
+        if (chosen.what != 0)
+            post_to(chain_->target, std::move(chosen));
+    }
+    window->Quit();
+}
+
+bool BPopUpMenu::forward_to_parent(const BMessage& message) const {
+    if (generation_ == 0 || Window() == nullptr)
+        return false;
+    BPoint where;
+    message.FindPoint("where", &where);
+    const BPoint screen = Window()->ConvertToScreen(where);
+    const auto scale = static_cast<float>(std::max<int32>(1, Window()->scale()));
+    BMessage forwarded(message.what);
+    forwarded.AddPoint("where", BPoint((screen.x - parent_origin_.x) / scale,
+                                       (screen.y - parent_origin_.y) / scale));
+    int32 buttons = 0;
+    if (message.FindInt32("buttons", &buttons) == B_OK)
+        forwarded.AddInt32("buttons", buttons);
+    post_to(parent_, std::move(forwarded));
+    return true;
 }
 
 void BPopUpMenu::choose(int32 index) {
     BMenuItem* item = ItemAt(index);
     if (item == nullptr || !item->IsEnabled() || closing_)
         return;
+    if (item->Submenu() != nullptr) {
+        open_submenu(index, true);
+        return;
+    }
     // Off the screen first: what the message starts (a pointer grab of its
-    // own) must not meet the menu's.
+    // own) must not meet the menu's. A submenu leaves the message to the
+    // first menu, which posts it once it has gone too.
     BMessage message = item->Message() != nullptr ? *item->Message() : BMessage();
     BWindow* window = Window();
     closing_ = true;
+    close_submenu();
     if (window != nullptr)
         window->Hide();
-    if (message.what != 0)
-        if (const std::shared_ptr<MessageQueue> target = target_.lock())
-            target->push(std::move(message), nullptr);
+    if (generation_ > 0) {
+        {
+            std::lock_guard guard(chain_->mutex);
+            chain_->chosen = std::move(message);
+        }
+        post_to(parent_, BMessage(MENU_CLOSE_CHAIN));
+    } else if (message.what != 0) {
+        post_to(chain_ != nullptr ? chain_->target : target_, std::move(message));
+    }
     if (window != nullptr)
         window->Quit();
 }
@@ -195,12 +394,25 @@ void BPopUpMenu::Draw(BRect) {
         if (key != 0)
             draw_label(shortcut_text(key, modifiers).c_str(), text, alignment_hint::right,
                        lit ? highlight_text : (item.IsEnabled() ? shortcut_colour : plain));
+        if (item.Submenu() != nullptr) {
+            // A small triangle pointing right, one column at a time.
+            const float x = text.right - 4;
+            const float y = std::floor((frame.top + frame.bottom) / 2);
+            for (int step = 0; step < 4; ++step) {
+                const auto reach = static_cast<float>(3 - step);
+                fill_with(BRect(x + static_cast<float>(step), y - reach,
+                                x + static_cast<float>(step), y + reach),
+                          lit ? highlight_text : plain);
+            }
+        }
     }
 }
 
 void BPopUpMenu::MouseDown(BPoint where) {
     pressed_inside_ = true;
-    highlight(item_at(where));
+    const int32 index = item_at(where);
+    highlight(index);
+    open_submenu(index, false);
 }
 
 void BPopUpMenu::MouseUp(BPoint where) {
@@ -215,8 +427,10 @@ void BPopUpMenu::MouseUp(BPoint where) {
 
 void BPopUpMenu::MouseMoved(BPoint where, uint32, const BMessage*) {
     const int32 index = item_at(where);
-    if (index >= 0 && ItemAt(index)->IsEnabled())
+    if (index >= 0 && ItemAt(index)->IsEnabled()) {
         highlight(index);
+        open_submenu(index, false);
+    }
 }
 
 void BPopUpMenu::KeyDown(const char* bytes, int32 numBytes) {
@@ -241,8 +455,18 @@ void BPopUpMenu::KeyDown(const char* bytes, int32 numBytes) {
     case B_SPACE:
         choose(highlighted_);
         break;
+    case B_RIGHT_ARROW:
+        open_submenu(highlighted_, true);
+        break;
+    case B_LEFT_ARROW:
+        if (generation_ > 0)
+            leave_to_parent();
+        break;
     case B_ESCAPE:
-        close();
+        if (generation_ > 0)
+            leave_to_parent();
+        else
+            close();
         break;
     default:
         break;

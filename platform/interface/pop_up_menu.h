@@ -6,6 +6,11 @@
 // key goes to it: the pointer picks an item (press and release on it), the
 // arrow keys move the highlight, Enter or Space chooses, and Escape or a
 // press anywhere outside closes it without choosing.
+//
+// An item with a submenu opens it beside itself when the pointer rests on
+// it, on a click, or with Right, Enter or Space; the submenu then takes the
+// keys until Left or Escape closes it (its menu stays open). A press outside
+// every open menu closes them all.
 
 #include "platform/interface/menu_item.h"
 #include "platform/interface/view.h"
@@ -15,6 +20,7 @@
 
 class BLooper;
 class MessageQueue;
+struct MenuChain;
 
 class BPopUpMenu : public BView {
 public:
@@ -25,15 +31,17 @@ public:
     bool AddItem(BMenuItem* item);
     int32 CountItems() const { return static_cast<int32>(items_.size()); }
     BMenuItem* ItemAt(int32 index) const;
-    // Where the chosen item's message goes; held weakly, so a looper that
-    // has gone meanwhile gets nothing.
+    // Where the chosen item's message goes, from this menu and its
+    // submenus; held weakly, so a looper that has gone meanwhile gets
+    // nothing.
     void SetTargetForItems(BLooper* target);
 
     // Opens the menu with its left-top corner at a point of the screen (in
     // screen pixels), moved as far as needed to lie on the screen. Returns at
     // once. Pre: the menu is in no window; from here it belongs to its own
     // window and is deleted when it closes. The chosen item's message is
-    // posted after the menu has left the screen (and given the pointer back).
+    // posted after every open menu has left the screen (and given the
+    // pointer back).
     void Go(BPoint screen_where);
 
     // The item under the highlight, -1 for none.
@@ -57,11 +65,38 @@ private:
     // The next enabled item from the highlight, step +1 or -1, wrapping.
     int32 next_enabled(int32 step) const;
     void choose(int32 index);
+    // Sizes the menu and shows it in its own window with its left-top at
+    // screen_where; beside is the screen rectangle (pixels) it flips to the
+    // other side of when it does not fit right of it.
+    // Returns the window's queue.
+    std::weak_ptr<MessageQueue> open_at(BPoint screen_where, BRect beside);
+    void open_submenu(int32 index, bool highlight_first);
+    void close_submenu();
+    // Closes this menu and every menu it opened or was opened from.
     void close();
+    // Pre: a submenu. Leaves it for the menu it was opened from.
+    void leave_to_parent();
+    // Messages from the other menus of the chain (MenuWindow).
+    void close_quietly();
+    void submenu_closed(int32 generation);
+    void close_chain();
+    // A pointer event outside a submenu goes on to the menu it opened from,
+    // converted to that menu's window; false for the first menu.
+    bool forward_to_parent(const BMessage& message) const;
 
     std::vector<std::unique_ptr<BMenuItem>> items_;
     std::weak_ptr<MessageQueue> target_;
+    std::shared_ptr<MenuChain> chain_;
     int32 highlighted_ = -1;
     bool pressed_inside_ = false;
     bool closing_ = false;
+    // This menu as a submenu: the window of the menu it opened from, where
+    // that window is on screen, and which of its submenus this is.
+    std::weak_ptr<MessageQueue> parent_;
+    BPoint parent_origin_;
+    int32 generation_ = 0;
+    // The submenu open from this menu, if any.
+    std::weak_ptr<MessageQueue> child_;
+    int32 child_index_ = -1;
+    int32 child_generation_ = 0;
 };

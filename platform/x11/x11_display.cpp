@@ -448,13 +448,17 @@ void X11Display::set_visible(SurfaceId id, bool visible) {
         xcb_connection_t* c = connection_->get();
         surface.map_asked = visible;
         if (surface.popup) {
+            surface.shown = visible;
             if (visible) {
                 xcb_map_window(c, surface.window);
                 surface.presenter->repaint();
                 grab_for_popup(surface);
             } else {
+                const bool had_grab = surface.grabbed;
                 release_popup_grab(surface);
                 xcb_unmap_window(c, surface.window);
+                if (had_grab)
+                    grab_newest_popup();
             }
             return;
         }
@@ -561,9 +565,13 @@ void X11Display::close_surface(SurfaceId id) {
             return;
         found->second.drop_target.reset();
         found->second.presenter.reset();
+        const bool had_grab = found->second.grabbed;
+        found->second.shown = false;
         if (live && !found->second.destroyed) {
             release_popup_grab(found->second);
             xcb_destroy_window(connection_->get(), found->second.window);
+            if (had_grab)
+                grab_newest_popup();
         }
         if (picking_ == id) {
             if (live && picker_)
@@ -999,6 +1007,14 @@ void X11Display::release_popup_grab(Surface& surface) {
     surface.grabbed = false;
     xcb_ungrab_keyboard(connection_->get(), XCB_CURRENT_TIME);
     xcb_ungrab_pointer(connection_->get(), XCB_CURRENT_TIME);
+}
+
+void X11Display::grab_newest_popup() {
+    for (auto surface = surfaces_.rbegin(); surface != surfaces_.rend(); ++surface)
+        if (surface->second.popup && surface->second.shown && !surface->second.destroyed) {
+            grab_for_popup(surface->second);
+            return;
+        }
 }
 
 BPoint X11Display::screen_size() const {

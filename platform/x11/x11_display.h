@@ -78,6 +78,7 @@ private:
         bool map_asked = false; // shown: frames go to the server, not only kept
         bool popup = false;     // a menu: takes the pointer and keyboard while shown
         bool grabbed = false;   // the popup holds them
+        bool shown = false;     // a popup on screen
         bool focused = false;
         bool destroyed = false; // by another client
         bool resizable = false;
@@ -112,6 +113,8 @@ private:
     void connection_lost();
     void grab_for_popup(Surface& surface);
     void release_popup_grab(Surface& surface);
+    // A submenu gone, its menu takes the pointer and keyboard back.
+    void grab_newest_popup();
     void end_screen_pick(const struct ScreenPickResult& result);
 
     // On any thread.

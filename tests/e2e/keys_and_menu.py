@@ -96,7 +96,7 @@ class KeysAndMenu(unittest.TestCase):
             s.click(app.wid, *e2e.PANEL, button=3)
             e2e.wait_until(lambda: s.screenshot().pixel(*inside_menu) == MENU_BACKGROUND,
                            what="the menu on screen")
-            s.key("Down", "Down", "Down", "Down")
+            s.key("Down", "Down", "Down", "Down", "Down")
             s.screenshot(png="context-menu.png")
             s.key("Return")  # Pick Color from Screen
             s.move_pointer_to(*ROOT_SPOT)

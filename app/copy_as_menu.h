@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The "Copy as" submenu of the context menu: the colour in each form other
+// programs read, every item labelled with the text it copies.
+
+#include "colour/rgb_color.h"
+
+class BPopUpMenu;
+
+// Items send CMD_COPY_TEXT with the text under "text": #RRGGBB,
+// rgb(R, G, B), hsl(), hsv(), oklch(), "R, G, B" and the colour's name (the
+// nearest one, shown as "≈ name", where it has none of its own).
+BPopUpMenu* make_copy_as_menu(rgb_color colour);
