@@ -4,6 +4,7 @@
 #include "resources/version.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -120,4 +121,22 @@ std::string thumbnailer_usage_text(int max_size) {
 
 std::string thumbnailer_version_text() {
     return "swatchwell-thumbnailer (Swatchwell) " SWATCHWELL_VERSION_TEXT "\n";
+}
+
+std::optional<int> answer_command_line(CommandAction action, const std::string& usage,
+                                       const std::string& version, const std::string& error) {
+    switch (action) {
+    case CommandAction::help:
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    case CommandAction::version:
+        std::fputs(version.c_str(), stdout);
+        return 0;
+    case CommandAction::bad_usage:
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return usage_status;
+    case CommandAction::run:
+        break;
+    }
+    return std::nullopt;
 }

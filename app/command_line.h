@@ -6,6 +6,7 @@
 // a bad option ends it with usage_status, and neither ever reaches the
 // display or a running instance.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct CommandLine {
 // anywhere before "--"; the first one that is not understood, or --help or
 // --version, decides.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// What the program does before anything else for an action other than run:
+// --help and --version print their text on stdout, a bad command line its
+// error on stderr. The exit status then; nothing for run.
+std::optional<int> answer_command_line(CommandAction action, const std::string& usage,
+                                       const std::string& version, const std::string& error);
 
 // The text of --help and --version for swatchwell.
 std::string usage_text();

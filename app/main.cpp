@@ -8,19 +8,9 @@ int main(int argc, char** argv) {
     // Options are answered here, before the application object reaches for
     // the display or a running instance.
     const CommandLine line = parse_command_line({argv + (argc > 0 ? 1 : 0), argv + argc});
-    switch (line.action) {
-    case CommandAction::help:
-        std::fputs(usage_text().c_str(), stdout);
-        return 0;
-    case CommandAction::version:
-        std::fputs(version_text().c_str(), stdout);
-        return 0;
-    case CommandAction::bad_usage:
-        std::fprintf(stderr, "%s\n", line.error.c_str());
-        return usage_status;
-    case CommandAction::run:
-        break;
-    }
+    if (const std::optional<int> status =
+            answer_command_line(line.action, usage_text(), version_text(), line.error))
+        return *status;
     // Console lines must appear as they happen, also through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     auto* application = new HuemarApplication();

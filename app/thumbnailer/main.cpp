@@ -43,19 +43,10 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const ThumbnailerCommandLine line = parse_thumbnailer_command_line(
         {argv + (argc > 0 ? 1 : 0), argv + argc}, thumbnail_max_size);
-    switch (line.action) {
-    case CommandAction::help:
-        std::fputs(thumbnailer_usage_text(thumbnail_max_size).c_str(), stdout);
-        return 0;
-    case CommandAction::version:
-        std::fputs(thumbnailer_version_text().c_str(), stdout);
-        return 0;
-    case CommandAction::bad_usage:
-        std::fprintf(stderr, "%s\n", line.error.c_str());
-        return usage_status;
-    case CommandAction::run:
-        break;
-    }
+    if (const std::optional<int> status =
+            answer_command_line(line.action, thumbnailer_usage_text(thumbnail_max_size),
+                                thumbnailer_version_text(), line.error))
+        return *status;
     const std::optional<std::string> local = local_path(line.input);
     if (!local) {
         std::printf("swatchwell-thumbnailer: '%s' is not a local file\n", line.input.c_str());

@@ -4,18 +4,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/app/display_backend.h"
 #include "platform/x11/key_bytes.h"
-
-// xcb's XKB header names a field "explicit", a C++ keyword.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_field
-#include <xcb/xkb.h>
-#undef explicit
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+#include "platform/x11/xcb_xkb.h"
 
 X11Keyboard::~X11Keyboard() {
     release_keymap();

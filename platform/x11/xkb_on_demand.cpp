@@ -7,23 +7,13 @@
 // one that cannot be found fails the way the library reports failure (no
 // XKB, no keymap), and keys then do nothing, as without XKB on the server.
 
+#include "platform/x11/xcb_xkb.h"
+
 #include <cstring>
 #include <dlfcn.h>
 #include <type_traits>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
-
-// xcb's XKB header names a field "explicit", a C++ keyword.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_field
-#include <xcb/xkb.h>
-#undef explicit
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 namespace {
 
