@@ -86,6 +86,8 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         {XKB_KEY_Down, "", std::string(1, B_DOWN_ARROW), false},
         {XKB_KEY_Home, "", std::string(1, B_HOME), false},
         {XKB_KEY_End, "", std::string(1, B_END), false},
+        {XKB_KEY_Menu, "", std::string(1, B_MENU_KEY_BYTE), false},
+        {XKB_KEY_F10, "", std::string(1, B_F10_KEY), false},
         {XKB_KEY_p, "\x10", "p", false, true}, // Ctrl-P: the letter, for shortcuts
         {XKB_KEY_C, "\x03", "c", false, true}, // Ctrl-Shift-C reads as c
         {XKB_KEY_Cyrillic_ze, "\x10", "", false, true},
