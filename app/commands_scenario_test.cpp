@@ -154,6 +154,38 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(120, 140, {216, 216, 216, 0}));
 }
 
+// The menu reached without a pointer: the Menu key or Shift+F10 opens it
+// below the focused control, or in the window's middle with none focused.
+TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
+    ScratchHome home;
+    AppRunner run;
+    display().key(HeadlessKey::f10); // F10 alone is not the menu's key
+    display().key(HeadlessKey::menu);
+    ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
+    EXPECT_EQ(display().position(), (BPoint(30 + 140, 50 + 69)));
+    EXPECT_EQ(display().surface_count(), 2);
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(menu_closed());
+
+    display().key(HeadlessKey::tab); // the colour cells
+    BPoint below_cells;
+    run.with_window([&](HuemarWindow&) {
+        const BView* cells = run.view(bcc_box_index);
+        const BRect frame = cells->ConvertToWindow(cells->Bounds());
+        below_cells = BPoint(30 + frame.left, 50 + frame.bottom);
+    });
+    display().key(HeadlessKey::shift_f10);
+    ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
+    EXPECT_EQ(display().position(), below_cells);
+    display().key(HeadlessKey::down); // Copy Hex
+    display().key(HeadlessKey::enter);
+    EXPECT_TRUE(menu_closed());
+    EXPECT_TRUE(eventually([] {
+        return display().clipboard(ClipboardName::clipboard).text == "#D8D8D8";
+    })) << display().clipboard(ClipboardName::clipboard).text;
+    run.close();
+}
+
 // Each "Copy as" item, reached by keys, puts its text on the clipboard with
 // the colour; the items read as what they copy, the nearest name marked.
 TEST(WindowCommands, CopyAsPutsEachFormOfTheColourOnTheClipboard) {

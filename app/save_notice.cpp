@@ -14,6 +14,9 @@ namespace {
 constexpr float largest_font_size = 10;
 constexpr float smallest_font_size = 7;
 constexpr float inner_margin = 1;
+// Kept blank on the left, so that the file's name never reads as the end of
+// the option label beside it.
+constexpr float label_clearance = 4;
 constexpr std::size_t most_lines = 3;
 
 } // namespace
@@ -49,7 +52,7 @@ void SaveNotice::Draw(BRect) {
     // "Saved" over the file's name, the name in the largest size that fits
     // it on one line; a name too long even then is wrapped, and cut short
     // with an ellipsis past the last line.
-    const float width = b.Width() + 1 - 2 * inner_margin;
+    const float width = b.Width() + 1 - label_clearance - inner_margin;
     const std::size_t space = text_.find(' ');
     const std::string head = space == std::string::npos ? text_ : text_.substr(0, space);
     const std::string name = space == std::string::npos ? std::string() : text_.substr(space + 1);
@@ -77,7 +80,7 @@ void SaveNotice::Draw(BRect) {
     float top = std::floor(b.top + (b.Height() + 1 - line * static_cast<float>(lines.size())) / 2);
     for (const std::string& text : lines) {
         draw_label(text.c_str(),
-                   BRect(b.left + inner_margin, top, b.right - inner_margin, top + line - 1),
+                   BRect(b.left + label_clearance, top, b.right - inner_margin, top + line - 1),
                    alignment_hint::center, ink);
         top += line;
     }

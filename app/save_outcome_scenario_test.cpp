@@ -107,6 +107,31 @@ TEST_F(SaveOutcome, ASaveShowsANoticeNamingTheFileThatGoesAfterItsTime) {
     EXPECT_EQ(display().surface_count(), 1);
 }
 
+// Blank columns between the lower options' labels and the notice's text,
+// on the rows they share: the file's name must not read as the labels' end.
+int gap_after_labels() {
+    const rgb_color panel = headless_display().pixel(184, 110);
+    int label_end = -1, notice_start = 1000;
+    for (int y = 102; y <= 133; ++y)
+        for (int x = 20; x <= static_cast<int>(notice_area.right); ++x)
+            if (headless_display().pixel(x, y) != panel) {
+                if (x < static_cast<int>(notice_area.left))
+                    label_end = std::max(label_end, x);
+                else
+                    notice_start = std::min(notice_start, x);
+            }
+    return notice_start - label_end - 1;
+}
+
+TEST_F(SaveOutcome, TheNoticeKeepsClearOfTheOptionsLabels) {
+    display().drop_text("FFA500");
+    settle();
+    display().click(save_button);
+    settle();
+    ASSERT_EQ(notice_text(run), "Saved FFA500.rgb");
+    EXPECT_GE(gap_after_labels(), 6);
+}
+
 TEST_F(SaveOutcome, ASecondSaveKeepsItsNoticeForItsFullTime) {
     display().click(save_button);
     settle();

@@ -56,6 +56,10 @@ inline constexpr char B_LEFT_ARROW = 0x1c;
 inline constexpr char B_RIGHT_ARROW = 0x1d;
 inline constexpr char B_UP_ARROW = 0x1e;
 inline constexpr char B_DOWN_ARROW = 0x1f;
+// The Menu key, and F10 (a context menu with Shift held, as on the rest of
+// the desktop): the keyboard's way to a window's context menu.
+inline constexpr char B_MENU_KEY_BYTE = 0x10;
+inline constexpr char B_F10_KEY = 0x11;
 
 // "modifiers" bits.
 inline constexpr int32 B_SHIFT_KEY = 0x1;

@@ -317,6 +317,16 @@ void HeadlessDisplay::key(HeadlessKey key) {
     case HeadlessKey::end:
         bytes = std::string(1, B_END);
         break;
+    case HeadlessKey::menu:
+        bytes = std::string(1, B_MENU_KEY_BYTE);
+        break;
+    case HeadlessKey::f10:
+        bytes = std::string(1, B_F10_KEY);
+        break;
+    case HeadlessKey::shift_f10:
+        bytes = std::string(1, B_F10_KEY);
+        modifiers = B_SHIFT_KEY;
+        break;
     }
     post([this, bytes, modifiers] { deliver(key_message(bytes, modifiers)); });
 }

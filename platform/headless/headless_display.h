@@ -33,7 +33,10 @@ enum class HeadlessKey {
     up,
     down,
     home,
-    end
+    end,
+    menu,
+    f10,
+    shift_f10
 };
 
 class HeadlessDisplay : public DisplayBackend {

@@ -299,6 +299,22 @@ void BWindow::handle_key(BMessage* message) {
     message->FindInt32("modifiers", &modifiers);
     if (handle_shortcut(bytes, modifiers))
         return;
+    if ((bytes[0] == B_MENU_KEY_BYTE || bytes[0] == B_F10_KEY) && bytes[1] == '\0') {
+        // The context menu a secondary click would open, below the focused
+        // control's left edge (the window's middle with nothing focused).
+        if (bytes[0] == B_F10_KEY && (modifiers & B_SHIFT_KEY) == 0)
+            return;
+        const BRect bounds = Bounds();
+        BPoint where((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        if (focus_ != nullptr) {
+            const BRect focused = focus_->ConvertToWindow(focus_->Bounds());
+            where = BPoint(focused.left, focused.bottom);
+        }
+        BMessage context(B_CONTEXT_CLICK);
+        context.AddPoint("where", where);
+        MessageReceived(&context);
+        return;
+    }
     if (bytes[0] == B_TAB && bytes[1] == '\0') {
         move_focus((modifiers & B_SHIFT_KEY) == 0);
         return;

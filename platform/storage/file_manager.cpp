@@ -157,9 +157,9 @@ FileManagerOutcome call_file_manager(const std::string& folder, const std::strin
     return outcome;
 }
 
-// xdg-open on the folder, with an argument vector and no shell; waited for
-// here so that it leaves no zombie. Our own descriptors stay ours.
-FileManagerOutcome open_with_xdg_open(const std::string& folder) {
+// xdg-open on the folder, with an argument vector and no shell. Our own
+// descriptors stay ours. Sets *child to the started process.
+FileManagerOutcome start_xdg_open(const std::string& folder, pid_t* child) {
     FileManagerOutcome outcome;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
@@ -171,13 +171,20 @@ FileManagerOutcome open_with_xdg_open(const std::string& folder) {
     std::string program = "xdg-open";
     std::string argument = folder;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+    const int error = posix_spawnp(child, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
+        *child = 0;
         outcome.reason = std::string("cannot start xdg-open: ") + std::strerror(error);
         return outcome;
     }
+    outcome.route = FileManagerRoute::xdg_open;
+    return outcome;
+}
+
+// Waited for, so that it leaves no zombie and its status is known.
+FileManagerOutcome wait_for_xdg_open(pid_t child) {
+    FileManagerOutcome outcome;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -222,15 +229,23 @@ std::string file_uri(const std::string& path) {
 void show_in_file_manager(const std::string& folder, const std::string& selected_file,
                           std::function<void(FileManagerOutcome)> done) {
     std::thread([folder, selected_file, done = std::move(done)] {
-        const std::lock_guard guard(request_mutex());
         FileManagerOutcome outcome;
-        if (const status_t made = make_directories(folder, 0755); made != B_OK) {
-            outcome.reason = std::string("cannot make the folder: ") + std::strerror(errno);
-        } else {
-            outcome = call_file_manager(folder, selected_file);
-            if (outcome.route == FileManagerRoute::failed)
-                outcome = open_with_xdg_open(folder);
+        pid_t opener = 0;
+        {
+            const std::lock_guard guard(request_mutex());
+            if (const status_t made = make_directories(folder, 0755); made != B_OK) {
+                outcome.reason = std::string("cannot make the folder: ") + std::strerror(errno);
+            } else {
+                outcome = call_file_manager(folder, selected_file);
+                if (outcome.route == FileManagerRoute::failed)
+                    outcome = start_xdg_open(folder, &opener);
+            }
         }
+        // xdg-open stays as long as a file manager it runs in the foreground
+        // (pcmanfm) has its window open: the next request must not wait for
+        // that window to close.
+        if (opener > 0)
+            outcome = wait_for_xdg_open(opener);
         if (outcome.route == FileManagerRoute::failed)
             std::printf("swatchwell: cannot show '%s' in a file manager: %s\n", folder.c_str(),
                         outcome.reason.c_str());

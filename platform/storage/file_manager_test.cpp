@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,36 @@ TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
     EXPECT_EQ(o.route, FileManagerRoute::xdg_open) << o.reason;
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(read_file(seen), folder + "|");
+}
+
+// xdg-open may wait for the file manager it started until its window
+// closes; a second request still shows the folder at once.
+TEST(ShowInFileManager, AnXdgOpenThatStaysHoldsNoOtherRequestBack) {
+    ScratchDir dir;
+    const fs::path bin = fs::path(dir.path()) / "bin";
+    fs::create_directories(bin);
+    const std::string seen = dir / "seen";
+    write_file(bin / "xdg-open", "#!/bin/sh\necho started >> '" + seen + "'\nexec /bin/sleep 3\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+    const ScopedEnv path("PATH", bin.c_str());
+
+    std::vector<std::future<FileManagerOutcome>> outcomes;
+    for (int i = 0; i < 2; ++i) {
+        auto outcome = std::make_shared<std::promise<FileManagerOutcome>>();
+        outcomes.push_back(outcome->get_future());
+        show_in_file_manager(dir.path(), "",
+                             [outcome](FileManagerOutcome o) { outcome->set_value(std::move(o)); });
+    }
+    bool both_started = false;
+    for (int i = 0; i < 150 && !both_started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        both_started = read_file(seen) == "started\nstarted\n";
+    }
+    EXPECT_TRUE(both_started) << "the second request waited for the first xdg-open";
+    for (auto& outcome : outcomes)
+        EXPECT_EQ(outcome.get().route, FileManagerRoute::xdg_open);
 }
 
 TEST(ShowInFileManager, NoWayToShowItSaysWhy) {

@@ -34,6 +34,10 @@ KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
     case XKB_KEY_space:
     case XKB_KEY_KP_Space:
         return {" "};
+    case XKB_KEY_Menu:
+        return {std::string(1, B_MENU_KEY_BYTE)};
+    case XKB_KEY_F10:
+        return {std::string(1, B_F10_KEY)};
     default:
         break;
     }

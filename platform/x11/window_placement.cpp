@@ -49,6 +49,7 @@ ScreenArea place_window(ScreenArea wanted, const std::vector<ScreenArea>& monito
         return wanted;
     ScreenArea placed = wanted;
     placed.x = clamped(wanted.x, nearest->x, nearest->width, wanted.width);
-    placed.y = clamped(wanted.y, nearest->y, nearest->height, wanted.height);
+    const int room = std::clamp(nearest->height - wanted.height, 0, caption_room);
+    placed.y = clamped(wanted.y, nearest->y + room, nearest->height - room, wanted.height);
     return placed;
 }

@@ -19,9 +19,15 @@ struct ScreenArea {
 inline constexpr int min_visible_width = 48;
 inline constexpr int min_visible_height = 24;
 
+// Room a replaced place leaves above the content, where a window manager
+// puts its caption (the frame is put around the content's point), so that
+// the window can still be taken by it.
+inline constexpr int caption_room = 48;
+
 // The top-left corner for content of width × height asked for at (x, y):
 // unchanged when at least min_visible_width × min_visible_height of it lies
 // on one monitor (or there are no monitors to judge by); otherwise the
-// nearest place wholly inside the nearest monitor (its top-left corner when
-// the content is larger than the monitor).
+// nearest place wholly inside the nearest monitor with caption_room above
+// it, or as much of that room as the monitor's height leaves (its top-left
+// corner when the content is larger than the monitor).
 ScreenArea place_window(ScreenArea wanted, const std::vector<ScreenArea>& monitors);

@@ -86,6 +86,8 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         {XKB_KEY_Down, "", std::string(1, B_DOWN_ARROW), false},
         {XKB_KEY_Home, "", std::string(1, B_HOME), false},
         {XKB_KEY_End, "", std::string(1, B_END), false},
+        {XKB_KEY_Menu, "", std::string(1, B_MENU_KEY_BYTE), false},
+        {XKB_KEY_F10, "", std::string(1, B_F10_KEY), false},
         {XKB_KEY_p, "\x10", "p", false, true}, // Ctrl-P: the letter, for shortcuts
         {XKB_KEY_C, "\x03", "c", false, true}, // Ctrl-Shift-C reads as c
         {XKB_KEY_Cyrillic_ze, "\x10", "", false, true},
@@ -151,12 +153,13 @@ TEST(WindowPlacement, APlaceOutOfSightMovesToTheNearestMonitorAndAnyOtherIsKept)
         {"47 wide showing", {1233, 776, 280, 138}, one, 1000, 662},
         {"23 high showing", {1232, 777, 280, 138}, one, 1000, 662},
         {"far below and right", {2400, 1500, 280, 138}, one, 1000, 662},
-        {"far above", {300, -5000, 280, 138}, one, 300, 0},
+        {"far above: room for a caption", {300, -5000, 280, 138}, one, 300, 48},
         {"far off left", {-10000000, 400, 280, 138}, one, 0, 400},
         {"on the second monitor", {2000, 300, 280, 138}, two, 2000, 300},
-        {"in the gap above the second", {2000, 0, 280, 138}, two, 2000, 200},
+        {"in the gap above the second", {2000, 0, 280, 138}, two, 2000, 248},
         {"right of the second", {4000, 1000, 280, 138}, two, 2024, 662},
         {"larger than the monitor", {5000, 5000, 2000, 1000}, one, 0, 0},
+        {"little room above", {0, -900, 280, 780}, one, 0, 20},
         {"no monitors known", {2400, 1500, 280, 138}, {}, 2400, 1500},
     };
     for (const auto& c : cases) {

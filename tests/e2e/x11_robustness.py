@@ -273,6 +273,7 @@ class WindowPlace(unittest.TestCase):
             (None, (1232.0, 776.0), (1232, 776), None),
             (None, (1000.0, 600.0), (359, 261), small_monitor),  # on the root, no monitor
             ("openbox", (2400.0, 1500.0), None, None),
+            ("openbox", (300.0, -5000.0), None, None),  # its caption on the screen too
         ]
         for wm, stored, where, setup in cases:
             with self.subTest(window_manager=wm, stored=stored, setup=setup), \
@@ -286,6 +287,9 @@ class WindowPlace(unittest.TestCase):
                 x, y = position(s, wid)
                 if where is None:
                     self.assertTrue(0 <= x <= 1280 - 281 and 0 <= y <= 800 - 139, (x, y))
+                    extents = s.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"])
+                    top = int(extents.split("=")[1].split(",")[2])
+                    self.assertGreaterEqual(y - top, 0, "the frame's caption is off the screen")
                 else:
                     self.assertEqual((x, y), where)
                 self.assertEqual(app.close(), 0)
