@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/storage/mime_xml.h"
 
+#include "platform/support/fd.h"
+
 #include <cerrno>
 #include <cstring>
 #include <expat.h>
@@ -82,21 +84,6 @@ void XMLCALL on_text(void* data, const XML_Char* text, int length) {
         search->text.append(text, static_cast<std::size_t>(length));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -127,7 +114,7 @@ std::string escaped(const std::string& text) {
 
 std::optional<std::string> read_mime_comment(const std::string& path, const std::string& type) {
     // Non-blocking, so a FIFO in a data directory cannot hang the caller.
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > max_file_size)
@@ -146,9 +133,7 @@ std::optional<std::string> read_mime_comment(const std::string& path, const std:
 
     char buffer[16384];
     for (;;) {
-        const ssize_t got = read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = read_some(file.get(), buffer, sizeof buffer);
         if (got < 0)
             return std::nullopt;
         const XML_Status status =
