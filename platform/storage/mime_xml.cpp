@@ -2,6 +2,7 @@
 #include "platform/storage/mime_xml.h"
 
 #include "platform/support/fd.h"
+#include "platform/support/text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -40,14 +41,6 @@ const char* attribute(const char** attributes, const char* wanted) {
     return nullptr;
 }
 
-std::string trimmed(const std::string& text) {
-    const char* space = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* search = static_cast<CommentSearch*>(data);
     ++search->depth;
@@ -67,7 +60,8 @@ void XMLCALL on_end(void* data, const XML_Char* /*name*/) {
     auto* search = static_cast<CommentSearch*>(data);
     if (search->depth == search->comment_depth) {
         search->comment_depth = -1;
-        std::string comment = trimmed(search->text);
+        // XML's white space.
+        std::string comment(trimmed(search->text, " \t\r\n"));
         if (!comment.empty()) {
             search->found = std::move(comment);
             XML_StopParser(search->parser, XML_FALSE);
