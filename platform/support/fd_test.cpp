@@ -39,9 +39,7 @@ TEST(UniqueFd, ClosesOnResetAndDestructionAndMovesOwnership) {
     EXPECT_EQ(fcntl(fd, F_GETFD), FD_CLOEXEC);
     moved = UniqueFd();
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
-    {
-        const UniqueFd held(p.write_end.release());
-    }
+    { const UniqueFd held(p.write_end.release()); }
     EXPECT_FALSE(p.write_end);
 }
 

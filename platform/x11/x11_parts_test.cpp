@@ -97,6 +97,21 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
     }
 }
 
+// Only a key press whose bytes are Escape alone cancels.
+TEST(KeyBytes, EscapeIsTheEscapeByteAlone) {
+    const auto press = [](const char* bytes) {
+        BMessage key(B_KEY_DOWN);
+        if (bytes != nullptr)
+            key.AddString("bytes", bytes);
+        return key;
+    };
+    EXPECT_TRUE(is_escape(press("\x1b")));
+    EXPECT_FALSE(is_escape(press(nullptr)));
+    EXPECT_FALSE(is_escape(press("")));
+    EXPECT_FALSE(is_escape(press("\x1b[")));
+    EXPECT_FALSE(is_escape(press("x")));
+}
+
 // Keymaps compiled from the system's keyboard data, as the server would hold
 // them; evdev keycodes (54 is the C key, 24 the Q key, 36 Return).
 TEST(ShortcutKeysym, ALetterKeyReadsAsItsLatinLetterOnEveryLayout) {
