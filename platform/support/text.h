@@ -14,8 +14,7 @@ inline constexpr std::string_view ascii_spaces = " \t\n\r\f\v";
 inline constexpr std::string_view line_blanks = " \t\r";
 
 // text without the characters of `spaces` at either end.
-constexpr std::string_view trimmed(std::string_view text,
-                                   std::string_view spaces = ascii_spaces) {
+constexpr std::string_view trimmed(std::string_view text, std::string_view spaces = ascii_spaces) {
     const std::size_t first = text.find_first_not_of(spaces);
     if (first == std::string_view::npos)
         return {};
