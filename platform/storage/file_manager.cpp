@@ -2,6 +2,7 @@
 #include "platform/storage/file_manager.h"
 
 #include "platform/storage/user_dirs.h"
+#include "platform/support/program_name.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -232,8 +233,8 @@ void show_in_file_manager(const std::string& folder, const std::string& selected
                 outcome = open_with_xdg_open(folder);
         }
         if (outcome.route == FileManagerRoute::failed)
-            std::printf("swatchwell: cannot show '%s' in a file manager: %s\n", folder.c_str(),
-                        outcome.reason.c_str());
+            std::printf("%s: cannot show '%s' in a file manager: %s\n", program_name(),
+                        folder.c_str(), outcome.reason.c_str());
         if (done)
             done(outcome);
     }).detach();
