@@ -691,6 +691,12 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     if (selection_requester_ && selection_requester_->handle_event(event))
         return;
     switch (event->response_type & 0x7f) {
+    case 0:
+        // An error no part above was waiting for: said once for its kind.
+        if (const std::optional<std::string> line =
+                errors_.note(*reinterpret_cast<const xcb_generic_error_t*>(event)))
+            std::printf("%s: %s\n", program_name(), line->c_str());
+        break;
     case XCB_EXPOSE: {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
         // The expose of our own map came before the put that followed the
