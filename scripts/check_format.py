@@ -17,17 +17,11 @@ import shutil
 import subprocess
 import sys
 
+from tracked_files import tracked_files
+
 EXEMPT = {"colour/colour_name_table.cpp"}
 # Debian 12's; another version formats a few constructs differently.
 CANDIDATES = ["clang-format-14", "clang-format"]
-
-
-def tracked_sources(root):
-    listed = subprocess.run(["git", "-C", root, "ls-files", "-z", "--", "*.cpp", "*.h"],
-                            capture_output=True)
-    if listed.returncode != 0:
-        return None, listed.stderr.decode().strip()
-    return [p for p in listed.stdout.decode().split("\0") if p and p not in EXEMPT], ""
 
 
 def main(argv):
@@ -38,10 +32,11 @@ def main(argv):
     if tool is None:
         print("SKIP: no clang-format on PATH")
         return 77
-    files, error = tracked_sources(root)
+    files, error = tracked_files(root, "*.cpp", "*.h")
     if files is None:
         print(f"SKIP: {root} is not a git checkout: {error}")
         return 77
+    files = [p for p in files if p not in EXEMPT]
     if fix:
         return subprocess.run([tool, "-i", *files], cwd=root).returncode
     done = subprocess.run([tool, "--dry-run", "--Werror", *files], cwd=root,

@@ -208,34 +208,37 @@ TEST(WindowIcon, EachPictureAsWidthHeightAndPixelsAndMalformedOnesLeftOut) {
 // Each kind of error (code, request major and minor) is named once, with
 // its request; a repeat on another resource is not.
 TEST(XErrorLog, EachKindOnceWithItsRequest) {
-    const auto error = [](std::uint8_t code, std::uint8_t major, std::uint16_t minor,
-                          std::uint32_t resource) {
-        xcb_generic_error_t e{};
-        e.error_code = code;
-        e.major_code = major;
-        e.minor_code = minor;
-        e.resource_id = resource;
-        return e;
+    // In order: what each error prints, given those before it.
+    const struct {
+        std::uint8_t code, major;
+        std::uint16_t minor;
+        std::uint32_t resource;
+        std::optional<std::string> line;
+    } cases[] = {
+        {3, 12, 0, 0x2a00005,
+         "X error 3 (BadWindow) from request 12.0 (ConfigureWindow) on 0x2a00005"},
+        {3, 12, 0, 0x2a00009, std::nullopt},
+        {8, 12, 0, 0x2a00005,
+         "X error 8 (BadMatch) from request 12.0 (ConfigureWindow) on 0x2a00005"},
+        {3, 25, 0, 0x1, "X error 3 (BadWindow) from request 25.0 (SendEvent) on 0x1"},
+        {17, 119, 0, 0,
+         "X error 17 (BadImplementation) from request 119.0 (GetModifierMapping) on 0x0"},
+        {1, 127, 0, 0, "X error 1 (BadRequest) from request 127.0 (NoOperation) on 0x0"},
+        // An extension's request and error: the minor opcode tells its requests apart.
+        {150, 130, 3, 0x400001, "X error 150 from request 130.3 (an extension's) on 0x400001"},
+        {150, 130, 4, 0x400001, "X error 150 from request 130.4 (an extension's) on 0x400001"},
+        {150, 130, 3, 0x400002, std::nullopt},
+        {0, 120, 0, 0, "X error 0 from request 120.0 on 0x0"},
     };
     XErrorLog log;
-    EXPECT_EQ(log.note(error(3, 12, 0, 0x2a00005)),
-              "X error 3 (BadWindow) from request 12.0 (ConfigureWindow) on 0x2a00005");
-    EXPECT_EQ(log.note(error(3, 12, 0, 0x2a00009)), std::nullopt);
-    EXPECT_EQ(log.note(error(8, 12, 0, 0x2a00005)),
-              "X error 8 (BadMatch) from request 12.0 (ConfigureWindow) on 0x2a00005");
-    EXPECT_EQ(log.note(error(3, 25, 0, 0x1)),
-              "X error 3 (BadWindow) from request 25.0 (SendEvent) on 0x1");
-    EXPECT_EQ(log.note(error(17, 119, 0, 0)),
-              "X error 17 (BadImplementation) from request 119.0 (GetModifierMapping) on 0x0");
-    EXPECT_EQ(log.note(error(1, 127, 0, 0)),
-              "X error 1 (BadRequest) from request 127.0 (NoOperation) on 0x0");
-    // An extension's request and error: the minor opcode tells its requests apart.
-    EXPECT_EQ(log.note(error(150, 130, 3, 0x400001)),
-              "X error 150 from request 130.3 (an extension's) on 0x400001");
-    EXPECT_EQ(log.note(error(150, 130, 4, 0x400001)),
-              "X error 150 from request 130.4 (an extension's) on 0x400001");
-    EXPECT_EQ(log.note(error(150, 130, 3, 0x400002)), std::nullopt);
-    EXPECT_EQ(log.note(error(0, 120, 0, 0)), "X error 0 from request 120.0 on 0x0");
+    for (const auto& c : cases) {
+        xcb_generic_error_t error{};
+        error.error_code = c.code;
+        error.major_code = c.major;
+        error.minor_code = c.minor;
+        error.resource_id = c.resource;
+        EXPECT_EQ(log.note(error), c.line) << int(c.code) << " " << int(c.major) << "." << c.minor;
+    }
 }
 
 TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {

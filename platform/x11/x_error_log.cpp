@@ -9,9 +9,9 @@ namespace {
 
 // The core protocol's error codes 1 to 17.
 constexpr std::array<std::string_view, 18> error_names = {
-    "",          "BadRequest", "BadValue",  "BadWindow",   "BadPixmap",   "BadAtom",
-    "BadCursor", "BadFont",    "BadMatch",  "BadDrawable", "BadAccess",   "BadAlloc",
-    "BadColor",  "BadGC",      "BadIDChoice", "BadName",   "BadLength", "BadImplementation"};
+    "",          "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+    "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+    "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
 
 // The core protocol's requests by major opcode, 1 to 119 (and 127).
 constexpr std::array<std::string_view, 120> request_names = {

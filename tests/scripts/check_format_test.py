@@ -9,6 +9,8 @@ import sys
 import tempfile
 import unittest
 
+from scratch_git_tree import scratch_git_tree
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.join(HERE, "..", "..")
 SCRIPT = os.path.join(REPO, "scripts", "check_format.py")
@@ -29,12 +31,7 @@ class CheckFormat(unittest.TestCase):
         }
         with tempfile.TemporaryDirectory(prefix="check-format-") as root:
             shutil.copy(os.path.join(REPO, ".clang-format"), root)
-            for path, text in files.items():
-                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-                with open(os.path.join(root, path), "w") as f:
-                    f.write(text)
-            subprocess.run(["git", "-C", root, "init", "-q"], check=True)
-            subprocess.run(["git", "-C", root, "add", "."], check=True)
+            scratch_git_tree(root, files)
             with open(os.path.join(root, "untracked.cpp"), "w") as f:
                 f.write("int  x;\n")
 
