@@ -115,8 +115,10 @@ fuzz:
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t 2>&1 | grep -E 'stat::number_of_executed_units|stat::peak_rss|ERROR|SUMMARY|Done' ; \
 	done
 
+# The tracked C++ files as clang-format writes them (CTest clang_format
+# fails on a difference).
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	python3 scripts/check_format.py --fix
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(BENCH_BUILD)-*

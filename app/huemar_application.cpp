@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <string>
 
-HuemarApplication::HuemarApplication() : BApplication(std::string{app_signature}.c_str()) {
+HuemarApplication::HuemarApplication()
+    : BApplication(std::string{app_signature}.c_str(), std::string{app_program_name}.c_str()) {
     settings_start_up();
     GetPath2APP();
     main_window_ = new HuemarWindow(settings_window_frame());

@@ -4,6 +4,7 @@
 #include "colour/colour_names.h"
 #include "colour/colour_spaces.h"
 #include "colour/notation.h"
+#include "platform/support/text.h"
 
 #include <algorithm>
 #include <array>
@@ -40,14 +41,6 @@ bool equal_ignoring_case(std::string_view text, std::string_view lower_word) {
     return text.size() == lower_word.size() &&
            std::equal(text.begin(), text.end(), lower_word.begin(),
                       [](char a, char b) { return lower(a) == b; });
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::optional<rgb_color> read_hex(std::string_view text) {
@@ -357,7 +350,7 @@ std::optional<Srgb> apply(Function function, const Arguments& args) {
 // color(space c1 c2 c3 [/ alpha]): a bare number or a percentage of 1.
 std::optional<rgb_color> read_color_function(std::string_view body) {
     body = trimmed(body);
-    const std::size_t end = body.find_first_of(" \t\n\r\f\v");
+    const std::size_t end = body.find_first_of(ascii_spaces);
     if (end == std::string_view::npos)
         return std::nullopt;
     const std::string_view space = body.substr(0, end);

@@ -33,8 +33,8 @@ TEST(ColourNotation, TextFormsOfAColour) {
 
 TEST(ColourNotation, HexDigitValues) {
     const std::string all = "0123456789ABCDEFabcdefGg #\xff";
-    const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                            10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0};
+    const int expected[] = {0,  1,  2,  3,  4,  5,  6,  7,  8, 9, 10, 11, 12, 13,
+                            14, 15, 10, 11, 12, 13, 14, 15, 0, 0, 0,  0,  0};
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(h2u(all[i]), expected[i]) << "digit index " << i;
 }
@@ -76,12 +76,9 @@ TEST(ColourNotation, PackDropsAlphaAndKeepsTheLowByteZero) {
 
 TEST(ColourNotation, ContrastPicksLightGreyOnlyWhenAllThreeAreDark) {
     const std::pair<rgb_color, rgb_color> cases[] = {
-        {{121, 121, 121, 7}, {250, 250, 250, 7}},
-        {{122, 0, 0, 7}, {2, 2, 2, 7}},
-        {{0, 122, 0, 7}, {2, 2, 2, 7}},
-        {{0, 0, 200, 7}, {2, 2, 2, 7}},
-        {{0, 0, 0, 0}, {250, 250, 250, 0}},
-        {{216, 216, 216, 155}, {2, 2, 2, 155}},
+        {{121, 121, 121, 7}, {250, 250, 250, 7}}, {{122, 0, 0, 7}, {2, 2, 2, 7}},
+        {{0, 122, 0, 7}, {2, 2, 2, 7}},           {{0, 0, 200, 7}, {2, 2, 2, 7}},
+        {{0, 0, 0, 0}, {250, 250, 250, 0}},       {{216, 216, 216, 155}, {2, 2, 2, 155}},
     };
     for (const auto& [background, text] : cases)
         EXPECT_EQ(contrast(background), text) << get_colhexdata(background);

@@ -48,6 +48,9 @@ inline constexpr std::string_view app_version_text = SWATCHWELL_VERSION_TEXT;
 // 0: single launch (a second start hands its files to the running one).
 inline constexpr std::uint32_t app_launch_flags = 0;
 
+// What the program's console lines start with ("swatchwell: ...").
+inline constexpr std::string_view app_program_name = "swatchwell";
+
 // Desktop file id and X11 window class: the launcher, the window and the
 // icon belong together.
 inline constexpr std::string_view desktop_id = "swatchwell";

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Fails when a source file includes from a layer above its own.
+"""Fails when a source file includes from a layer above its own, or when the
+platform names the application.
 
 Usage: check_layers.py [ROOT]   (default: the repository holding this script)
 
 The layers, lowest first (docs/architecture.md). A folder may include from
 itself and from the folders it lists; a test file (*_test.cpp, *_fuzz.cpp)
 may also include the test support and the headless display. Everything under
-tests/, bench/ and fuzz/ sits on top and may include anything. Each offending
-include is printed as "file:line: includes PATH (LAYER), above LAYER".
+tests/, bench/ and fuzz/ sits on top and may include anything. Our own
+headers are checked whichever quotes include them ("..." or <...>); the
+system's are left alone. Each offending include is printed as
+"file:line: includes PATH (LAYER), above LAYER".
+
+The platform knows nothing of the application: a string in a platform source
+(tests aside) that holds the application's name is printed as
+"file:line: names the application in STRING".
 """
 
 import pathlib
@@ -35,8 +42,9 @@ ALLOWED = {
     # Display backends: the whole platform below them, never each other.
     "platform/headless": PLATFORM_CORE,
     "platform/x11": PLATFORM_CORE,
-    # The application is written against the platform, not a backend.
-    "colour": PLATFORM_CORE,
+    # The colour record and its text forms need only the pixel colour and
+    # the small text helpers.
+    "colour": ["platform/support"],
     "store": PLATFORM_CORE + ["colour"],
     "resources": PLATFORM_CORE + ["colour", "store"],
     "app": PLATFORM_CORE + ["colour", "store", "resources"],
@@ -45,7 +53,11 @@ TOP = ["tests/support", "tests", "bench", "fuzz"]
 TEST_EXTRAS = ["tests/support", "platform/headless"]
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
+# What the application is called; the platform's sources hold none of it.
+APPLICATION_NAMES = re.compile(r"swatchwell", re.IGNORECASE)
+# A string literal or the rest of the line as a comment, whichever starts first.
+STRING_OR_COMMENT = re.compile(r'"(?:[^"\\\n]|\\.)*"|//.*')
 
 
 def layer_of(relative):
@@ -81,16 +93,22 @@ def check(root):
         allowed = {own, *ALLOWED[own]}
         if is_test(path):
             allowed.update(TEST_EXTRAS)
+        names_checked = own.startswith("platform/") and not is_test(path)
         lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
         for number, line in enumerate(lines, 1):
             match = INCLUDE.match(line)
             if not match:
+                if names_checked:
+                    problems.extend(f"{relative}:{number}: names the application in {token}"
+                                    for token in STRING_OR_COMMENT.findall(line)
+                                    if token.startswith('"') and APPLICATION_NAMES.search(token))
                 continue
-            included = match.group(1)
+            included = match.group(1) or match.group(2)
             target = layer_of(included)
             if target is None:
-                # A path relative to the including file stays in its folder.
-                if "/" not in included and (path.parent / included).exists():
+                # The system's headers, and a path relative to the including
+                # file, which stays in its folder.
+                if match.group(2) or ("/" not in included and (path.parent / included).exists()):
                     continue
                 problems.append(f"{relative}:{number}: includes {included}, which is in no layer")
             elif target not in allowed:
@@ -105,9 +123,9 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) reach outside their layer")
+        print(f"{len(problems)} problem(s): includes outside their layer or the application named")
         return 1
-    print("every include stays within its layer")
+    print("every include stays within its layer, and the platform names no application")
     return 0
 
 

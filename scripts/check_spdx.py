@@ -13,8 +13,9 @@ line, 77 (a skip) when ROOT is not a git checkout.
 
 import fnmatch
 import os
-import subprocess
 import sys
+
+from tracked_files import tracked_files
 
 TAG = b"SPDX-License-Identifier: MIT"
 HEAD_LINES = 5
@@ -43,11 +44,10 @@ def carries_tag(path):
 
 def main(argv):
     root = argv[0] if argv else "."
-    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
-        print(f"SKIP: {root} is not a git checkout: {listed.stderr.decode().strip()}")
+    files, error = tracked_files(root)
+    if files is None:
+        print(f"SKIP: {root} is not a git checkout: {error}")
         return 77
-    files = [p for p in listed.stdout.decode().split("\0") if p]
     lacking = [p for p in files if not exempt(p) and not carries_tag(os.path.join(root, p))]
     for path in lacking:
         print(f"{path}: no \"{TAG.decode()}\" line in its first {HEAD_LINES} lines")

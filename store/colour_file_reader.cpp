@@ -4,30 +4,11 @@
 #include "platform/storage/entry.h"
 #include "platform/storage/node.h"
 #include "platform/storage/sys_path.h"
+#include "platform/support/fd.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 bool colour_from_content(const std::string& path, rgb_color* colour) {
     const SysPath sys(path);
@@ -35,22 +16,14 @@ bool colour_from_content(const std::string& path, rgb_color* colour) {
         return false;
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for
     // one; only a regular file is read at all.
-    const Fd fd(open(sys.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(open(sys.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     char buffer[colour_content_limit];
-    std::size_t filled = 0;
-    while (filled < colour_content_limit) {
-        const ssize_t got = read(fd.get(), buffer + filled, colour_content_limit - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
+    const std::size_t filled = read_full(fd.get(), buffer, colour_content_limit);
     return parse_colour_content(std::string_view(buffer, filled), colour);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/storage/find_directory.h"
 #include "platform/storage/sys_path.h"
 #include "platform/storage/user_dirs.h"
+#include "platform/support/fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,20 +23,11 @@ constexpr std::size_t user_dirs_limit = 64 * 1024;
 // The text of a small regular file; empty for anything else, which is never
 // waited on (a FIFO at the name, say).
 std::string small_file_text(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    const UniqueFd fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     std::string text;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        char buffer[4096];
-        ssize_t got = 0;
-        while (text.size() < user_dirs_limit &&
-               ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)))
-            if (got > 0)
-                text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
+    if (fd && fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
+        read_all(fd.get(), &text, user_dirs_limit);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/find_directory.h"
 #include "platform/storage/path.h"
+#include "platform/support/fd.h"
 
 #include <array>
 #include <cerrno>
@@ -111,15 +112,8 @@ int write_in_place(const std::string& path, const FileBytes& bytes) {
         error = errno;
     else if (!S_ISREG(info.st_mode)) // replaced since we looked
         error = ENOENT;
-    for (std::size_t done = 0; error == 0 && done < file_size;) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, file_size - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : ENOSPC;
-        else
-            done += static_cast<std::size_t>(n);
-    }
+    if (error == 0)
+        error = write_all(fd, bytes.data(), file_size);
     if (error == 0 && (ftruncate(fd, file_size) != 0 || fsync(fd) != 0))
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -135,26 +129,12 @@ bool Getsettings(const char* name) {
         return false;
     // Non-blocking and regular files only: a FIFO or device left at the
     // settings path must not hang the start.
-    const int fd = open(path.Path(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    const UniqueFd fd(open(path.Path(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    }
     FileBytes bytes{};
-    std::size_t got = 0;
-    while (got < file_size) {
-        const ssize_t n = read(fd, bytes.data() + got, file_size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    if (got < file_size)
+    if (read_full(fd.get(), bytes.data(), file_size) < file_size)
         return false;
     const float x = get_float(&bytes[0]);
     const float y = get_float(&bytes[4]);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/thumbnailer/thumbnail.h"
 
+#include "platform/support/fd.h"
+
 #include <cairo.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -18,17 +20,8 @@ struct ContextFree {
 };
 
 cairo_status_t write_to_fd(void* closure, const unsigned char* data, unsigned int length) {
-    const int fd = *static_cast<int*>(closure);
-    while (length > 0) {
-        const ssize_t written = write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return CAIRO_STATUS_WRITE_ERROR;
-        data += written;
-        length -= static_cast<unsigned int>(written);
-    }
-    return CAIRO_STATUS_SUCCESS;
+    return write_all(*static_cast<int*>(closure), data, length) == 0 ? CAIRO_STATUS_SUCCESS
+                                                                     : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // The output file, opened for writing. The caller may have made it and

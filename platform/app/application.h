@@ -20,8 +20,10 @@ struct app_info {
 class BApplication : public BLooper {
 public:
     // Exits the process with status 1 when no display can be opened (the
-    // display prints why).
-    explicit BApplication(const char* signature);
+    // display prints why). program_name, when given, is what the platform's
+    // console lines start with and the window class of windows that name
+    // none (set_program_name); else the name the process was started by.
+    explicit BApplication(const char* signature, const char* program_name = nullptr);
     ~BApplication() override;
 
     // Runs the loop on the calling thread until the application quits; then

@@ -3,6 +3,7 @@
 
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
+#include "platform/support/program_name.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -125,7 +126,7 @@ thread_id BLooper::Run() {
         // rest of the program goes on.
         started_ = false;
         thread_ = -1;
-        std::printf("swatchwell: cannot start a thread for '%s': %s\n", Name(),
+        std::printf("%s: cannot start a thread for '%s': %s\n", program_name(), Name(),
                     std::strerror(error.code().value()));
         return B_NO_MEMORY;
     }

@@ -4,6 +4,7 @@
 #include "platform/app/looper.h"
 #include "platform/launch/launch_channel.h"
 #include "platform/storage/entry.h"
+#include "platform/support/fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,19 +17,9 @@ namespace {
 // process, a few hundred KiB of pages touched at start for one small file.
 std::string read_whole_file(const char* path) {
     std::string all;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return all;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        all.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
+    const UniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (fd)
+        read_all(fd.get(), &all);
     return all;
 }
 

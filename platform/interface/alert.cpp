@@ -4,6 +4,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/interface/announce.h"
 #include "platform/interface/button.h"
+#include "platform/interface/look_colours.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/text_lines.h"
 #include "platform/interface/view.h"
@@ -19,11 +20,7 @@ constexpr float text_width_limit = 320;
 constexpr float text_size = 12;
 constexpr float button_width = 84;
 constexpr float button_height = 26;
-constexpr float gap = 14; // between the text and the button
-constexpr rgb_color panel_colour{216, 216, 216, 255};
-constexpr rgb_color text_colour{20, 20, 20, 255};
-constexpr rgb_color mark_colour{200, 60, 40, 255};
-constexpr rgb_color mark_text{255, 255, 255, 255};
+constexpr float gap = 14;       // between the text and the button
 constexpr float mark_size = 26; // the warning mark left of the text
 
 float text_line_height(float ascent, float descent) {
@@ -35,16 +32,16 @@ class AlertPanel : public BView {
 public:
     AlertPanel(BRect frame, std::vector<std::string> lines)
         : BView(frame, "alert panel", B_FOLLOW_ALL, B_WILL_DRAW), lines_(std::move(lines)) {
-        SetViewColor(panel_colour);
-        SetLowColor(panel_colour);
+        SetViewColor(look::window_face);
+        SetLowColor(look::window_face);
         SetFontSize(text_size);
     }
 
     void Draw(BRect) override {
         const BRect mark(margin, margin, margin + mark_size - 1, margin + mark_size - 1);
-        fill_with(mark, mark_colour);
+        fill_with(mark, look::alert_mark);
         SetFontSize(18);
-        draw_label("!", mark, alignment_hint::center, mark_text);
+        draw_label("!", mark, alignment_hint::center, look::alert_mark_text);
         SetFontSize(text_size);
         float ascent = 0, descent = 0;
         font_metrics(&ascent, &descent);
@@ -54,7 +51,7 @@ public:
             margin + std::max(0.0f, (mark_size - line * static_cast<float>(lines_.size())) / 2);
         for (const std::string& text : lines_) {
             draw_label(text.c_str(), BRect(left, top, Bounds().right - margin, top + line - 1),
-                       alignment_hint::left, text_colour);
+                       alignment_hint::left, look::label_text);
             top += line;
         }
     }
@@ -102,9 +99,9 @@ BAlert::BAlert(const char* title, const char* text, const char* button_label)
     button_ =
         new BButton(button_frame, "alert button", button_label != nullptr ? button_label : "OK",
                     new BMessage(alert_button_pressed), B_FOLLOW_ALL, B_WILL_DRAW);
-    button_->SetViewColor(panel_colour);
-    button_->SetLowColor(panel_colour);
-    button_->SetHighColor(text_colour);
+    button_->SetViewColor(look::window_face);
+    button_->SetLowColor(look::window_face);
+    button_->SetHighColor(look::label_text);
     button_->SetFontSize(text_size);
     panel->AddChild(button_);
     AddChild(panel);

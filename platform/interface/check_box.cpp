@@ -2,6 +2,7 @@
 #include "platform/interface/check_box.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/interface/look_colours.h"
 
 #include <cmath>
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr float box_size = 12; // pixels, edges included
 constexpr float label_gap = 5;
-constexpr rgb_color mark_colour{30, 30, 30, 255};
-constexpr rgb_color box_fill{255, 255, 255, 255};
 
 } // namespace
 
@@ -36,11 +35,11 @@ void BCheckBox::Draw(BRect) {
 
     fill_with(box.InsetByCopy(1, 1), !enabled       ? shade(1.4f)
                                      : is_pressed() ? shade(0.85f)
-                                                    : box_fill);
+                                                    : look::field_face);
     stroke_with(box, enabled ? shade(0.45f) : shade(0.7f));
     if (Value() != B_CONTROL_OFF) {
         // A tick, two pixels thick.
-        const rgb_color tick = enabled ? mark_colour : shade(0.6f);
+        const rgb_color tick = enabled ? look::check_mark : shade(0.6f);
         const float x = box.left;
         const float y = box.top;
         for (float dy = 0; dy <= 1; ++dy) {

@@ -3,6 +3,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/interface/color_field.h"
+#include "platform/interface/look_colours.h"
 #include "platform/screen/palette.h"
 
 #include <algorithm>
@@ -248,15 +249,15 @@ void BColorControl::Draw(BRect updateRect) {
         const float x = static_cast<float>(marked % columns_count) * cell_size_;
         const float y = static_cast<float>(marked / columns_count) * cell_size_;
         stroke_with(BRect(x, y, x + cell_size_ - 1, y + cell_size_ - 1),
-                    light ? rgb_color{0, 0, 0, 255} : rgb_color{255, 255, 255, 255});
+                    light ? look::cell_mark_on_light : look::cell_mark_on_dark);
     }
     if (IsFocus() && IsEnabled()) {
         // The keyboard's cell: two rings in the focus blue on its edge, and a
         // white one outside them, so it shows on blue cells too. The inner
         // ring stays where the grid's edge clips the outer ones.
         const BRect cell = cell_frame(cursor_cell());
-        stroke_with(cell, keyboard_focus_blue);
-        stroke_with(cell.InsetByCopy(-1, -1), keyboard_focus_blue);
-        stroke_with(cell.InsetByCopy(-2, -2), rgb_color{255, 255, 255, 255});
+        stroke_with(cell, look::focus_ring);
+        stroke_with(cell.InsetByCopy(-1, -1), look::focus_ring);
+        stroke_with(cell.InsetByCopy(-2, -2), look::focus_halo);
     }
 }

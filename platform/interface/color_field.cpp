@@ -3,6 +3,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/interface/color_control.h"
+#include "platform/interface/look_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +13,6 @@ namespace {
 
 constexpr float label_width = 14;
 constexpr std::size_t max_digits = 3;
-constexpr rgb_color box_fill{255, 255, 255, 255};
-constexpr rgb_color text_colour{0, 0, 0, 255};
-constexpr rgb_color selection{0, 0, 229, 255};
 
 } // namespace
 
@@ -97,22 +95,22 @@ void ColorField::Draw(BRect) {
 
     const BRect box = text_box();
     const bool focused = IsFocus() && enabled;
-    fill_with(box.InsetByCopy(1, 1), enabled ? box_fill : shade(1.3f));
-    stroke_with(box, focused ? keyboard_focus_blue : shade(0.55f));
+    fill_with(box.InsetByCopy(1, 1), enabled ? look::field_face : shade(1.3f));
+    stroke_with(box, focused ? look::focus_ring : shade(0.55f));
 
     const BRect text_area(box.left + 3, box.top, box.right - 3, box.bottom);
     const float width = StringWidth(text_.c_str());
     if (focused && !editing_ && !text_.empty()) {
         // Selected: the next digit replaces it.
         fill_with(BRect(text_area.left - 1, box.top + 2, text_area.left + width, box.bottom - 2),
-                  selection);
-        draw_label(text_.c_str(), text_area, alignment_hint::left, box_fill);
+                  look::text_selection);
+        draw_label(text_.c_str(), text_area, alignment_hint::left, look::selected_text);
     } else {
         draw_label(text_.c_str(), text_area, alignment_hint::left,
-                   enabled ? text_colour : shade(0.6f));
+                   enabled ? look::field_text : shade(0.6f));
     }
     if (focused && editing_) {
         const float caret = std::floor(text_area.left + width) + 1;
-        fill_with(BRect(caret, box.top + 3, caret, box.bottom - 3), text_colour);
+        fill_with(BRect(caret, box.top + 3, caret, box.bottom - 3), look::field_text);
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/interface/control.h"
 
 #include "platform/app/message.h"
+#include "platform/interface/look_colours.h"
 #include "platform/interface/window.h"
 
 #include <chrono>
@@ -83,5 +84,5 @@ void BControl::draw_focus_mark(float left, float y) {
     if (!IsFocus() || !enabled_)
         return;
     const float width = StringWidth(label_.c_str());
-    fill_with(BRect(left, y, left + width - 1, y), keyboard_focus_blue);
+    fill_with(BRect(left, y, left + width - 1, y), look::focus_ring);
 }

@@ -4,6 +4,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/app/looper.h"
 #include "platform/app/message_queue.h"
+#include "platform/interface/look_colours.h"
 #include "platform/interface/window.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ namespace {
 constexpr float padding = 10;      // left of the labels, right of the shortcuts
 constexpr float shortcut_gap = 28; // between the longest label and the shortcuts
 constexpr float border = 1;
-constexpr rgb_color menu_background{240, 240, 240, 255};
-constexpr rgb_color menu_border{110, 110, 110, 255};
-constexpr rgb_color label_colour{20, 20, 20, 255};
-constexpr rgb_color shortcut_colour{100, 100, 100, 255};
-constexpr rgb_color highlight_colour{53, 132, 228, 255};
-constexpr rgb_color highlight_text{255, 255, 255, 255};
-constexpr rgb_color disabled_colour{160, 160, 160, 255};
 constexpr float arrow_width = 8; // the submenu mark, in the shortcuts' column
 
 // Between the menus of one chain, each in its own window: a submenu is
@@ -123,8 +117,8 @@ private:
 BPopUpMenu::BPopUpMenu(const char* name)
     : BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT_TOP, B_WILL_DRAW) {
     SetFontSize(12);
-    SetViewColor(menu_background);
-    SetLowColor(menu_background);
+    SetViewColor(look::menu_face);
+    SetLowColor(look::menu_face);
 }
 
 BPopUpMenu::~BPopUpMenu() = default;
@@ -379,21 +373,23 @@ void BPopUpMenu::choose(int32 index) {
 
 void BPopUpMenu::Draw(BRect) {
     const BRect bounds = Bounds();
-    stroke_with(bounds, menu_border);
+    stroke_with(bounds, look::menu_border);
     for (int32 i = 0; i < CountItems(); ++i) {
         const BMenuItem& item = *ItemAt(i);
         const BRect frame = item_frame(i);
         const bool lit = i == highlighted_ && item.IsEnabled();
         if (lit)
-            fill_with(frame, highlight_colour);
+            fill_with(frame, look::menu_highlight);
         const BRect text(frame.left + padding, frame.top, frame.right - padding, frame.bottom);
-        const rgb_color plain = item.IsEnabled() ? label_colour : disabled_colour;
-        draw_label(item.Label(), text, alignment_hint::left, lit ? highlight_text : plain);
+        const rgb_color plain = item.IsEnabled() ? look::menu_text : look::menu_disabled;
+        draw_label(item.Label(), text, alignment_hint::left,
+                   lit ? look::menu_highlight_text : plain);
         uint32 modifiers = 0;
         const char key = item.Shortcut(&modifiers);
         if (key != 0)
             draw_label(shortcut_text(key, modifiers).c_str(), text, alignment_hint::right,
-                       lit ? highlight_text : (item.IsEnabled() ? shortcut_colour : plain));
+                       lit ? look::menu_highlight_text
+                           : (item.IsEnabled() ? look::menu_shortcut : plain));
         if (item.Submenu() != nullptr) {
             // A small triangle pointing right, one column at a time.
             const float x = text.right - 4;
@@ -402,7 +398,7 @@ void BPopUpMenu::Draw(BRect) {
                 const auto reach = static_cast<float>(3 - step);
                 fill_with(BRect(x + static_cast<float>(step), y - reach,
                                 x + static_cast<float>(step), y + reach),
-                          lit ? highlight_text : plain);
+                          lit ? look::menu_highlight_text : plain);
             }
         }
     }

@@ -111,7 +111,6 @@ protected:
     // The view colour darkened (factor < 1) or lightened (factor > 1), opaque.
     rgb_color shade(float factor) const;
     rgb_color disabled_text_color() const;
-    static constexpr rgb_color keyboard_focus_blue{0, 0, 229, 255};
 
     // Font ascent and descent for the current font, in pixels.
     void font_metrics(float* ascent, float* descent) const;

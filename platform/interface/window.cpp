@@ -5,6 +5,7 @@
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
+#include "platform/interface/look_colours.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
 #include "platform/support/utf8.h"
@@ -30,8 +31,6 @@ private:
 };
 
 namespace {
-
-constexpr rgb_color window_background{216, 216, 216, 255};
 
 int32 pixels_for(float extent) {
     return static_cast<int32>(std::lround(extent)) + 1;
@@ -455,7 +454,7 @@ void BWindow::redraw() {
     dirty_ = BRect();
     cairo_t* cr = cairo_create(backing_->surface());
     ViewPainter painter(cr, *backing_, scale_, clip);
-    painter.set_colour(window_background);
+    painter.set_colour(look::window_face);
     painter.fill_rect(clip);
     for (const auto& child : children_)
         child->draw_tree(painter, clip);

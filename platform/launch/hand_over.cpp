@@ -28,20 +28,9 @@ HandOver hand_over(const std::string& socket_path, const LaunchRequest& request,
     if (peer_uid(fd.get()) != geteuid())
         return HandOver::failed;
 
-    std::size_t sent = 0;
-    while (sent < message->size()) {
-        const ssize_t n =
-            send(fd.get(), message->data() + sent, message->size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return HandOver::failed;
-        sent += static_cast<std::size_t>(n);
-    }
+    if (send_all(fd.get(), message->data(), message->size()) != 0)
+        return HandOver::failed;
     std::uint8_t reply = 0;
-    ssize_t n;
-    do {
-        n = recv(fd.get(), &reply, 1, 0);
-    } while (n < 0 && errno == EINTR);
-    return n == 1 && reply == launch_ack ? HandOver::delivered : HandOver::failed;
+    return read_some(fd.get(), &reply, 1) == 1 && reply == launch_ack ? HandOver::delivered
+                                                                      : HandOver::failed;
 }

@@ -57,7 +57,7 @@ struct Pending {
 enum class ReadState { more, done, drop };
 
 // Reads what has arrived; the header decides how much more to expect.
-ReadState read_some(Pending& p) {
+ReadState read_arrived(Pending& p) {
     for (;;) {
         const ssize_t n = read(p.fd.get(), p.buffer.data() + p.filled, p.buffer.size() - p.filled);
         if (n == 0)
@@ -150,11 +150,8 @@ LaunchServer::~LaunchServer() {
         // closing the write end still wakes the thread: poll reports the
         // hang-up on the read end.
         const char stop = 1;
-        ssize_t n;
-        do {
-            n = write(wake_write_fd_, &stop, 1);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0 && errno != EAGAIN) {
+        const int error = write_all(wake_write_fd_, &stop, 1);
+        if (error != 0 && error != EAGAIN) {
             close(wake_write_fd_);
             wake_write_fd_ = -1;
         }
@@ -192,7 +189,7 @@ void LaunchServer::run() {
         std::vector<Pending> still_pending;
         for (std::size_t i = 0; i < pending.size(); ++i) {
             Pending& p = pending[i];
-            const ReadState state = fds[i + 2].revents != 0 ? read_some(p) : ReadState::more;
+            const ReadState state = fds[i + 2].revents != 0 ? read_arrived(p) : ReadState::more;
             if (state == ReadState::done) {
                 if (auto request = parse_launch_message(p.buffer)) {
                     on_request_(std::move(*request));

@@ -3,19 +3,6 @@
 
 #include <cstring>
 #include <sys/time.h>
-#include <unistd.h>
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other)
-        reset(other.release());
-    return *this;
-}
-
-void UniqueFd::reset(int fd) {
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = fd;
-}
 
 bool fits_socket_address(const std::string& path) {
     return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path);

@@ -2,6 +2,7 @@
 #include "platform/storage/atomic_file.h"
 
 #include "platform/storage/sys_path.h"
+#include "platform/support/fd.h"
 
 #include <cerrno>
 #include <climits>
@@ -91,13 +92,11 @@ bool write_protected(int dir_fd, const std::string& leaf, const struct stat& inf
 // Copies the "user." attributes of the regular file leaf (inode `expected`)
 // to `to`. 0 or an errno.
 int copy_user_attributes(int dir_fd, const std::string& leaf, const struct stat& expected, int to) {
-    const int from = openat(dir_fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const UniqueFd held(
+        openat(dir_fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int from = held.get();
     if (from < 0)
         return errno;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { close(fd); }
-    } closer{from};
     struct stat info {};
     if (fstat(from, &info) != 0)
         return errno;
@@ -271,17 +270,8 @@ void AtomicFile::discard() {
 status_t AtomicFile::Write(const void* data, size_t size) {
     if (status_ != B_OK)
         return status_;
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd_, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return B_OK;
+    const int error = write_all(fd_, data, size);
+    return error == 0 ? B_OK : fail(error);
 }
 
 status_t AtomicFile::Commit() {

@@ -2,6 +2,7 @@
 #include "platform/storage/file_manager.h"
 
 #include "platform/storage/user_dirs.h"
+#include "platform/support/program_name.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -247,8 +248,8 @@ void show_in_file_manager(const std::string& folder, const std::string& selected
         if (opener > 0)
             outcome = wait_for_xdg_open(opener);
         if (outcome.route == FileManagerRoute::failed)
-            std::printf("swatchwell: cannot show '%s' in a file manager: %s\n", folder.c_str(),
-                        outcome.reason.c_str());
+            std::printf("%s: cannot show '%s' in a file manager: %s\n", program_name(),
+                        folder.c_str(), outcome.reason.c_str());
         if (done)
             done(outcome);
     }).detach();

@@ -4,6 +4,7 @@
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/mime_xml.h"
 #include "platform/storage/user_dirs.h"
+#include "platform/support/program_name.h"
 #include "platform/support/utf8.h"
 
 #include <algorithm>
@@ -214,7 +215,8 @@ status_t BMimeType::SetShortDescription(const char* description) {
         return status;
     std::string file_type = type_;
     std::replace(file_type.begin(), file_type.end(), '/', '-');
-    const std::string path = packages + "/swatchwell-" + file_type + ".xml";
+    // Named after the program that wrote it, as a system package is after its own.
+    const std::string path = packages + "/" + program_name() + "-" + file_type + ".xml";
     remove_stale_temporaries(packages, ".xml");
     if (const status_t status =
             write_file_replacing(path, mime_package_text(type_, description, rules_));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/storage/mime_xml.h"
 
+#include "platform/support/fd.h"
+#include "platform/support/text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <expat.h>
@@ -38,14 +41,6 @@ const char* attribute(const char** attributes, const char* wanted) {
     return nullptr;
 }
 
-std::string trimmed(const std::string& text) {
-    const char* space = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* search = static_cast<CommentSearch*>(data);
     ++search->depth;
@@ -65,7 +60,8 @@ void XMLCALL on_end(void* data, const XML_Char* /*name*/) {
     auto* search = static_cast<CommentSearch*>(data);
     if (search->depth == search->comment_depth) {
         search->comment_depth = -1;
-        std::string comment = trimmed(search->text);
+        // XML's white space.
+        std::string comment(trimmed(search->text, " \t\r\n"));
         if (!comment.empty()) {
             search->found = std::move(comment);
             XML_StopParser(search->parser, XML_FALSE);
@@ -81,21 +77,6 @@ void XMLCALL on_text(void* data, const XML_Char* text, int length) {
     if (search->comment_depth >= 0 && length > 0)
         search->text.append(text, static_cast<std::size_t>(length));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -127,7 +108,7 @@ std::string escaped(const std::string& text) {
 
 std::optional<std::string> read_mime_comment(const std::string& path, const std::string& type) {
     // Non-blocking, so a FIFO in a data directory cannot hang the caller.
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > max_file_size)
@@ -146,9 +127,7 @@ std::optional<std::string> read_mime_comment(const std::string& path, const std:
 
     char buffer[16384];
     for (;;) {
-        const ssize_t got = read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = read_some(file.get(), buffer, sizeof buffer);
         if (got < 0)
             return std::nullopt;
         const XML_Status status =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/support/uri_list.h"
 
+#include "platform/support/text.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -29,14 +31,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 std::vector<std::string_view> text_lines(std::string_view text) {
@@ -58,7 +52,7 @@ std::vector<std::string_view> text_lines(std::string_view text) {
 std::vector<std::string_view> uri_list_entries(std::string_view list) {
     std::vector<std::string_view> entries;
     for (const std::string_view line : text_lines(list)) {
-        const std::string_view entry = trimmed(line);
+        const std::string_view entry = trimmed(line, line_blanks);
         if (!entry.empty() && entry.front() != '#')
             entries.push_back(entry);
     }

@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/display_scale.h"
 
+#include "platform/support/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 namespace {
 
@@ -49,10 +39,11 @@ std::optional<double> xft_dpi(std::string_view resources) {
         const std::string_view line = resources.substr(0, end);
         resources.remove_prefix(end == std::string_view::npos ? resources.size() : end + 1);
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != "Xft.dpi")
+        if (colon == std::string_view::npos ||
+            trimmed(line.substr(0, colon), line_blanks) != "Xft.dpi")
             continue;
         // The last definition counts, as in the resource database.
-        found = decimal(trimmed(line.substr(colon + 1)));
+        found = decimal(trimmed(line.substr(colon + 1), line_blanks));
         if (found && *found <= 0)
             found.reset();
     }

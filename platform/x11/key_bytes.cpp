@@ -5,6 +5,11 @@
 
 #include <optional>
 
+bool is_escape(const BMessage& key) {
+    const char* bytes = nullptr;
+    return key.FindString("bytes", &bytes) == B_OK && bytes[0] == B_ESCAPE && bytes[1] == '\0';
+}
+
 KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
     switch (keysym) {
     case XKB_KEY_Left:

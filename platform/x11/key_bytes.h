@@ -4,6 +4,8 @@
 // What one key press means to a window: the bytes of B_KEY_DOWN. Pure, so
 // that every layout's keysyms can be checked without a keyboard.
 
+#include "platform/app/message.h"
+
 #include <string>
 #include <string_view>
 #include <xkbcommon/xkbcommon.h>
@@ -17,6 +19,10 @@ struct KeyBytes {
 // With control held a letter key is that letter in lower case (the modifiers
 // say the rest), so that shortcuts read the same with or without Shift.
 KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control = false);
+
+// Whether a B_KEY_DOWN message is Escape and nothing else: what cancels a
+// pick or a drag.
+bool is_escape(const BMessage& key);
 
 // The keysym a shortcut reads for a key pressed with control: the pressed
 // keysym when it is Latin, else the first Latin letter the same keycode

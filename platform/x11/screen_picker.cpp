@@ -2,6 +2,7 @@
 #include "platform/x11/screen_picker.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/x11/key_bytes.h"
 #include "platform/x11/x11_keyboard.h"
 
 #include <cstdlib>
@@ -160,9 +161,7 @@ bool ScreenPicker::handle_event(const xcb_generic_event_t* event,
     case XCB_KEY_PRESS: {
         const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
         if (const std::optional<BMessage> key = keyboard_->key_press(press)) {
-            const char* bytes = nullptr;
-            if (key->FindString("bytes", &bytes) == B_OK && bytes[0] == B_ESCAPE &&
-                bytes[1] == '\0') {
+            if (is_escape(*key)) {
                 ScreenPickResult cancelled;
                 cancelled.status = B_CANCELED;
                 *done = cancelled;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/wake_pipe.h"
 
+#include "platform/support/fd.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -59,8 +61,8 @@ void WakePipe::wake() {
     if (write_fd_ < 0)
         return;
     const char byte = wake_byte;
-    while (write(write_fd_, &byte, 1) < 0 && errno == EINTR) {
-    }
+    // A full pipe wakes the loop already.
+    (void)write_all(write_fd_, &byte, 1);
 }
 
 void WakePipe::catch_quit_signals() {
@@ -75,9 +77,7 @@ WakePipe::Drained WakePipe::drain() {
     Drained drained;
     char bytes[64];
     for (;;) {
-        const ssize_t got = read(read_fd_, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = read_some(read_fd_, bytes, sizeof bytes);
         if (got <= 0)
             return drained;
         for (ssize_t i = 0; i < got; ++i) {

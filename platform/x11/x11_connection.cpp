@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11_connection.h"
 
+#include "platform/support/program_name.h"
 #include "platform/x11/display_scale.h"
 
 #include <cstdio>
@@ -17,9 +18,9 @@ namespace {
 void print_open_failure() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0')
-        std::printf("swatchwell: cannot open the display (DISPLAY is not set)\n");
+        std::printf("%s: cannot open the display (DISPLAY is not set)\n", program_name());
     else
-        std::printf("swatchwell: cannot open the display \"%s\"\n", display);
+        std::printf("%s: cannot open the display \"%s\"\n", program_name(), display);
 }
 
 const xcb_screen_t* screen_number(xcb_connection_t* connection, int number) {
@@ -69,7 +70,8 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     opened->connection_ = connection;
     opened->screen_ = screen_number(connection, screen);
     if (opened->screen_ == nullptr || !takes_our_pixels(connection, *opened->screen_)) {
-        std::printf("swatchwell: the display's screen is not a 24-bit true-colour screen\n");
+        std::printf("%s: the display's screen is not a 24-bit true-colour screen\n",
+                    program_name());
         return nullptr;
     }
     if (connected)

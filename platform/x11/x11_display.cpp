@@ -3,6 +3,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/app/drop_parts.h"
+#include "platform/support/program_name.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -104,7 +105,8 @@ void X11Display::start() const {
     std::call_once(started_, [this] {
         auto* self = const_cast<X11Display*>(this);
         if (!self->wake_.valid()) {
-            std::printf("swatchwell: cannot open the display (no pipe for the display thread)\n");
+            std::printf("%s: cannot open the display (no pipe for the display thread)\n",
+                        program_name());
             return;
         }
         std::promise<status_t> opened;
@@ -393,7 +395,8 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
         params.y = where.y;
     }
     params.title = layout.title;
-    params.wm_class = layout.window_class.empty() ? std::string("swatchwell") : layout.window_class;
+    params.wm_class =
+        layout.window_class.empty() ? std::string(program_name()) : layout.window_class;
     params.resizable = layout.resizable;
     params.icons = net_wm_icon(layout.icons);
     Surface& surface = surfaces_[id];
@@ -688,6 +691,12 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     if (selection_requester_ && selection_requester_->handle_event(event))
         return;
     switch (event->response_type & 0x7f) {
+    case 0:
+        // An error no part above was waiting for: said once for its kind.
+        if (const std::optional<std::string> line =
+                errors_.note(*reinterpret_cast<const xcb_generic_error_t*>(event)))
+            std::printf("%s: %s\n", program_name(), line->c_str());
+        break;
     case XCB_EXPOSE: {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
         // The expose of our own map came before the put that followed the
@@ -862,7 +871,7 @@ void X11Display::connection_lost() {
             if (std::shared_ptr<DisplayClient> window = client.lock())
                 windows.push_back(std::move(window));
     }
-    std::printf("swatchwell: lost the connection to the display\n");
+    std::printf("%s: lost the connection to the display\n", program_name());
     for (auto& [id, surface] : surfaces_) {
         surface.destroyed = true;
         if (surface.presenter)
@@ -905,7 +914,7 @@ void X11Display::write_clipboard(ClipboardName name, ClipboardContent content,
         // taken it before held() lets the caller go on.
         const bool owned = selection_owner_->own(selection_of(name), std::move(data), user_time_);
         if (!owned)
-            std::printf("swatchwell: another program holds the clipboard\n");
+            std::printf("%s: another program holds the clipboard\n", program_name());
         held(owned);
     });
 }

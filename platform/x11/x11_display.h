@@ -14,6 +14,7 @@
 #include "platform/app/display_backend.h"
 #include "platform/x11/wake_pipe.h"
 #include "platform/x11/window_placement.h"
+#include "platform/x11/x_error_log.h"
 
 #include <chrono>
 #include <deque>
@@ -159,4 +160,5 @@ private:
     bool first_frame_out_ = false;                 // the first window has been mapped
     bool first_frame_done_ = false;
     bool close_pending_ = false; // a signal came before any window existed
+    XErrorLog errors_;           // what no part was waiting for
 };

@@ -2,6 +2,7 @@
 #include "platform/x11/x11_drag_out.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/x11/key_bytes.h"
 #include "platform/x11/x11_keyboard.h"
 
 #include <cstdio>
@@ -95,9 +96,7 @@ bool X11DragOut::handle_event(const xcb_generic_event_t* event) {
         case XCB_KEY_PRESS: {
             const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
             const std::optional<BMessage> key = keyboard_.key_press(press);
-            const char* bytes = nullptr;
-            if (key && key->FindString("bytes", &bytes) == B_OK && bytes[0] == B_ESCAPE &&
-                bytes[1] == '\0')
+            if (key && is_escape(*key))
                 source_->cancel();
             return true;
         }

@@ -9,6 +9,7 @@
 #include "platform/x11/window_icon.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x11_window.h"
+#include "platform/x11/x_error_log.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -97,6 +98,21 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         EXPECT_EQ(key.bytes, c.bytes) << std::hex << c.keysym;
         EXPECT_EQ(key.forces_shift, c.shift) << std::hex << c.keysym;
     }
+}
+
+// Only a key press whose bytes are Escape alone cancels.
+TEST(KeyBytes, EscapeIsTheEscapeByteAlone) {
+    const auto press = [](const char* bytes) {
+        BMessage key(B_KEY_DOWN);
+        if (bytes != nullptr)
+            key.AddString("bytes", bytes);
+        return key;
+    };
+    EXPECT_TRUE(is_escape(press("\x1b")));
+    EXPECT_FALSE(is_escape(press(nullptr)));
+    EXPECT_FALSE(is_escape(press("")));
+    EXPECT_FALSE(is_escape(press("\x1b[")));
+    EXPECT_FALSE(is_escape(press("x")));
 }
 
 // Keymaps compiled from the system's keyboard data, as the server would hold
@@ -190,6 +206,42 @@ TEST(WindowIcon, EachPictureAsWidthHeightAndPixelsAndMalformedOnesLeftOut) {
     EXPECT_EQ(net_wm_icon(icons),
               (std::vector<uint32_t>{2, 1, 0xff000001u, 0u, 1, 1, 0x80ffffffu}));
     EXPECT_TRUE(net_wm_icon({}).empty());
+}
+
+// Each kind of error (code, request major and minor) is named once, with
+// its request; a repeat on another resource is not.
+TEST(XErrorLog, EachKindOnceWithItsRequest) {
+    // In order: what each error prints, given those before it.
+    const struct {
+        std::uint8_t code, major;
+        std::uint16_t minor;
+        std::uint32_t resource;
+        std::optional<std::string> line;
+    } cases[] = {
+        {3, 12, 0, 0x2a00005,
+         "X error 3 (BadWindow) from request 12.0 (ConfigureWindow) on 0x2a00005"},
+        {3, 12, 0, 0x2a00009, std::nullopt},
+        {8, 12, 0, 0x2a00005,
+         "X error 8 (BadMatch) from request 12.0 (ConfigureWindow) on 0x2a00005"},
+        {3, 25, 0, 0x1, "X error 3 (BadWindow) from request 25.0 (SendEvent) on 0x1"},
+        {17, 119, 0, 0,
+         "X error 17 (BadImplementation) from request 119.0 (GetModifierMapping) on 0x0"},
+        {1, 127, 0, 0, "X error 1 (BadRequest) from request 127.0 (NoOperation) on 0x0"},
+        // An extension's request and error: the minor opcode tells its requests apart.
+        {150, 130, 3, 0x400001, "X error 150 from request 130.3 (an extension's) on 0x400001"},
+        {150, 130, 4, 0x400001, "X error 150 from request 130.4 (an extension's) on 0x400001"},
+        {150, 130, 3, 0x400002, std::nullopt},
+        {0, 120, 0, 0, "X error 0 from request 120.0 on 0x0"},
+    };
+    XErrorLog log;
+    for (const auto& c : cases) {
+        xcb_generic_error_t error{};
+        error.error_code = c.code;
+        error.major_code = c.major;
+        error.minor_code = c.minor;
+        error.resource_id = c.resource;
+        EXPECT_EQ(log.note(error), c.line) << int(c.code) << " " << int(c.major) << "." << c.minor;
+    }
 }
 
 TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from scratch_git_tree import scratch_git_tree
+
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                       "check_spdx.py")
 TAG = "SPDX-License-Identifier: MIT"
@@ -27,12 +29,7 @@ class CheckSpdx(unittest.TestCase):
             "LICENSE": "MIT License\n",
         }
         with tempfile.TemporaryDirectory(prefix="check-spdx-") as root:
-            for path, text in files.items():
-                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-                with open(os.path.join(root, path), "w") as f:
-                    f.write(text)
-            subprocess.run(["git", "-C", root, "init", "-q"], check=True)
-            subprocess.run(["git", "-C", root, "add", "."], check=True)
+            scratch_git_tree(root, files)
             with open(os.path.join(root, "untracked.cpp"), "w") as f:
                 f.write("int x;\n")
             done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True,

@@ -443,8 +443,8 @@ private:
         send_selection_notify(connection_, r, property);
         if (o_.report_sent && !incr_) {
             // Once the server has the data and the notice, for timing what the target does.
-            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
-                                                nullptr));
+            std::free(
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
             std::printf("sent\n");
             std::fflush(stdout);
         }

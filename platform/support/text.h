@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Trimming text, the same way for every reader of lines and fields.
+
+#include <string_view>
+
+// ASCII white space: space, tab, line feed, carriage return, form feed and
+// vertical tab.
+inline constexpr std::string_view ascii_spaces = " \t\n\r\f\v";
+
+// What pads a field within a line: spaces, tabs, and the carriage return of
+// a line that ended in CR LF.
+inline constexpr std::string_view line_blanks = " \t\r";
+
+// text without the characters of `spaces` at either end.
+constexpr std::string_view trimmed(std::string_view text, std::string_view spaces = ascii_spaces) {
+    const std::size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""scripts/check_layers.py over the fixture tree (tests/layers/fixture): exactly
+the includes that reach up a layer, in either quotes, and the platform string
+that names the application."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check_layers.py")
+FIXTURE = os.path.join(HERE, "..", "layers", "fixture")
+
+
+class CheckLayers(unittest.TestCase):
+    def test_the_fixture_problems_and_no_others(self):
+        done = subprocess.run([sys.executable, SCRIPT, FIXTURE], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1, done.stdout)
+        problems = [line for line in done.stdout.splitlines() if ": " in line and
+                    not line.startswith(("4 problem", "every"))]
+        self.assertEqual(problems, [
+            "colour/reaches_app.h:5: includes platform/app/message.h (platform/app), above colour",
+            "platform/screen/angle_brackets.h:5: includes platform/interface/view.h "
+            "(platform/interface), above platform/screen",
+            'platform/screen/names_app.cpp:5: names the application in "hello from Swatchwell"',
+            "platform/screen/reaches_up.h:5: includes platform/interface/window.h "
+            "(platform/interface), above platform/screen",
+        ])
+        self.assertIn("4 problem(s)", done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
