@@ -28,7 +28,7 @@ static_assert(std::size(atom_names) == atom_count);
 
 SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_t root,
                                        ResultHandler on_result)
-    : connection_(connection), root_(root), on_result_(std::move(on_result)),
+    : connection_(connection), port_(connection), root_(root), on_result_(std::move(on_result)),
       this_host_(this_host_name()) {
     std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
     for (const DropType type : all_drop_types)
@@ -97,7 +97,7 @@ void SelectionRequester::ask(xcb_atom_t target) {
         collector_.emplace(*asked_, this_host_);
         request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
     }
-    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+    transfer_ = std::make_unique<SelectionTransfer>(port_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
 

@@ -63,6 +63,7 @@ private:
     void deliver(TransferStatus status, TransferContent content);
 
     xcb_connection_t* connection_;
+    XcbConnectionPort port_; // for the transfers
     xcb_window_t root_;
     ResultHandler on_result_;
     std::vector<xcb_atom_t> atoms_;

@@ -14,7 +14,8 @@ add_library(swatchwell_platform_x11_dnd STATIC
     ${CMAKE_CURRENT_LIST_DIR}/selection_transfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xdnd_message.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xdnd_source.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xdnd_target.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/xdnd_target.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xcb_port.cpp)
 target_include_directories(swatchwell_platform_x11_dnd PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(swatchwell_platform_x11_dnd PUBLIC swatchwell_platform_support PkgConfig::XCB)
 swatchwell_warnings(swatchwell_platform_x11_dnd)
@@ -23,5 +24,6 @@ if(BUILD_TESTING)
     swatchwell_test(x11_dnd_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_types_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/incr_assembly_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/selection_transfer_test.cpp
         LIBS swatchwell_platform_x11_dnd)
 endif()

@@ -50,8 +50,8 @@ std::int32_t low_16(std::uint32_t v) {
 
 XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
                        DropHandler on_drop)
-    : connection_(connection), root_(root), window_(window), on_drop_(std::move(on_drop)),
-      this_host_(this_host_name()) {
+    : connection_(connection), port_(connection), root_(root), window_(window),
+      on_drop_(std::move(on_drop)), this_host_(this_host_name()) {
     std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
     for (const DropType type : all_drop_types)
         names.push_back(drop_type_name(type));
@@ -180,7 +180,7 @@ void XdndTarget::on_drop(const xcb_client_message_event_t& message) {
     request.incr = atoms_[incr];
     collector_.emplace(*chosen_, this_host_);
     request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
-    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+    transfer_ = std::make_unique<SelectionTransfer>(port_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
 

@@ -74,6 +74,7 @@ private:
     void reset();
 
     xcb_connection_t* connection_;
+    XcbConnectionPort port_; // for the transfers
     xcb_window_t root_;
     xcb_window_t window_;
     DropHandler on_drop_;

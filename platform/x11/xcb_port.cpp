@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/xcb_port.h"
+
+#include "platform/x11/atom_batch.h"
+
+#include <cstdlib>
+
+std::vector<xcb_atom_t> XcbConnectionPort::intern_atoms(std::span<const std::string_view> names) {
+    return ::intern_atoms(connection_, names);
+}
+
+std::size_t XcbConnectionPort::maximum_request_bytes() {
+    return std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
+}
+
+xcb_window_t XcbConnectionPort::create_hidden_window(xcb_window_t parent,
+                                                     std::uint32_t event_mask) {
+    const xcb_window_t window = xcb_generate_id(connection_);
+    const std::uint32_t values[] = {1, event_mask};
+    xcb_create_window(connection_, 0, window, parent, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    return window;
+}
+
+void XcbConnectionPort::destroy_window(xcb_window_t window) {
+    xcb_destroy_window(connection_, window);
+}
+
+void XcbConnectionPort::select_events(xcb_window_t window, std::uint32_t event_mask) {
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &event_mask);
+}
+
+std::optional<PropertyReply> XcbConnectionPort::get_property(bool remove, xcb_window_t window,
+                                                             xcb_atom_t property, xcb_atom_t type,
+                                                             std::uint32_t offset,
+                                                             std::uint32_t units) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, remove ? 1 : 0, window, property, type, offset, units),
+        nullptr);
+    if (reply == nullptr)
+        return std::nullopt;
+    PropertyReply out;
+    out.type = reply->type;
+    out.format = reply->format;
+    out.bytes_after = reply->bytes_after;
+    const int length = xcb_get_property_value_length(reply);
+    if (length > 0)
+        out.value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(length));
+    std::free(reply);
+    return out;
+}
+
+void XcbConnectionPort::change_property(std::uint8_t mode, xcb_window_t window, xcb_atom_t property,
+                                        xcb_atom_t type, std::uint8_t format, std::uint32_t count,
+                                        const void* data) {
+    xcb_change_property(connection_, mode, window, property, type, format, count, data);
+}
+
+void XcbConnectionPort::delete_property(xcb_window_t window, xcb_atom_t property) {
+    xcb_delete_property(connection_, window, property);
+}
+
+void XcbConnectionPort::convert_selection(xcb_window_t requestor, xcb_atom_t selection,
+                                          xcb_atom_t target, xcb_atom_t property,
+                                          xcb_timestamp_t time) {
+    xcb_convert_selection(connection_, requestor, selection, target, property, time);
+}
+
+void XcbConnectionPort::set_selection_owner(xcb_window_t owner, xcb_atom_t selection,
+                                            xcb_timestamp_t time) {
+    xcb_set_selection_owner(connection_, owner, selection, time);
+}
+
+xcb_window_t XcbConnectionPort::selection_owner(xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner;
+}
+
+void XcbConnectionPort::send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) {
+    xcb_send_event(connection_, 0, to, event_mask, static_cast<const char*>(event));
+}
+
+xcb_window_t XcbConnectionPort::child_at(xcb_window_t root, xcb_window_t window,
+                                         std::int16_t root_x, std::int16_t root_y) {
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, root, window, root_x, root_y), nullptr);
+    const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return child;
+}
+
+void XcbConnectionPort::flush() {
+    xcb_flush(connection_);
+}

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The requests the X11 protocol machines (selection transfers, the XDND
+// source, the selection owner) send, and the replies they wait for. They
+// take events as the xcb structs and act only through this port, so a test
+// drives them with synthesised events against a recording fake
+// (xcb_port_fake.h) and needs no X server. XcbConnectionPort is the real
+// one, over an xcb connection.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <xcb/xcb.h>
+
+// A GetProperty reply: the value's bytes as read, and how many are left.
+struct PropertyReply {
+    xcb_atom_t type = XCB_ATOM_NONE; // None: the property does not exist
+    std::uint8_t format = 0;
+    std::uint32_t bytes_after = 0;
+    std::string value;
+};
+
+class XcbPort {
+public:
+    virtual ~XcbPort() = default;
+
+    // One atom per name, in order, in one round trip; None for any refused.
+    virtual std::vector<xcb_atom_t> intern_atoms(std::span<const std::string_view> names) = 0;
+    // The largest request the server takes, in bytes.
+    virtual std::size_t maximum_request_bytes() = 0;
+
+    // An unmapped 1x1 input-only window under parent, override-redirect,
+    // reporting event_mask.
+    virtual xcb_window_t create_hidden_window(xcb_window_t parent, std::uint32_t event_mask) = 0;
+    virtual void destroy_window(xcb_window_t window) = 0;
+    virtual void select_events(xcb_window_t window, std::uint32_t event_mask) = 0;
+
+    // `units` 32-bit units from `offset`; nullopt when the server sent an
+    // error (the window is gone).
+    virtual std::optional<PropertyReply> get_property(bool remove, xcb_window_t window,
+                                                      xcb_atom_t property, xcb_atom_t type,
+                                                      std::uint32_t offset,
+                                                      std::uint32_t units) = 0;
+    // count is in units of format bits.
+    virtual void change_property(std::uint8_t mode, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type, std::uint8_t format, std::uint32_t count,
+                                 const void* data) = 0;
+    virtual void delete_property(xcb_window_t window, xcb_atom_t property) = 0;
+
+    virtual void convert_selection(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                                   xcb_atom_t property, xcb_timestamp_t time) = 0;
+    virtual void set_selection_owner(xcb_window_t owner, xcb_atom_t selection,
+                                     xcb_timestamp_t time) = 0;
+    virtual xcb_window_t selection_owner(xcb_atom_t selection) = 0;
+
+    // The event as the 32 bytes the server passes on, to `to`, with mask.
+    virtual void send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) = 0;
+    // The child of `window` that contains the root position; None when none.
+    virtual xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
+                                  std::int16_t root_y) = 0;
+
+    virtual void flush() = 0;
+};
+
+class XcbConnectionPort final : public XcbPort {
+public:
+    explicit XcbConnectionPort(xcb_connection_t* connection) : connection_(connection) {}
+
+    std::vector<xcb_atom_t> intern_atoms(std::span<const std::string_view> names) override;
+    std::size_t maximum_request_bytes() override;
+    xcb_window_t create_hidden_window(xcb_window_t parent, std::uint32_t event_mask) override;
+    void destroy_window(xcb_window_t window) override;
+    void select_events(xcb_window_t window, std::uint32_t event_mask) override;
+    std::optional<PropertyReply> get_property(bool remove, xcb_window_t window, xcb_atom_t property,
+                                              xcb_atom_t type, std::uint32_t offset,
+                                              std::uint32_t units) override;
+    void change_property(std::uint8_t mode, xcb_window_t window, xcb_atom_t property,
+                         xcb_atom_t type, std::uint8_t format, std::uint32_t count,
+                         const void* data) override;
+    void delete_property(xcb_window_t window, xcb_atom_t property) override;
+    void convert_selection(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                           xcb_atom_t property, xcb_timestamp_t time) override;
+    void set_selection_owner(xcb_window_t owner, xcb_atom_t selection,
+                             xcb_timestamp_t time) override;
+    xcb_window_t selection_owner(xcb_atom_t selection) override;
+    void send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) override;
+    xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
+                          std::int16_t root_y) override;
+    void flush() override;
+
+private:
+    xcb_connection_t* connection_;
+};
