@@ -67,6 +67,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     }
     std::unique_ptr<X11Connection> opened(new X11Connection());
     opened->connection_ = connection;
+    opened->port_.emplace(connection);
     opened->screen_ = screen_number(connection, screen);
     if (opened->screen_ == nullptr || !takes_our_pixels(connection, *opened->screen_)) {
         std::printf("swatchwell: the display's screen is not a 24-bit true-colour screen\n");

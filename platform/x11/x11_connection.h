@@ -4,8 +4,11 @@
 // The connection to the X server, the screen we draw on and the atoms the
 // window needs, all fetched in one round trip at start.
 
+#include "platform/x11/xcb_port.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -38,6 +41,8 @@ public:
     X11Connection& operator=(const X11Connection&) = delete;
 
     xcb_connection_t* get() const { return connection_; }
+    // The requests of the protocol machines go through this.
+    XcbPort& port() { return *port_; }
     const xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
     const X11Atoms& atoms() const { return atoms_; }
@@ -53,6 +58,7 @@ private:
     X11Connection() = default;
 
     xcb_connection_t* connection_ = nullptr;
+    std::optional<XcbConnectionPort> port_;
     const xcb_screen_t* screen_ = nullptr;
     X11Atoms atoms_;
     int scale_ = 1;

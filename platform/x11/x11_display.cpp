@@ -891,7 +891,7 @@ void X11Display::write_clipboard(ClipboardName name, ClipboardContent content,
         }
         if (!selection_owner_)
             selection_owner_ =
-                std::make_unique<SelectionOwner>(connection_->get(), connection_->root());
+                std::make_unique<SelectionOwner>(connection_->port(), connection_->root());
         if (content.empty()) {
             selection_owner_->release(selection_of(name));
             held(true);
@@ -934,8 +934,8 @@ void X11Display::start_drag(SurfaceId id, ClipboardContent content) {
         if ((found->second.buttons & 1) == 0)
             return;
         if (!drag_out_)
-            drag_out_ =
-                std::make_unique<X11DragOut>(connection_->get(), connection_->root(), *keyboard_);
+            drag_out_ = std::make_unique<X11DragOut>(connection_->get(), connection_->port(),
+                                                     connection_->root(), *keyboard_);
         SelectionData data;
         data.text = std::move(content.text);
         if (content.colour)

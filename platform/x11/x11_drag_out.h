@@ -17,7 +17,8 @@ class X11Keyboard;
 
 class X11DragOut {
 public:
-    X11DragOut(xcb_connection_t* connection, xcb_window_t root, X11Keyboard& keyboard);
+    X11DragOut(xcb_connection_t* connection, XcbPort& port, xcb_window_t root,
+               X11Keyboard& keyboard);
     ~X11DragOut();
     X11DragOut(const X11DragOut&) = delete;
     X11DragOut& operator=(const X11DragOut&) = delete;
@@ -40,6 +41,7 @@ private:
     xcb_cursor_t drag_cursor();
 
     xcb_connection_t* connection_;
+    XcbPort& port_; // the source's
     xcb_window_t root_;
     X11Keyboard& keyboard_;
     std::unique_ptr<XdndSource> source_;

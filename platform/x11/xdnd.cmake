@@ -25,5 +25,6 @@ if(BUILD_TESTING)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_types_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/incr_assembly_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/selection_transfer_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/xdnd_source_test.cpp
         LIBS swatchwell_platform_x11_dnd)
 endif()

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/xdnd_source.h"
 
-#include "platform/x11/atom_batch.h"
 #include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -39,11 +38,10 @@ constexpr int max_depth = 16;
 
 } // namespace
 
-XdndSource::XdndSource(xcb_connection_t* connection, xcb_window_t root, xcb_window_t own_window,
+XdndSource::XdndSource(XcbPort& port, xcb_window_t root, xcb_window_t own_window,
                        FinishHandler on_finish)
-    : connection_(connection), root_(root), own_window_(own_window),
-      on_finish_(std::move(on_finish)), owner_(connection, root),
-      atoms_(intern_atoms(connection, atom_names)) {}
+    : port_(port), root_(root), own_window_(own_window), on_finish_(std::move(on_finish)),
+      owner_(port, root), atoms_(port.intern_atoms(atom_names)) {}
 
 XdndSource::~XdndSource() {
     if (active_) {
@@ -62,10 +60,9 @@ bool XdndSource::begin(SelectionData data, xcb_timestamp_t time) {
         offered_.insert(offered_.end(), {atoms_[utf8_string], atoms_[text_plain], XCB_ATOM_STRING});
     if (offered_.empty() || !owner_.own(SelectionName::xdnd, std::move(data), time))
         return false;
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, owner_.window(), atoms_[type_list],
-                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(offered_.size()),
-                        offered_.data());
-    xcb_flush(connection_);
+    port_.change_property(XCB_PROP_MODE_REPLACE, owner_.window(), atoms_[type_list], XCB_ATOM_ATOM,
+                          32, static_cast<std::uint32_t>(offered_.size()), offered_.data());
+    port_.flush();
     active_ = true;
     time_ = time;
     target_ = XCB_WINDOW_NONE;
@@ -190,23 +187,16 @@ void XdndSource::on_deadline(std::chrono::steady_clock::time_point now) {
 XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root_y) {
     xcb_window_t window = root_;
     for (int depth = 0; depth < max_depth; ++depth) {
-        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, root_, window, root_x, root_y),
-            nullptr);
-        const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(reply);
+        const xcb_window_t child = port_.child_at(root_, window, root_x, root_y);
         if (child == XCB_WINDOW_NONE)
             return {};
         if (child == own_window_)
             return {};
-        xcb_get_property_reply_t* aware_reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, child, atoms_[aware], XCB_ATOM_ATOM, 0, 1), nullptr);
+        const std::optional<PropertyReply> aware_reply =
+            port_.get_property(false, child, atoms_[aware], XCB_ATOM_ATOM, 0, 1);
         std::uint32_t version = 0;
-        if (aware_reply != nullptr && aware_reply->format == 32 &&
-            xcb_get_property_value_length(aware_reply) >= 4)
-            version = *static_cast<const std::uint32_t*>(xcb_get_property_value(aware_reply));
-        std::free(aware_reply);
+        if (aware_reply && aware_reply->format == 32 && aware_reply->value.size() >= 4)
+            std::memcpy(&version, aware_reply->value.data(), sizeof version);
         if (version >= oldest_xdnd_version)
             return {child, std::min(version, xdnd_version)};
         window = child;
@@ -216,7 +206,7 @@ XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root
 
 void XdndSource::send(xcb_window_t to, xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                       std::uint32_t l3, std::uint32_t l4) {
-    send_xdnd_message(connection_, to, type, owner_.window(), {l1, l2, l3, l4});
+    send_xdnd_message(port_, to, type, owner_.window(), {l1, l2, l3, l4});
 }
 
 void XdndSource::send_position() {

@@ -38,8 +38,7 @@ public:
 
     // Drags over own_window (the application's own top-level) are offered to
     // nobody, so that dropping back onto it changes nothing.
-    XdndSource(xcb_connection_t* connection, xcb_window_t root, xcb_window_t own_window,
-               FinishHandler on_finish);
+    XdndSource(XcbPort& port, xcb_window_t root, xcb_window_t own_window, FinishHandler on_finish);
     ~XdndSource();
     XdndSource(const XdndSource&) = delete;
     XdndSource& operator=(const XdndSource&) = delete;
@@ -74,7 +73,7 @@ private:
     void drop_now();
     void finish(DragOutcome outcome);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t root_;
     xcb_window_t own_window_;
     FinishHandler on_finish_;

@@ -219,7 +219,7 @@ void XdndTarget::finish_drop(bool accepted) {
 
 void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                                 std::uint32_t l3, std::uint32_t l4) {
-    send_xdnd_message(connection_, source_, type, window_, {l1, l2, l3, l4});
+    send_xdnd_message(port_, source_, type, window_, {l1, l2, l3, l4});
 }
 
 void XdndTarget::reset() {

@@ -74,7 +74,7 @@ private:
     void reset();
 
     xcb_connection_t* connection_;
-    XcbConnectionPort port_; // for the transfers
+    XcbConnectionPort port_; // for the transfers and the messages to the source
     xcb_window_t root_;
     xcb_window_t window_;
     DropHandler on_drop_;

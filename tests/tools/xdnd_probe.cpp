@@ -118,11 +118,11 @@ public:
             print_content(drop.content);
         });
         target_->set_window_origin(x, y);
-        source_ =
-            std::make_unique<XdndSource>(connection_, root_, window_, [](DragOutcome outcome) {
-                std::printf("drag %s\n", outcome_name(outcome));
-            });
-        owner_ = std::make_unique<SelectionOwner>(connection_, root_);
+        port_ = std::make_unique<XcbConnectionPort>(connection_);
+        source_ = std::make_unique<XdndSource>(*port_, root_, window_, [](DragOutcome outcome) {
+            std::printf("drag %s\n", outcome_name(outcome));
+        });
+        owner_ = std::make_unique<SelectionOwner>(*port_, root_);
         requester_ =
             std::make_unique<SelectionRequester>(connection_, root_, [](SelectionResult result) {
                 std::printf("paste %s\n", status_name(result.status));
@@ -251,6 +251,7 @@ private:
     static void report_owned(bool owned) { std::printf(owned ? "owned\n" : "not owned\n"); }
 
     xcb_connection_t* connection_ = nullptr;
+    std::unique_ptr<XcbConnectionPort> port_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     bool shown_ = false;
