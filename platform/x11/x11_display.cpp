@@ -241,7 +241,7 @@ void X11Display::after_first_frame() {
         if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
         surface.drop_target = std::make_unique<XdndTarget>(
-            connection_->get(), connection_->root(), surface.window,
+            connection_->port(), connection_->root(), surface.window,
             [this, id = id](XdndDrop drop) { drop_arrived(id, drop); });
         surface.drop_target->set_window_origin(rounded(surface.position.x),
                                                rounded(surface.position.y));

@@ -26,5 +26,6 @@ if(BUILD_TESTING)
                 ${CMAKE_CURRENT_LIST_DIR}/incr_assembly_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/selection_transfer_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/xdnd_source_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/xdnd_target_test.cpp
         LIBS swatchwell_platform_x11_dnd)
 endif()

@@ -2,12 +2,11 @@
 #include "platform/x11/xdnd_target.h"
 
 #include "platform/support/uri_list.h"
-#include "platform/x11/atom_batch.h"
 #include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -48,20 +47,19 @@ std::int32_t low_16(std::uint32_t v) {
 
 } // namespace
 
-XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-                       DropHandler on_drop)
-    : connection_(connection), port_(connection), root_(root), window_(window),
-      on_drop_(std::move(on_drop)), this_host_(this_host_name()) {
+XdndTarget::XdndTarget(XcbPort& port, xcb_window_t root, xcb_window_t window, DropHandler on_drop)
+    : port_(port), root_(root), window_(window), on_drop_(std::move(on_drop)),
+      this_host_(this_host_name()) {
     std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
     for (const DropType type : all_drop_types)
         names.push_back(drop_type_name(type));
-    std::vector<xcb_atom_t> atoms = intern_atoms(connection_, names);
+    std::vector<xcb_atom_t> atoms = port_.intern_atoms(names);
     atoms_.assign(atoms.begin(), atoms.begin() + atom_count);
     type_atoms_.assign(atoms.begin() + atom_count, atoms.end());
 
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM,
-                        32, 1, &xdnd_version);
-    xcb_flush(connection_);
+    port_.change_property(XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM, 32, 1,
+                          &xdnd_version);
+    port_.flush();
 }
 
 XdndTarget::~XdndTarget() {
@@ -126,16 +124,12 @@ void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
 
     std::vector<xcb_atom_t> offered;
     if ((l[1] & 1) != 0) {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, source_, atoms_[type_list],
-                                                    XCB_ATOM_ATOM, 0, max_offered_types),
-                                   nullptr);
-        if (reply != nullptr && reply->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            offered.assign(atoms, atoms + xcb_get_property_value_length(reply) / 4);
+        const std::optional<PropertyReply> reply = port_.get_property(
+            false, source_, atoms_[type_list], XCB_ATOM_ATOM, 0, max_offered_types);
+        if (reply && reply->format == 32) {
+            offered.resize(reply->value.size() / 4);
+            std::memcpy(offered.data(), reply->value.data(), offered.size() * 4);
         }
-        std::free(reply);
     } else {
         offered.assign(l + 2, l + 5);
     }

@@ -47,8 +47,7 @@ public:
     using DropHandler = std::function<void(XdndDrop)>;
 
     // Marks `window` XdndAware (version 5). root is the window's root.
-    XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-               DropHandler on_drop);
+    XdndTarget(XcbPort& port, xcb_window_t root, xcb_window_t window, DropHandler on_drop);
     ~XdndTarget();
     XdndTarget(const XdndTarget&) = delete;
     XdndTarget& operator=(const XdndTarget&) = delete;
@@ -73,8 +72,7 @@ private:
     void finish_drop(bool accepted);
     void reset();
 
-    xcb_connection_t* connection_;
-    XcbConnectionPort port_; // for the transfers and the messages to the source
+    XcbPort& port_;
     xcb_window_t root_;
     xcb_window_t window_;
     DropHandler on_drop_;

@@ -113,12 +113,12 @@ public:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
                             XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(title.size()),
                             title.data());
-        target_ = std::make_unique<XdndTarget>(connection_, root_, window_, [](XdndDrop drop) {
+        port_ = std::make_unique<XcbConnectionPort>(connection_);
+        target_ = std::make_unique<XdndTarget>(*port_, root_, window_, [](XdndDrop drop) {
             std::printf("drop at %d,%d root %d,%d\n", drop.x, drop.y, drop.root_x, drop.root_y);
             print_content(drop.content);
         });
         target_->set_window_origin(x, y);
-        port_ = std::make_unique<XcbConnectionPort>(connection_);
         source_ = std::make_unique<XdndSource>(*port_, root_, window_, [](DragOutcome outcome) {
             std::printf("drag %s\n", outcome_name(outcome));
         });
