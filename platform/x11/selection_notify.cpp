@@ -10,6 +10,6 @@ void send_selection_notify(XcbPort& port, const xcb_selection_request_event_t& r
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = property;
-    port.send_event(request.requestor, XCB_EVENT_MASK_NO_EVENT, &notify);
+    port.send(request.requestor, XCB_EVENT_MASK_NO_EVENT, notify);
     port.flush();
 }

@@ -2,10 +2,8 @@
 #include "platform/x11/selection_requester.h"
 
 #include "platform/support/uri_list.h"
-#include "platform/x11/atom_batch.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -26,14 +24,12 @@ static_assert(std::size(atom_names) == atom_count);
 
 } // namespace
 
-SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_t root,
-                                       ResultHandler on_result)
-    : connection_(connection), port_(connection), root_(root), on_result_(std::move(on_result)),
-      this_host_(this_host_name()) {
+SelectionRequester::SelectionRequester(XcbPort& port, xcb_window_t root, ResultHandler on_result)
+    : port_(port), root_(root), on_result_(std::move(on_result)), this_host_(this_host_name()) {
     std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
     for (const DropType type : all_drop_types)
         names.push_back(drop_type_name(type));
-    atoms_ = intern_atoms(connection_, names);
+    atoms_ = port_.intern_atoms(names);
 }
 
 SelectionRequester::~SelectionRequester() = default;
@@ -73,14 +69,7 @@ void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) 
 }
 
 xcb_window_t SelectionRequester::owner_of(SelectionName name) const {
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        connection_,
-        xcb_get_selection_owner(connection_,
-                                selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection])),
-        nullptr);
-    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return owner;
+    return port_.selection_owner(selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection]));
 }
 
 void SelectionRequester::ask(xcb_atom_t target) {

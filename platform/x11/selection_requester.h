@@ -32,7 +32,7 @@ class SelectionRequester {
 public:
     using ResultHandler = std::function<void(SelectionResult)>;
 
-    SelectionRequester(xcb_connection_t* connection, xcb_window_t root, ResultHandler on_result);
+    SelectionRequester(XcbPort& port, xcb_window_t root, ResultHandler on_result);
     ~SelectionRequester();
     SelectionRequester(const SelectionRequester&) = delete;
     SelectionRequester& operator=(const SelectionRequester&) = delete;
@@ -62,8 +62,7 @@ private:
     xcb_window_t owner_of(SelectionName name) const;
     void deliver(TransferStatus status, TransferContent content);
 
-    xcb_connection_t* connection_;
-    XcbConnectionPort port_; // for the transfers
+    XcbPort& port_;
     xcb_window_t root_;
     ResultHandler on_result_;
     std::vector<xcb_atom_t> atoms_;

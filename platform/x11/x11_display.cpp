@@ -918,7 +918,7 @@ void X11Display::read_clipboard(ClipboardName name, std::function<void(Clipboard
         }
         if (!selection_requester_)
             selection_requester_ = std::make_unique<SelectionRequester>(
-                connection_->get(), connection_->root(),
+                connection_->port(), connection_->root(),
                 [this](SelectionResult result) { clipboard_read(result); });
         clipboard_reads_[name].push_back(std::move(done));
         selection_requester_->request(selection_of(name), user_time_);

@@ -81,8 +81,9 @@ xcb_window_t XcbConnectionPort::selection_owner(xcb_atom_t selection) {
     return owner;
 }
 
-void XcbConnectionPort::send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) {
-    xcb_send_event(connection_, 0, to, event_mask, static_cast<const char*>(event));
+void XcbConnectionPort::send_event(xcb_window_t to, std::uint32_t event_mask,
+                                   const WireEvent& event) {
+    xcb_send_event(connection_, 0, to, event_mask, event.data());
 }
 
 xcb_window_t XcbConnectionPort::child_at(xcb_window_t root, xcb_window_t window,

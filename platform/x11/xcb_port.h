@@ -8,8 +8,10 @@
 // (xcb_port_fake.h) and needs no X server. XcbConnectionPort is the real
 // one, over an xcb connection.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,8 +60,18 @@ public:
                                      xcb_timestamp_t time) = 0;
     virtual xcb_window_t selection_owner(xcb_atom_t selection) = 0;
 
-    // The event as the 32 bytes the server passes on, to `to`, with mask.
-    virtual void send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) = 0;
+    // An event as it goes over the wire: always 32 bytes.
+    using WireEvent = std::array<char, 32>;
+    // The event to `to`, with mask. Most event structs are shorter than what
+    // the server reads: they are padded here.
+    template <typename Event>
+    void send(xcb_window_t to, std::uint32_t event_mask, const Event& event) {
+        static_assert(sizeof(Event) <= sizeof(WireEvent));
+        WireEvent wire{};
+        std::memcpy(wire.data(), &event, sizeof event);
+        send_event(to, event_mask, wire);
+    }
+    virtual void send_event(xcb_window_t to, std::uint32_t event_mask, const WireEvent& event) = 0;
     // The child of `window` that contains the root position; None when none.
     virtual xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
                                   std::int16_t root_y) = 0;
@@ -88,7 +100,7 @@ public:
     void set_selection_owner(xcb_window_t owner, xcb_atom_t selection,
                              xcb_timestamp_t time) override;
     xcb_window_t selection_owner(xcb_atom_t selection) override;
-    void send_event(xcb_window_t to, std::uint32_t event_mask, const void* event) override;
+    void send_event(xcb_window_t to, std::uint32_t event_mask, const WireEvent& event) override;
     xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
                           std::int16_t root_y) override;
     void flush() override;

@@ -5,12 +5,16 @@
 // a value, and the replies come from what the test set up. Properties are
 // kept as a server keeps them (ChangeProperty writes them, GetProperty reads
 // and may delete them), so a test plays the other client by writing a
-// property and handing the machine the PropertyNotify.
+// property and handing the machine the PropertyNotify. The events a server
+// would send back (PropertyNotify for changes, SelectionRequest for a
+// conversion, what was sent) are queued too, for a test that lets two
+// machines talk to each other.
 
 #include "platform/x11/xcb_port.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <utility>
@@ -93,8 +97,10 @@ public:
             std::min<std::size_t>(std::size_t{units} * 4, p.value.size() - start);
         reply.value = p.value.substr(start, length);
         reply.bytes_after = static_cast<std::uint32_t>(p.value.size() - start - length);
-        if (remove && reply.bytes_after == 0)
+        if (remove && reply.bytes_after == 0) {
             properties.erase(it);
+            property_event(window, property, XCB_PROPERTY_DELETE);
+        }
         return reply;
     }
     void change_property(std::uint8_t mode, xcb_window_t window, xcb_atom_t property,
@@ -103,6 +109,7 @@ public:
         const std::string bytes(static_cast<const char*>(data), std::size_t{count} * (format / 8));
         record(Call::change_property, window, property, type, format, bytes);
         Property& p = properties[{window, property}];
+        property_event(window, property, XCB_PROPERTY_NEW_VALUE);
         if (mode == XCB_PROP_MODE_APPEND)
             p.value += bytes;
         else
@@ -111,12 +118,31 @@ public:
         p.format = format;
     }
     void delete_property(xcb_window_t window, xcb_atom_t property) override {
-        properties.erase({window, property});
+        if (properties.erase({window, property}) > 0)
+            property_event(window, property, XCB_PROPERTY_DELETE);
         record(Call::delete_property, window, property);
     }
 
     void convert_selection(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
-                           xcb_atom_t property, xcb_timestamp_t) override {
+                           xcb_atom_t property, xcb_timestamp_t time) override {
+        xcb_selection_request_event_t request{};
+        request.response_type = XCB_SELECTION_REQUEST;
+        request.time = time;
+        request.owner = selection_owner(selection);
+        request.requestor = requestor;
+        request.selection = selection;
+        request.target = target;
+        request.property = property;
+        if (request.owner != XCB_WINDOW_NONE) {
+            queue(request);
+        } else {
+            xcb_selection_notify_event_t refused{};
+            refused.response_type = XCB_SELECTION_NOTIFY;
+            refused.requestor = requestor;
+            refused.selection = selection;
+            refused.target = target;
+            queue(refused);
+        }
         record(Call::convert_selection, requestor, selection, target, 0,
                std::string(reinterpret_cast<const char*>(&property), sizeof property));
     }
@@ -130,9 +156,10 @@ public:
         return it != owners.end() ? it->second : xcb_window_t{XCB_WINDOW_NONE};
     }
 
-    void send_event(xcb_window_t to, std::uint32_t, const void* event) override {
+    void send_event(xcb_window_t to, std::uint32_t, const WireEvent& event) override {
+        queue(event);
         record(Call::send_event, to, XCB_ATOM_NONE, XCB_ATOM_NONE, 0,
-               std::string(static_cast<const char*>(event), 32));
+               std::string(event.data(), event.size()));
     }
     xcb_window_t child_at(xcb_window_t, xcb_window_t window, std::int16_t, std::int16_t) override {
         const auto it = children.find(window);
@@ -159,8 +186,17 @@ public:
         return out;
     }
     bool alive(xcb_window_t window) const { return live_.contains(window); }
+    // The oldest event queued for the clients, taken off the queue.
+    std::optional<xcb_generic_event_t> next_event() {
+        if (events.empty())
+            return std::nullopt;
+        const xcb_generic_event_t event = events.front();
+        events.pop_front();
+        return event;
+    }
 
     std::vector<Request> requests;
+    std::deque<xcb_generic_event_t> events;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Property> properties;
     std::map<xcb_atom_t, xcb_window_t> owners;
     // child_at's answer for each window (the pointer's position aside).
@@ -171,6 +207,20 @@ public:
     std::size_t max_request_bytes = 256 * 1024;
 
 private:
+    template <typename Event> void queue(const Event& event) {
+        static_assert(sizeof event <= 32);
+        xcb_generic_event_t copy{};
+        std::memcpy(&copy, &event, sizeof event);
+        events.push_back(copy);
+    }
+    void property_event(xcb_window_t window, xcb_atom_t property, std::uint8_t state) {
+        xcb_property_notify_event_t event{};
+        event.response_type = XCB_PROPERTY_NOTIFY;
+        event.window = window;
+        event.atom = property;
+        event.state = state;
+        queue(event);
+    }
     void record(Call call, xcb_window_t window = XCB_WINDOW_NONE, xcb_atom_t atom = XCB_ATOM_NONE,
                 xcb_atom_t type = XCB_ATOM_NONE, std::uint8_t format = 0, std::string data = {}) {
         requests.push_back(Request{call, window, atom, type, format, std::move(data)});

@@ -24,6 +24,7 @@ if(BUILD_TESTING)
     swatchwell_test(x11_dnd_test
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_types_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/incr_assembly_test.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/selection_transfer_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/xdnd_source_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/xdnd_target_test.cpp

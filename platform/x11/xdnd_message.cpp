@@ -12,6 +12,6 @@ void send_xdnd_message(XcbPort& port, xcb_window_t to, xcb_atom_t type, xcb_wind
     event.type = type;
     event.data.data32[0] = from;
     std::copy(values.begin(), values.end(), event.data.data32 + 1);
-    port.send_event(to, XCB_EVENT_MASK_NO_EVENT, &event);
+    port.send(to, XCB_EVENT_MASK_NO_EVENT, event);
     port.flush();
 }

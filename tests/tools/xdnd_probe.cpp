@@ -124,7 +124,7 @@ public:
         });
         owner_ = std::make_unique<SelectionOwner>(*port_, root_);
         requester_ =
-            std::make_unique<SelectionRequester>(connection_, root_, [](SelectionResult result) {
+            std::make_unique<SelectionRequester>(*port_, root_, [](SelectionResult result) {
                 std::printf("paste %s\n", status_name(result.status));
                 print_content(result.content);
             });
