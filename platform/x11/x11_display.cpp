@@ -409,7 +409,7 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     }
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
-        std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+        std::make_unique<X11Presenter>(connection_->port(), surface.window, connection_->has_shm());
     // While the window thread draws the first frame.
     surface.presenter->prepare(params.width, params.height);
     if (placed) {

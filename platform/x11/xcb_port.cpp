@@ -4,6 +4,7 @@
 #include "platform/x11/atom_batch.h"
 
 #include <cstdlib>
+#include <xcb/shm.h>
 
 std::vector<xcb_atom_t> XcbConnectionPort::intern_atoms(std::span<const std::string_view> names) {
     return ::intern_atoms(connection_, names);
@@ -97,4 +98,54 @@ xcb_window_t XcbConnectionPort::child_at(xcb_window_t root, xcb_window_t window,
 
 void XcbConnectionPort::flush() {
     xcb_flush(connection_);
+}
+
+xcb_gcontext_t XcbConnectionPort::create_gc(xcb_window_t window) {
+    const xcb_gcontext_t gc = xcb_generate_id(connection_);
+    const std::uint32_t no_exposures = 0;
+    xcb_create_gc(connection_, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+    return gc;
+}
+
+void XcbConnectionPort::free_gc(xcb_gcontext_t gc) {
+    xcb_free_gc(connection_, gc);
+}
+
+unsigned int XcbConnectionPort::put_image(xcb_window_t window, xcb_gcontext_t gc,
+                                          std::uint16_t width, std::uint16_t rows, std::int16_t top,
+                                          std::span<const std::uint8_t> bytes) {
+    return xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, width, rows, 0, top, 0,
+                         24, static_cast<std::uint32_t>(bytes.size()), bytes.data())
+        .sequence;
+}
+
+std::optional<XcbPort::ShmExtension> XcbConnectionPort::shm_extension() {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (extension == nullptr || !extension->present)
+        return std::nullopt;
+    return ShmExtension{static_cast<std::uint8_t>(extension->first_event + XCB_SHM_COMPLETION),
+                        extension->major_opcode};
+}
+
+xcb_shm_seg_t XcbConnectionPort::shm_attach(std::uint32_t shmid) {
+    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, shmid, 0));
+    if (error != nullptr) {
+        std::free(error);
+        return 0;
+    }
+    return segment;
+}
+
+void XcbConnectionPort::shm_detach(xcb_shm_seg_t segment) {
+    xcb_shm_detach(connection_, segment);
+}
+
+unsigned int XcbConnectionPort::shm_put_image(xcb_window_t window, xcb_gcontext_t gc,
+                                              std::uint16_t width, std::uint16_t height,
+                                              xcb_shm_seg_t segment) {
+    return xcb_shm_put_image(connection_, window, gc, width, height, 0, 0, width, height, 0, 0, 24,
+                             XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0)
+        .sequence;
 }

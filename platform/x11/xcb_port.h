@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 // A GetProperty reply: the value's bytes as read, and how many are left.
@@ -76,6 +77,29 @@ public:
     virtual xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
                                   std::int16_t root_y) = 0;
 
+    // Frames. The puts return the request's sequence number, which errors
+    // and the server's later events are matched against.
+    virtual xcb_gcontext_t create_gc(xcb_window_t window) = 0;
+    virtual void free_gc(xcb_gcontext_t gc) = 0;
+    // Rows of 0xFFRRGGBB words at depth 24, at (0, top).
+    virtual unsigned int put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
+                                   std::uint16_t rows, std::int16_t top,
+                                   std::span<const std::uint8_t> bytes) = 0;
+    struct ShmExtension {
+        std::uint8_t completion_event = 0; // the ShmCompletion event's code
+        std::uint8_t major_opcode = 0;
+    };
+    // nullopt when the server has no MIT-SHM.
+    virtual std::optional<ShmExtension> shm_extension() = 0;
+    // Attaches the System V segment, waiting for the answer; 0 when the
+    // server cannot (it runs on another machine).
+    virtual xcb_shm_seg_t shm_attach(std::uint32_t shmid) = 0;
+    virtual void shm_detach(xcb_shm_seg_t segment) = 0;
+    // The whole segment's width x height picture at (0, 0), with a
+    // ShmCompletion once the server is done reading it.
+    virtual unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
+                                       std::uint16_t height, xcb_shm_seg_t segment) = 0;
+
     virtual void flush() = 0;
 };
 
@@ -103,6 +127,16 @@ public:
     void send_event(xcb_window_t to, std::uint32_t event_mask, const WireEvent& event) override;
     xcb_window_t child_at(xcb_window_t root, xcb_window_t window, std::int16_t root_x,
                           std::int16_t root_y) override;
+    xcb_gcontext_t create_gc(xcb_window_t window) override;
+    void free_gc(xcb_gcontext_t gc) override;
+    unsigned int put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
+                           std::uint16_t rows, std::int16_t top,
+                           std::span<const std::uint8_t> bytes) override;
+    std::optional<ShmExtension> shm_extension() override;
+    xcb_shm_seg_t shm_attach(std::uint32_t shmid) override;
+    void shm_detach(xcb_shm_seg_t segment) override;
+    unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
+                               std::uint16_t height, xcb_shm_seg_t segment) override;
     void flush() override;
 
 private:

@@ -31,13 +31,15 @@ public:
         convert_selection,
         set_selection_owner,
         send_event,
+        put_image,
+        shm_put_image,
         flush,
     };
     struct Request {
         Call call;
         xcb_window_t window = XCB_WINDOW_NONE; // the window acted on, or sent to
-        xcb_atom_t atom = XCB_ATOM_NONE;       // property, or selection
-        xcb_atom_t type = XCB_ATOM_NONE;       // property type, or target
+        xcb_atom_t atom = XCB_ATOM_NONE;       // property, or selection; a put's width
+        xcb_atom_t type = XCB_ATOM_NONE;       // property type, or target; its rows
         std::uint8_t format = 0;
         std::string data; // property bytes, or the event's 32 bytes
     };
@@ -165,6 +167,25 @@ public:
         const auto it = children.find(window);
         return it != children.end() ? it->second : xcb_window_t{XCB_WINDOW_NONE};
     }
+    xcb_gcontext_t create_gc(xcb_window_t) override { return next_window_++; }
+    void free_gc(xcb_gcontext_t) override {}
+    unsigned int put_image(xcb_window_t window, xcb_gcontext_t, std::uint16_t width,
+                           std::uint16_t rows, std::int16_t top,
+                           std::span<const std::uint8_t> bytes) override {
+        record(Call::put_image, window, width, rows, 0,
+               std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        (void)top;
+        return ++sequence;
+    }
+    std::optional<ShmExtension> shm_extension() override { return shm; }
+    xcb_shm_seg_t shm_attach(std::uint32_t) override { return refuse_shm ? 0 : next_window_++; }
+    void shm_detach(xcb_shm_seg_t) override {}
+    unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t, std::uint16_t width,
+                               std::uint16_t height, xcb_shm_seg_t segment) override {
+        record(Call::shm_put_image, window, width, height, 0,
+               std::string(reinterpret_cast<const char*>(&segment), sizeof segment));
+        return ++sequence;
+    }
     void flush() override { record(Call::flush); }
 
     // The requests of one kind, oldest first.
@@ -204,6 +225,11 @@ public:
     // Windows whose properties answer with an error.
     std::set<xcb_window_t> gone;
     bool refuse_selections = false;
+    // MIT-SHM as the server offers it; a server elsewhere refuses to attach.
+    std::optional<ShmExtension> shm = ShmExtension{100, 130};
+    bool refuse_shm = false;
+    // The newest request's sequence number.
+    unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;
 
 private:

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# XDND drop target, selections and the pure parsing under them, on plain xcb.
+# XDND drop target, selections and the pure parsing under them, on plain xcb,
+# with the port the protocol machines send their requests through (xcb_port.h;
+# its frame puts need xcb-shm).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm)
 
 add_library(swatchwell_platform_x11_dnd STATIC
     ${CMAKE_CURRENT_LIST_DIR}/atom_batch.cpp
