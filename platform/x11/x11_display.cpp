@@ -3,6 +3,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/app/drop_parts.h"
+#include "platform/x11/focus_change.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -788,15 +789,14 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     case XCB_FOCUS_OUT: {
         const auto& focus = *reinterpret_cast<const xcb_focus_in_event_t*>(event);
         Surface* surface = surface_of(focus.event);
-        if (surface == nullptr || focus.detail == XCB_NOTIFY_DETAIL_POINTER ||
-            focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB)
+        if (surface == nullptr)
             return;
-        const bool focused = (event->response_type & 0x7f) == XCB_FOCUS_IN;
-        if (focused == surface->focused)
+        const std::optional<bool> focused = focus_change(focus, surface->focused);
+        if (!focused)
             return;
-        surface->focused = focused;
+        surface->focused = *focused;
         BMessage message(B_WINDOW_ACTIVATED);
-        message.AddBool("active", focused);
+        message.AddBool("active", *focused);
         deliver(*surface, std::move(message));
         return;
     }
