@@ -4,33 +4,9 @@
 #include "platform/x11/selection_notify.h"
 
 #include <algorithm>
-#include <iterator>
 
-namespace {
-
-enum Atom : std::size_t {
-    clipboard,
-    targets,
-    timestamp,
-    utf8_string,
-    text_plain,
-    x_color,
-    incr,
-    xdnd_selection,
-    atom_count,
-};
-
-constexpr std::string_view atom_names[] = {
-    "CLIPBOARD",           "TARGETS", "TIMESTAMP",     "UTF8_STRING", "text/plain",
-    "application/x-color", "INCR",    "XdndSelection",
-};
-// One name for each atom, in order.
-static_assert(std::size(atom_names) == atom_count);
-
-} // namespace
-
-SelectionOwner::SelectionOwner(XcbPort& port, xcb_window_t root) : port_(port) {
-    atoms_ = port_.intern_atoms(atom_names);
+SelectionOwner::SelectionOwner(XcbPort& port, const Atoms& atoms, xcb_window_t root)
+    : port_(port), atoms_(atoms) {
     // Leave room for the ChangeProperty request's own header.
     const std::size_t max_request = port_.maximum_request_bytes();
     max_request_bytes_ =
@@ -81,7 +57,7 @@ bool SelectionOwner::owns(SelectionName name) const {
 }
 
 xcb_atom_t SelectionOwner::atom_of(SelectionName name) const {
-    return selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection]);
+    return selection_atom(name, atoms_[Atom::clipboard], atoms_[Atom::xdnd_selection]);
 }
 
 SelectionOwner::Held& SelectionOwner::held(SelectionName name) {
@@ -169,28 +145,29 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
     xcb_atom_t type = target;
     std::uint8_t format = 8;
 
-    if (target == atoms_[targets]) {
-        std::vector<xcb_atom_t> list = {atoms_[targets], atoms_[timestamp]};
+    if (target == atoms_[Atom::targets]) {
+        std::vector<xcb_atom_t> list = {atoms_[Atom::targets], atoms_[Atom::timestamp]};
         if (has_text)
-            list.insert(list.end(), {atoms_[utf8_string], atoms_[text_plain], XCB_ATOM_STRING});
+            list.insert(list.end(),
+                        {atoms_[Atom::utf8_string], atoms_[Atom::text_plain], XCB_ATOM_STRING});
         if (has_colour)
-            list.push_back(atoms_[x_color]);
+            list.push_back(atoms_[Atom::x_color]);
         port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
                               static_cast<std::uint32_t>(list.size()), list.data());
         return true;
     }
-    if (target == atoms_[timestamp]) {
+    if (target == atoms_[Atom::timestamp]) {
         const std::uint32_t time = held.time;
         port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
                               &time);
         return true;
     }
-    if (has_text && (target == atoms_[utf8_string] || target == atoms_[text_plain])) {
+    if (has_text && (target == atoms_[Atom::utf8_string] || target == atoms_[Atom::text_plain])) {
         bytes.assign(held.data.text.begin(), held.data.text.end());
     } else if (has_text && target == XCB_ATOM_STRING) {
         const std::string latin1 = utf8_to_latin1(held.data.text);
         bytes.assign(latin1.begin(), latin1.end());
-    } else if (has_colour && target == atoms_[x_color]) {
+    } else if (has_colour && target == atoms_[Atom::x_color]) {
         bytes = x_color_bytes(*held.data.colour);
         format = 16;
     } else {
@@ -214,7 +191,8 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     port_.select_events(requestor, mask);
     const auto size = static_cast<std::uint32_t>(bytes.size());
-    port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, atoms_[incr], 32, 1, &size);
+    port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, atoms_[Atom::incr], 32, 1,
+                          &size);
     outgoing_.push_back(Outgoing{requestor, property, type, format, std::move(bytes), 0,
                                  std::chrono::steady_clock::now() + selection_send_timeout});
     return true;

@@ -32,7 +32,8 @@ class SelectionRequester {
 public:
     using ResultHandler = std::function<void(SelectionResult)>;
 
-    SelectionRequester(XcbPort& port, xcb_window_t root, ResultHandler on_result);
+    SelectionRequester(XcbPort& port, const Atoms& atoms, xcb_window_t root,
+                       ResultHandler on_result);
     ~SelectionRequester();
     SelectionRequester(const SelectionRequester&) = delete;
     SelectionRequester& operator=(const SelectionRequester&) = delete;
@@ -65,7 +66,7 @@ private:
     XcbPort& port_;
     xcb_window_t root_;
     ResultHandler on_result_;
-    std::vector<xcb_atom_t> atoms_;
+    Atoms atoms_;
     std::vector<Pending> queue_;
     std::unique_ptr<SelectionTransfer> transfer_;
     // The read under way (the queue's front): its owner when it started,

@@ -18,9 +18,10 @@ protected:
         small.max_request_bytes = 2048;
         return small;
     }();
-    SelectionOwner owner{port, root};
+    const Atoms atoms = Atoms::intern(port);
+    SelectionOwner owner{port, atoms, root};
     std::vector<SelectionResult> results;
-    SelectionRequester requester{port, root,
+    SelectionRequester requester{port, atoms, root,
                                  [this](SelectionResult r) { results.push_back(std::move(r)); }};
 
     // Hands every queued event to both, as the display does, until none is

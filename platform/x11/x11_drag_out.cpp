@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-X11DragOut::X11DragOut(xcb_connection_t* connection, XcbPort& port, xcb_window_t root,
-                       X11Keyboard& keyboard)
-    : connection_(connection), port_(port), root_(root), keyboard_(keyboard) {}
+X11DragOut::X11DragOut(xcb_connection_t* connection, XcbPort& port, const Atoms& atoms,
+                       xcb_window_t root, X11Keyboard& keyboard)
+    : connection_(connection), port_(port), atoms_(atoms), root_(root), keyboard_(keyboard) {}
 
 X11DragOut::~X11DragOut() {
     source_.reset();
@@ -38,7 +38,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     if (active())
         return false;
     if (!source_ || window_ != window) {
-        source_ = std::make_unique<XdndSource>(port_, root_, window,
+        source_ = std::make_unique<XdndSource>(port_, atoms_, root_, window,
                                                [this](DragOutcome outcome) { ended(outcome); });
         window_ = window;
     }

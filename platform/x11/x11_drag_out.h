@@ -17,7 +17,7 @@ class X11Keyboard;
 
 class X11DragOut {
 public:
-    X11DragOut(xcb_connection_t* connection, XcbPort& port, xcb_window_t root,
+    X11DragOut(xcb_connection_t* connection, XcbPort& port, const Atoms& atoms, xcb_window_t root,
                X11Keyboard& keyboard);
     ~X11DragOut();
     X11DragOut(const X11DragOut&) = delete;
@@ -42,6 +42,7 @@ private:
 
     xcb_connection_t* connection_;
     XcbPort& port_; // the source's
+    Atoms atoms_;
     xcb_window_t root_;
     X11Keyboard& keyboard_;
     std::unique_ptr<XdndSource> source_;

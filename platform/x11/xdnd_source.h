@@ -38,7 +38,8 @@ public:
 
     // Drags over own_window (the application's own top-level) are offered to
     // nobody, so that dropping back onto it changes nothing.
-    XdndSource(XcbPort& port, xcb_window_t root, xcb_window_t own_window, FinishHandler on_finish);
+    XdndSource(XcbPort& port, const Atoms& atoms, xcb_window_t root, xcb_window_t own_window,
+               FinishHandler on_finish);
     ~XdndSource();
     XdndSource(const XdndSource&) = delete;
     XdndSource& operator=(const XdndSource&) = delete;
@@ -78,7 +79,7 @@ private:
     xcb_window_t own_window_;
     FinishHandler on_finish_;
     SelectionOwner owner_;
-    std::vector<xcb_atom_t> atoms_;
+    Atoms atoms_;
     std::vector<xcb_atom_t> offered_;
 
     bool active_ = false;

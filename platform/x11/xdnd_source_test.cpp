@@ -56,7 +56,7 @@ TEST_P(XdndSourceTest, TheDropEndsAsTheTargetsAnswersSay) {
     const DragCase& c = GetParam();
     port.children[root] = target;
     aware(target, c.version);
-    XdndSource source(port, root, own, [&](DragOutcome o) { outcome = o; });
+    XdndSource source(port, Atoms::intern(port), root, own, [&](DragOutcome o) { outcome = o; });
     ASSERT_TRUE(source.begin(SelectionData{"#3366FF", std::nullopt}, 10));
     source.motion(50, 60, 11);
     EXPECT_EQ(source.target(), target);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XdndSource, OurOwnWindowAndWindowsNotXdndAwareAreNoTargets) {
     FakeXcbPort port;
     std::optional<DragOutcome> outcome;
-    XdndSource source(port, root, own, [&](DragOutcome o) { outcome = o; });
+    XdndSource source(port, Atoms::intern(port), root, own, [&](DragOutcome o) { outcome = o; });
     ASSERT_TRUE(source.begin(SelectionData{"#3366FF", std::nullopt}, 10));
     port.children[root] = own;
     source.motion(5, 5, 11);

@@ -16,7 +16,8 @@ class XdndTargetTest : public ::testing::Test {
 protected:
     FakeXcbPort port;
     std::vector<XdndDrop> drops;
-    XdndTarget target{port, root, window, [this](XdndDrop drop) { drops.push_back(drop); }};
+    XdndTarget target{port, Atoms::intern(port), root, window,
+                      [this](XdndDrop drop) { drops.push_back(drop); }};
 
     bool message(const char* type, std::array<std::uint32_t, 4> values) {
         xcb_client_message_event_t m{};
