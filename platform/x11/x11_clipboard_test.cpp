@@ -109,7 +109,7 @@ TEST_F(X11Clipboard, DragsOutLeaveNothingBehind) {
     {
         X11Keyboard keyboard(c);
         XcbConnectionPort port(c);
-        X11DragOut drag(c, port, Atoms::intern(port), screen->root, keyboard);
+        X11DragOut drag(port, Atoms::intern(port), screen->root, keyboard);
         const auto drag_once = [&] {
             if (!drag.start(window, SelectionData{"#3366FF", std::nullopt}, XCB_CURRENT_TIME))
                 return false;

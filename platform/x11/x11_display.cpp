@@ -934,9 +934,8 @@ void X11Display::start_drag(SurfaceId id, ClipboardContent content) {
         if ((found->second.buttons & 1) == 0)
             return;
         if (!drag_out_)
-            drag_out_ =
-                std::make_unique<X11DragOut>(connection_->get(), connection_->port(),
-                                             connection_->atoms(), connection_->root(), *keyboard_);
+            drag_out_ = std::make_unique<X11DragOut>(connection_->port(), connection_->atoms(),
+                                                     connection_->root(), *keyboard_);
         SelectionData data;
         data.text = std::move(content.text);
         if (content.colour)

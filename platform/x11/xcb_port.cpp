@@ -149,3 +149,41 @@ unsigned int XcbConnectionPort::shm_put_image(xcb_window_t window, xcb_gcontext_
                              XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0)
         .sequence;
 }
+
+bool XcbConnectionPort::grab_pointer(xcb_window_t window, std::uint16_t event_mask,
+                                     xcb_cursor_t cursor, xcb_timestamp_t time) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        connection_,
+        xcb_grab_pointer(connection_, 0, window, event_mask, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, cursor, time),
+        nullptr);
+    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return grabbed;
+}
+
+void XcbConnectionPort::grab_keyboard(xcb_window_t window, xcb_timestamp_t time) {
+    // A reply never asked for would stay in the connection's queue for good.
+    xcb_discard_reply(connection_, xcb_grab_keyboard(connection_, 0, window, time,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                                       .sequence);
+}
+
+void XcbConnectionPort::ungrab(xcb_timestamp_t time) {
+    xcb_ungrab_pointer(connection_, time);
+    xcb_ungrab_keyboard(connection_, time);
+}
+
+xcb_cursor_t XcbConnectionPort::create_font_cursor(std::uint16_t glyph) {
+    const xcb_font_t font = xcb_generate_id(connection_);
+    xcb_open_font(connection_, font, 6, "cursor");
+    const xcb_cursor_t cursor = xcb_generate_id(connection_);
+    xcb_create_glyph_cursor(connection_, cursor, font, font, glyph, glyph + 1, 0, 0, 0, 0xffff,
+                            0xffff, 0xffff);
+    xcb_close_font(connection_, font);
+    return cursor;
+}
+
+void XcbConnectionPort::free_cursor(xcb_cursor_t cursor) {
+    xcb_free_cursor(connection_, cursor);
+}

@@ -100,6 +100,16 @@ public:
     virtual unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
                                        std::uint16_t height, xcb_shm_seg_t segment) = 0;
 
+    // Grabs for a drag: the pointer's (its answer waited for) and the
+    // keyboard's (its answer let go), and the cursor shown meanwhile, a
+    // glyph of the server's own cursor font.
+    virtual bool grab_pointer(xcb_window_t window, std::uint16_t event_mask, xcb_cursor_t cursor,
+                              xcb_timestamp_t time) = 0;
+    virtual void grab_keyboard(xcb_window_t window, xcb_timestamp_t time) = 0;
+    virtual void ungrab(xcb_timestamp_t time) = 0; // pointer and keyboard
+    virtual xcb_cursor_t create_font_cursor(std::uint16_t glyph) = 0;
+    virtual void free_cursor(xcb_cursor_t cursor) = 0;
+
     virtual void flush() = 0;
 };
 
@@ -137,6 +147,12 @@ public:
     void shm_detach(xcb_shm_seg_t segment) override;
     unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
                                std::uint16_t height, xcb_shm_seg_t segment) override;
+    bool grab_pointer(xcb_window_t window, std::uint16_t event_mask, xcb_cursor_t cursor,
+                      xcb_timestamp_t time) override;
+    void grab_keyboard(xcb_window_t window, xcb_timestamp_t time) override;
+    void ungrab(xcb_timestamp_t time) override;
+    xcb_cursor_t create_font_cursor(std::uint16_t glyph) override;
+    void free_cursor(xcb_cursor_t cursor) override;
     void flush() override;
 
 private:

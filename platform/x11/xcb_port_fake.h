@@ -33,6 +33,9 @@ public:
         send_event,
         put_image,
         shm_put_image,
+        grab_pointer,
+        grab_keyboard,
+        ungrab,
         flush,
     };
     struct Request {
@@ -186,6 +189,17 @@ public:
                std::string(reinterpret_cast<const char*>(&segment), sizeof segment));
         return ++sequence;
     }
+    bool grab_pointer(xcb_window_t window, std::uint16_t, xcb_cursor_t cursor,
+                      xcb_timestamp_t) override {
+        record(Call::grab_pointer, window, cursor);
+        return !refuse_grabs;
+    }
+    void grab_keyboard(xcb_window_t window, xcb_timestamp_t) override {
+        record(Call::grab_keyboard, window);
+    }
+    void ungrab(xcb_timestamp_t) override { record(Call::ungrab); }
+    xcb_cursor_t create_font_cursor(std::uint16_t) override { return next_window_++; }
+    void free_cursor(xcb_cursor_t) override {}
     void flush() override { record(Call::flush); }
 
     // The requests of one kind, oldest first.
@@ -228,6 +242,8 @@ public:
     // MIT-SHM as the server offers it; a server elsewhere refuses to attach.
     std::optional<ShmExtension> shm = ShmExtension{100, 130};
     bool refuse_shm = false;
+    // Another client holds the pointer.
+    bool refuse_grabs = false;
     // The newest request's sequence number.
     unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;
