@@ -1028,7 +1028,7 @@ void X11Display::pick_screen_colour(SurfaceId id) {
         if (!live || found == surfaces_.end() || found->second.destroyed || picking_)
             return;
         if (!picker_)
-            picker_ = std::make_unique<ScreenPicker>(connection_->get(), connection_->root(),
+            picker_ = std::make_unique<ScreenPicker>(connection_->port(), connection_->root(),
                                                      keyboard_.get());
         const ScreenPickResult started = picker_->start();
         if (started.status != B_OK) {

@@ -23,7 +23,7 @@ xcb_cursor_t X11DragOut::drag_cursor() {
     if (cursor_ != XCB_CURSOR_NONE)
         return cursor_;
     constexpr std::uint16_t hand = 60; // XC_hand2
-    cursor_ = port_.create_font_cursor(hand);
+    cursor_ = port_.create_font_cursor(hand, false);
     return cursor_;
 }
 
@@ -43,7 +43,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     // manager's rules; an explicit one brings every move and the release.
     const std::uint16_t events =
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    if (!port_.grab_pointer(window, events, drag_cursor(), time)) {
+    if (port_.grab_pointer(window, events, drag_cursor(), time) != XCB_GRAB_STATUS_SUCCESS) {
         source_->cancel();
         std::printf("drag not started: the pointer could not be grabbed\n");
         return false;
@@ -51,7 +51,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     grabbed_ = true;
     // For Escape; without it the drag still ends at the release, so its
     // answer is not waited for.
-    port_.grab_keyboard(window, time);
+    port_.grab_keyboard_async(window, time);
     port_.flush();
     return true;
 }

@@ -55,7 +55,7 @@ TEST_F(DragOutTest, TheDragHoldsThePointerUntilTheReleaseWhichTheWindowStillHear
 }
 
 TEST_F(DragOutTest, APointerHeldByAnotherClientStartsNoDrag) {
-    port.refuse_grabs = true;
+    port.pointer_grab = XCB_GRAB_STATUS_ALREADY_GRABBED;
     EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
     EXPECT_FALSE(drag.active());
     EXPECT_TRUE(port.calls(Call::grab_keyboard).empty());

@@ -150,23 +150,37 @@ unsigned int XcbConnectionPort::shm_put_image(xcb_window_t window, xcb_gcontext_
         .sequence;
 }
 
-bool XcbConnectionPort::grab_pointer(xcb_window_t window, std::uint16_t event_mask,
-                                     xcb_cursor_t cursor, xcb_timestamp_t time) {
+std::uint8_t XcbConnectionPort::grab_pointer(xcb_window_t window, std::uint16_t event_mask,
+                                             xcb_cursor_t cursor, xcb_timestamp_t time) {
     xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
         connection_,
         xcb_grab_pointer(connection_, 0, window, event_mask, XCB_GRAB_MODE_ASYNC,
                          XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, cursor, time),
         nullptr);
-    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    const std::uint8_t status = reply != nullptr ? reply->status : 0xff;
     std::free(reply);
-    return grabbed;
+    return status;
 }
 
-void XcbConnectionPort::grab_keyboard(xcb_window_t window, xcb_timestamp_t time) {
+std::uint8_t XcbConnectionPort::grab_keyboard(xcb_window_t window, xcb_timestamp_t time) {
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 0, window, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const std::uint8_t status = reply != nullptr ? reply->status : 0xff;
+    std::free(reply);
+    return status;
+}
+
+void XcbConnectionPort::grab_keyboard_async(xcb_window_t window, xcb_timestamp_t time) {
     // A reply never asked for would stay in the connection's queue for good.
     xcb_discard_reply(connection_, xcb_grab_keyboard(connection_, 0, window, time,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
                                        .sequence);
+}
+
+void XcbConnectionPort::ungrab_pointer(xcb_timestamp_t time) {
+    xcb_ungrab_pointer(connection_, time);
 }
 
 void XcbConnectionPort::ungrab(xcb_timestamp_t time) {
@@ -174,9 +188,19 @@ void XcbConnectionPort::ungrab(xcb_timestamp_t time) {
     xcb_ungrab_keyboard(connection_, time);
 }
 
-xcb_cursor_t XcbConnectionPort::create_font_cursor(std::uint16_t glyph) {
+xcb_cursor_t XcbConnectionPort::create_font_cursor(std::uint16_t glyph, bool checked) {
     const xcb_font_t font = xcb_generate_id(connection_);
-    xcb_open_font(connection_, font, 6, "cursor");
+    const char name[] = "cursor";
+    if (checked) {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_, xcb_open_font_checked(connection_, font, sizeof name - 1, name));
+        if (error != nullptr) {
+            std::free(error);
+            return XCB_NONE;
+        }
+    } else {
+        xcb_open_font(connection_, font, sizeof name - 1, name);
+    }
     const xcb_cursor_t cursor = xcb_generate_id(connection_);
     xcb_create_glyph_cursor(connection_, cursor, font, font, glyph, glyph + 1, 0, 0, 0, 0xffff,
                             0xffff, 0xffff);
@@ -186,4 +210,22 @@ xcb_cursor_t XcbConnectionPort::create_font_cursor(std::uint16_t glyph) {
 
 void XcbConnectionPort::free_cursor(xcb_cursor_t cursor) {
     xcb_free_cursor(connection_, cursor);
+}
+
+std::optional<XcbPort::Pixel> XcbConnectionPort::pixel_at(xcb_window_t root, std::int16_t x,
+                                                          std::int16_t y) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u),
+        nullptr);
+    if (image == nullptr)
+        return std::nullopt;
+    Pixel pixel;
+    pixel.depth = image->depth;
+    const int length = xcb_get_image_data_length(image);
+    if (length > 0)
+        pixel.bytes.assign(reinterpret_cast<const char*>(xcb_get_image_data(image)),
+                           static_cast<std::size_t>(length));
+    pixel.msb_first = xcb_get_setup(connection_)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    std::free(image);
+    return pixel;
 }

@@ -100,15 +100,28 @@ public:
     virtual unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
                                        std::uint16_t height, xcb_shm_seg_t segment) = 0;
 
-    // Grabs for a drag: the pointer's (its answer waited for) and the
-    // keyboard's (its answer let go), and the cursor shown meanwhile, a
-    // glyph of the server's own cursor font.
-    virtual bool grab_pointer(xcb_window_t window, std::uint16_t event_mask, xcb_cursor_t cursor,
-                              xcb_timestamp_t time) = 0;
-    virtual void grab_keyboard(xcb_window_t window, xcb_timestamp_t time) = 0;
+    // Grabs for a drag or a screen pick, and the cursor shown meanwhile, a
+    // glyph of the server's own cursor font. The grabs that wait for their
+    // answer return its status (0xff: no answer).
+    virtual std::uint8_t grab_pointer(xcb_window_t window, std::uint16_t event_mask,
+                                      xcb_cursor_t cursor, xcb_timestamp_t time) = 0;
+    virtual std::uint8_t grab_keyboard(xcb_window_t window, xcb_timestamp_t time) = 0;
+    // Without waiting: the answer is let go.
+    virtual void grab_keyboard_async(xcb_window_t window, xcb_timestamp_t time) = 0;
+    virtual void ungrab_pointer(xcb_timestamp_t time) = 0;
     virtual void ungrab(xcb_timestamp_t time) = 0; // pointer and keyboard
-    virtual xcb_cursor_t create_font_cursor(std::uint16_t glyph) = 0;
+    // checked: the font's opening is waited for, and a server without the
+    // cursor font gives XCB_NONE.
+    virtual xcb_cursor_t create_font_cursor(std::uint16_t glyph, bool checked) = 0;
     virtual void free_cursor(xcb_cursor_t cursor) = 0;
+    // The pixel at a root position: the image's depth and its bytes in the
+    // server's image byte order; nullopt when it could not be read.
+    struct Pixel {
+        std::uint8_t depth = 0;
+        std::string bytes;
+        bool msb_first = false;
+    };
+    virtual std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) = 0;
 
     virtual void flush() = 0;
 };
@@ -147,12 +160,15 @@ public:
     void shm_detach(xcb_shm_seg_t segment) override;
     unsigned int shm_put_image(xcb_window_t window, xcb_gcontext_t gc, std::uint16_t width,
                                std::uint16_t height, xcb_shm_seg_t segment) override;
-    bool grab_pointer(xcb_window_t window, std::uint16_t event_mask, xcb_cursor_t cursor,
-                      xcb_timestamp_t time) override;
-    void grab_keyboard(xcb_window_t window, xcb_timestamp_t time) override;
+    std::uint8_t grab_pointer(xcb_window_t window, std::uint16_t event_mask, xcb_cursor_t cursor,
+                              xcb_timestamp_t time) override;
+    std::uint8_t grab_keyboard(xcb_window_t window, xcb_timestamp_t time) override;
+    void grab_keyboard_async(xcb_window_t window, xcb_timestamp_t time) override;
+    void ungrab_pointer(xcb_timestamp_t time) override;
     void ungrab(xcb_timestamp_t time) override;
-    xcb_cursor_t create_font_cursor(std::uint16_t glyph) override;
+    xcb_cursor_t create_font_cursor(std::uint16_t glyph, bool checked) override;
     void free_cursor(xcb_cursor_t cursor) override;
+    std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) override;
     void flush() override;
 
 private:

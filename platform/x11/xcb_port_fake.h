@@ -35,6 +35,7 @@ public:
         shm_put_image,
         grab_pointer,
         grab_keyboard,
+        ungrab_pointer,
         ungrab,
         flush,
     };
@@ -189,17 +190,28 @@ public:
                std::string(reinterpret_cast<const char*>(&segment), sizeof segment));
         return ++sequence;
     }
-    bool grab_pointer(xcb_window_t window, std::uint16_t, xcb_cursor_t cursor,
-                      xcb_timestamp_t) override {
+    std::uint8_t grab_pointer(xcb_window_t window, std::uint16_t, xcb_cursor_t cursor,
+                              xcb_timestamp_t) override {
         record(Call::grab_pointer, window, cursor);
-        return !refuse_grabs;
+        return pointer_grab;
     }
-    void grab_keyboard(xcb_window_t window, xcb_timestamp_t) override {
+    std::uint8_t grab_keyboard(xcb_window_t window, xcb_timestamp_t) override {
+        record(Call::grab_keyboard, window);
+        return keyboard_grab;
+    }
+    void grab_keyboard_async(xcb_window_t window, xcb_timestamp_t) override {
         record(Call::grab_keyboard, window);
     }
+    void ungrab_pointer(xcb_timestamp_t) override { record(Call::ungrab_pointer); }
     void ungrab(xcb_timestamp_t) override { record(Call::ungrab); }
-    xcb_cursor_t create_font_cursor(std::uint16_t) override { return next_window_++; }
+    xcb_cursor_t create_font_cursor(std::uint16_t, bool) override { return next_window_++; }
     void free_cursor(xcb_cursor_t) override {}
+    std::optional<Pixel> pixel_at(xcb_window_t, std::int16_t x, std::int16_t y) override {
+        const auto it = screen.find({x, y});
+        if (it == screen.end())
+            return std::nullopt;
+        return Pixel{24, std::string(reinterpret_cast<const char*>(&it->second), 4), false};
+    }
     void flush() override { record(Call::flush); }
 
     // The requests of one kind, oldest first.
@@ -242,8 +254,11 @@ public:
     // MIT-SHM as the server offers it; a server elsewhere refuses to attach.
     std::optional<ShmExtension> shm = ShmExtension{100, 130};
     bool refuse_shm = false;
-    // Another client holds the pointer.
-    bool refuse_grabs = false;
+    // The grabs' answers (another client may hold the pointer or keyboard).
+    std::uint8_t pointer_grab = XCB_GRAB_STATUS_SUCCESS;
+    std::uint8_t keyboard_grab = XCB_GRAB_STATUS_SUCCESS;
+    // The screen's pixels where it can be read, 0x00RRGGBB.
+    std::map<std::pair<int, int>, std::uint32_t> screen;
     // The newest request's sequence number.
     unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;
