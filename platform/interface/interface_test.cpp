@@ -398,6 +398,41 @@ TEST_F(InterfaceTest, SyncFromAnotherThreadHoldingTheLockDoesNotDeadlock) {
     }
 }
 
+// Each message it is sent redraws the caption.
+class RecolouringWindow : public TestWindow {
+public:
+    static constexpr uint32 recolour = four_cc("RCLR");
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what == recolour)
+            caption->Invalidate();
+        else
+            TestWindow::MessageReceived(message);
+    }
+};
+
+TEST(WindowFrames, ABurstOfQueuedMessagesIsPresentedAsOneFrame) {
+    auto* window = new RecolouringWindow();
+    window->Show();
+    ASSERT_TRUE(headless_display().settle());
+    const int64 before = headless_display().presented_count();
+    // Queued while the window is locked, the messages arrive as one burst.
+    with_lock(window, [&] {
+        for (int i = 0; i < 5; ++i)
+            window->PostMessage(RecolouringWindow::recolour);
+        return 0;
+    });
+    ASSERT_TRUE(headless_display().settle());
+    // The burst's frame, and the one settle() asks for unless it came in the
+    // same burst.
+    const int64 frames = headless_display().presented_count() - before;
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 2);
+    if (window->Lock())
+        window->Quit();
+    join_ended_looper_threads();
+}
+
 // Compares two frames: at most 0.5 % of the pixels may differ by more than
 // 40 in any channel (font rendering may shift slightly).
 bool close_enough(const DisplayFrame& actual, cairo_surface_t* expected) {

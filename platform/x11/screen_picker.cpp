@@ -5,7 +5,6 @@
 #include "platform/x11/key_bytes.h"
 #include "platform/x11/x11_keyboard.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,54 +27,33 @@ std::string refusal(uint8_t status, const char* what) {
 
 } // namespace
 
-ScreenPicker::ScreenPicker(xcb_connection_t* connection, xcb_window_t root, X11Keyboard* keyboard)
-    : connection_(connection), root_(root), keyboard_(keyboard) {}
+ScreenPicker::ScreenPicker(XcbPort& port, xcb_window_t root, X11Keyboard* keyboard)
+    : port_(port), root_(root), keyboard_(keyboard) {}
 
 ScreenPicker::~ScreenPicker() {
     if (active_)
         release();
     if (crosshair_ != XCB_NONE)
-        xcb_free_cursor(connection_, crosshair_);
+        port_.free_cursor(crosshair_);
 }
 
 ScreenPickResult ScreenPicker::start() {
     if (!tried_cursor_) {
         tried_cursor_ = true;
         // A server without the cursor font still picks, with its own arrow.
-        const xcb_font_t font = xcb_generate_id(connection_);
-        const char name[] = "cursor";
-        xcb_generic_error_t* error = xcb_request_check(
-            connection_, xcb_open_font_checked(connection_, font, sizeof name - 1, name));
-        if (error == nullptr) {
-            crosshair_ = xcb_generate_id(connection_);
-            xcb_create_glyph_cursor(connection_, crosshair_, font, font, crosshair_glyph,
-                                    crosshair_glyph + 1, 0, 0, 0, 0xffff, 0xffff, 0xffff);
-            xcb_close_font(connection_, font);
-        }
-        std::free(error);
+        crosshair_ = port_.create_font_cursor(crosshair_glyph, true);
     }
     ScreenPickResult result;
-    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
-        connection_,
-        xcb_grab_pointer(
-            connection_, 0, root_, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, crosshair_, XCB_CURRENT_TIME),
-        nullptr);
-    const uint8_t pointer_status = pointer != nullptr ? pointer->status : 0xff;
-    std::free(pointer);
+    const uint8_t pointer_status =
+        port_.grab_pointer(root_, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                           crosshair_, XCB_CURRENT_TIME);
     if (pointer_status != XCB_GRAB_STATUS_SUCCESS) {
         result.reason = refusal(pointer_status, "pointer");
         return result;
     }
-    xcb_grab_keyboard_reply_t* keyboard =
-        xcb_grab_keyboard_reply(connection_,
-                                xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr);
-    const uint8_t keyboard_status = keyboard != nullptr ? keyboard->status : 0xff;
-    std::free(keyboard);
+    const uint8_t keyboard_status = port_.grab_keyboard(root_, XCB_CURRENT_TIME);
     if (keyboard_status != XCB_GRAB_STATUS_SUCCESS) {
-        xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+        port_.ungrab_pointer(XCB_CURRENT_TIME);
         result.reason = refusal(keyboard_status, "keyboard");
         return result;
     }
@@ -86,8 +64,7 @@ ScreenPickResult ScreenPicker::start() {
 }
 
 void ScreenPicker::release() {
-    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
-    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    port_.ungrab(XCB_CURRENT_TIME);
     active_ = false;
     ending_.reset();
 }
@@ -98,26 +75,16 @@ void ScreenPicker::abandon() {
 }
 
 std::optional<rgb_color> ScreenPicker::pixel_at(xcb_window_t root, int16_t x, int16_t y) {
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u),
-        nullptr);
-    if (image == nullptr)
+    const std::optional<XcbPort::Pixel> image = port_.pixel_at(root, x, y);
+    if (!image || image->bytes.size() < 4 || image->depth < 24)
         return std::nullopt;
-    std::optional<rgb_color> colour;
-    const int length = xcb_get_image_data_length(image);
-    const uint8_t* data = xcb_get_image_data(image);
-    if (length >= 4 && image->depth >= 24) {
-        // 0x??RRGGBB in the server's byte order.
-        const bool msb_first =
-            xcb_get_setup(connection_)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-        uint32_t pixel = 0;
-        for (int i = 0; i < 4; ++i)
-            pixel |= uint32_t{data[msb_first ? i : 3 - i]} << (8 * (3 - i));
-        colour = rgb_color{static_cast<uint8>(pixel >> 16), static_cast<uint8>(pixel >> 8),
-                           static_cast<uint8>(pixel), 255};
-    }
-    std::free(image);
-    return colour;
+    // 0x??RRGGBB in the server's byte order.
+    const auto* data = reinterpret_cast<const uint8_t*>(image->bytes.data());
+    uint32_t pixel = 0;
+    for (int i = 0; i < 4; ++i)
+        pixel |= uint32_t{data[image->msb_first ? i : 3 - i]} << (8 * (3 - i));
+    return rgb_color{static_cast<uint8>(pixel >> 16), static_cast<uint8>(pixel >> 8),
+                     static_cast<uint8>(pixel), 255};
 }
 
 bool ScreenPicker::handle_event(const xcb_generic_event_t* event,

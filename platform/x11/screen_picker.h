@@ -9,6 +9,7 @@
 
 #include "platform/support/rgb_color.h"
 #include "platform/support/support.h"
+#include "platform/x11/xcb_port.h"
 
 #include <functional>
 #include <optional>
@@ -25,7 +26,7 @@ struct ScreenPickResult {
 
 class ScreenPicker {
 public:
-    ScreenPicker(xcb_connection_t* connection, xcb_window_t root, X11Keyboard* keyboard);
+    ScreenPicker(XcbPort& port, xcb_window_t root, X11Keyboard* keyboard);
     ~ScreenPicker();
     ScreenPicker(const ScreenPicker&) = delete;
     ScreenPicker& operator=(const ScreenPicker&) = delete;
@@ -44,7 +45,7 @@ private:
     void release();
     std::optional<rgb_color> pixel_at(xcb_window_t root, int16_t x, int16_t y);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t root_;
     X11Keyboard* keyboard_;
     xcb_cursor_t crosshair_ = XCB_NONE;

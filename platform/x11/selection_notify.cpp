@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/selection_notify.h"
 
-void send_selection_notify(xcb_connection_t* connection,
-                           const xcb_selection_request_event_t& request, xcb_atom_t property) {
+void send_selection_notify(XcbPort& port, const xcb_selection_request_event_t& request,
+                           xcb_atom_t property) {
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request.time;
@@ -10,7 +10,6 @@ void send_selection_notify(xcb_connection_t* connection,
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = property;
-    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(connection);
+    port.send(request.requestor, XCB_EVENT_MASK_NO_EVENT, notify);
+    port.flush();
 }

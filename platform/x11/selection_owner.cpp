@@ -1,48 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/selection_owner.h"
 
-#include "platform/x11/atom_batch.h"
 #include "platform/x11/selection_notify.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
 
-namespace {
-
-enum Atom : std::size_t {
-    clipboard,
-    targets,
-    timestamp,
-    utf8_string,
-    text_plain,
-    x_color,
-    incr,
-    xdnd_selection,
-    atom_count,
-};
-
-constexpr std::string_view atom_names[] = {
-    "CLIPBOARD",           "TARGETS", "TIMESTAMP",     "UTF8_STRING", "text/plain",
-    "application/x-color", "INCR",    "XdndSelection",
-};
-// One name for each atom, in order.
-static_assert(std::size(atom_names) == atom_count);
-
-} // namespace
-
-SelectionOwner::SelectionOwner(xcb_connection_t* connection, xcb_window_t root)
-    : connection_(connection) {
-    atoms_ = intern_atoms(connection_, atom_names);
+SelectionOwner::SelectionOwner(XcbPort& port, const Atoms& atoms, xcb_window_t root)
+    : port_(port), atoms_(atoms) {
     // Leave room for the ChangeProperty request's own header.
-    const std::size_t max_request = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
+    const std::size_t max_request = port_.maximum_request_bytes();
     max_request_bytes_ =
         std::min(selection_chunk_bytes, max_request > 1024 ? max_request - 1024 : max_request);
-    window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    xcb_flush(connection_);
+    window_ = port_.create_hidden_window(root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    port_.flush();
 }
 
 SelectionOwner::~SelectionOwner() {
@@ -50,8 +20,8 @@ SelectionOwner::~SelectionOwner() {
     left.swap(outgoing_);
     for (const Outgoing& out : left)
         stop_watching(out.requestor);
-    xcb_destroy_window(connection_, window_);
-    xcb_flush(connection_);
+    port_.destroy_window(window_);
+    port_.flush();
 }
 
 bool SelectionOwner::own(SelectionName name, SelectionData data, xcb_timestamp_t time) {
@@ -59,7 +29,7 @@ bool SelectionOwner::own(SelectionName name, SelectionData data, xcb_timestamp_t
     Held& h = held(name);
     h.data = std::move(data);
     h.time = time;
-    xcb_set_selection_owner(connection_, window_, selection, time);
+    port_.set_selection_owner(window_, selection, time);
     h.owned = current_owner(selection) == window_;
     if (!h.owned)
         h.data = {};
@@ -73,17 +43,13 @@ void SelectionOwner::release(SelectionName name) {
     // Only while it is still ours: with the current time the release would
     // otherwise take the selection from a client that has just taken it.
     if (current_owner(atom_of(name)) == window_)
-        xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, atom_of(name), h.time);
-    xcb_flush(connection_);
+        port_.set_selection_owner(XCB_WINDOW_NONE, atom_of(name), h.time);
+    port_.flush();
     h = Held{};
 }
 
 xcb_window_t SelectionOwner::current_owner(xcb_atom_t selection) {
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, selection), nullptr);
-    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return owner;
+    return port_.selection_owner(selection);
 }
 
 bool SelectionOwner::owns(SelectionName name) const {
@@ -91,7 +57,7 @@ bool SelectionOwner::owns(SelectionName name) const {
 }
 
 xcb_atom_t SelectionOwner::atom_of(SelectionName name) const {
-    return selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection]);
+    return selection_atom(name, atoms_[Atom::clipboard], atoms_[Atom::xdnd_selection]);
 }
 
 SelectionOwner::Held& SelectionOwner::held(SelectionName name) {
@@ -168,7 +134,7 @@ void SelectionOwner::on_request(const xcb_selection_request_event_t& request) {
          request.time >= h->time))
         served = serve(*h, request.requestor, request.target, property);
 
-    send_selection_notify(connection_, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
+    send_selection_notify(port_, request, served ? property : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t target,
@@ -179,28 +145,29 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
     xcb_atom_t type = target;
     std::uint8_t format = 8;
 
-    if (target == atoms_[targets]) {
-        std::vector<xcb_atom_t> list = {atoms_[targets], atoms_[timestamp]};
+    if (target == atoms_[Atom::targets]) {
+        std::vector<xcb_atom_t> list = {atoms_[Atom::targets], atoms_[Atom::timestamp]};
         if (has_text)
-            list.insert(list.end(), {atoms_[utf8_string], atoms_[text_plain], XCB_ATOM_STRING});
+            list.insert(list.end(),
+                        {atoms_[Atom::utf8_string], atoms_[Atom::text_plain], XCB_ATOM_STRING});
         if (has_colour)
-            list.push_back(atoms_[x_color]);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
-                            32, static_cast<std::uint32_t>(list.size()), list.data());
+            list.push_back(atoms_[Atom::x_color]);
+        port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
+                              static_cast<std::uint32_t>(list.size()), list.data());
         return true;
     }
-    if (target == atoms_[timestamp]) {
+    if (target == atoms_[Atom::timestamp]) {
         const std::uint32_t time = held.time;
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property,
-                            XCB_ATOM_INTEGER, 32, 1, &time);
+        port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                              &time);
         return true;
     }
-    if (has_text && (target == atoms_[utf8_string] || target == atoms_[text_plain])) {
+    if (has_text && (target == atoms_[Atom::utf8_string] || target == atoms_[Atom::text_plain])) {
         bytes.assign(held.data.text.begin(), held.data.text.end());
     } else if (has_text && target == XCB_ATOM_STRING) {
         const std::string latin1 = utf8_to_latin1(held.data.text);
         bytes.assign(latin1.begin(), latin1.end());
-    } else if (has_colour && target == atoms_[x_color]) {
+    } else if (has_colour && target == atoms_[Atom::x_color]) {
         bytes = x_color_bytes(*held.data.colour);
         format = 16;
     } else {
@@ -208,8 +175,9 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
     }
 
     if (bytes.size() <= max_request_bytes_) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
-                            static_cast<std::uint32_t>(bytes.size() / (format / 8)), bytes.data());
+        port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, type, format,
+                              static_cast<std::uint32_t>(bytes.size() / (format / 8)),
+                              bytes.data());
         return true;
     }
     // INCR: announce the size, then one chunk each time the requestor deletes
@@ -221,10 +189,10 @@ bool SelectionOwner::serve(const Held& held, xcb_window_t requestor, xcb_atom_t 
     if (outgoing_.size() >= max_incr_transfers)
         return false;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
+    port_.select_events(requestor, mask);
     const auto size = static_cast<std::uint32_t>(bytes.size());
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, atoms_[incr], 32,
-                        1, &size);
+    port_.change_property(XCB_PROP_MODE_REPLACE, requestor, property, atoms_[Atom::incr], 32, 1,
+                          &size);
     outgoing_.push_back(Outgoing{requestor, property, type, format, std::move(bytes), 0,
                                  std::chrono::steady_clock::now() + selection_send_timeout});
     return true;
@@ -237,9 +205,9 @@ void SelectionOwner::on_property_deleted(const xcb_property_notify_event_t& even
     Outgoing& out = *it;
     const std::size_t left = out.bytes.size() - out.sent;
     const std::size_t chunk = std::min(left, max_request_bytes_);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, out.requestor, out.property, out.type,
-                        out.format, static_cast<std::uint32_t>(chunk / (out.format / 8)),
-                        out.bytes.data() + out.sent);
+    port_.change_property(XCB_PROP_MODE_REPLACE, out.requestor, out.property, out.type, out.format,
+                          static_cast<std::uint32_t>(chunk / (out.format / 8)),
+                          out.bytes.data() + out.sent);
     out.sent += chunk;
     out.deadline = std::chrono::steady_clock::now() + selection_send_timeout;
     if (chunk == 0) {
@@ -248,7 +216,7 @@ void SelectionOwner::on_property_deleted(const xcb_property_notify_event_t& even
         outgoing_.erase(it);
         stop_watching(requestor);
     }
-    xcb_flush(connection_);
+    port_.flush();
 }
 
 void SelectionOwner::stop_watching(xcb_window_t requestor) {
@@ -257,7 +225,7 @@ void SelectionOwner::stop_watching(xcb_window_t requestor) {
     if (still)
         return;
     const std::uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &mask);
+    port_.select_events(requestor, mask);
 }
 
 std::optional<std::chrono::steady_clock::time_point> SelectionOwner::next_deadline() const {
@@ -280,5 +248,5 @@ void SelectionOwner::on_deadline(std::chrono::steady_clock::time_point now) {
     for (const xcb_window_t requestor : dropped)
         stop_watching(requestor);
     if (!dropped.empty())
-        xcb_flush(connection_);
+        port_.flush();
 }

@@ -10,8 +10,10 @@
 // Single-threaded, fed like XdndTarget: every event to handle_event(),
 // on_deadline() once next_deadline() has passed.
 
+#include "platform/x11/atoms.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/selection_name.h"
+#include "platform/x11/xcb_port.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,7 +37,7 @@ inline constexpr std::chrono::seconds selection_send_timeout{2};
 class SelectionOwner {
 public:
     // Makes a hidden window of its own to own the selections with.
-    SelectionOwner(xcb_connection_t* connection, xcb_window_t root);
+    SelectionOwner(XcbPort& port, const Atoms& atoms, xcb_window_t root);
     ~SelectionOwner();
     SelectionOwner(const SelectionOwner&) = delete;
     SelectionOwner& operator=(const SelectionOwner&) = delete;
@@ -80,9 +82,9 @@ private:
     xcb_atom_t atom_of(SelectionName name) const;
     xcb_window_t current_owner(xcb_atom_t selection);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
-    std::vector<xcb_atom_t> atoms_;
+    Atoms atoms_;
     std::size_t max_request_bytes_ = 0;
     Held clipboard_;
     Held primary_;

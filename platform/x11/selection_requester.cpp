@@ -2,39 +2,13 @@
 #include "platform/x11/selection_requester.h"
 
 #include "platform/support/uri_list.h"
-#include "platform/x11/atom_batch.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
 
-namespace {
-
-enum Atom : std::size_t {
-    clipboard,
-    targets,
-    incr,
-    property,
-    xdnd_selection,
-    atom_count,
-};
-
-constexpr std::string_view atom_names[] = {"CLIPBOARD", "TARGETS", "INCR", "SelectionData",
-                                           "XdndSelection"};
-// One name for each atom, in order.
-static_assert(std::size(atom_names) == atom_count);
-
-} // namespace
-
-SelectionRequester::SelectionRequester(xcb_connection_t* connection, xcb_window_t root,
+SelectionRequester::SelectionRequester(XcbPort& port, const Atoms& atoms, xcb_window_t root,
                                        ResultHandler on_result)
-    : connection_(connection), root_(root), on_result_(std::move(on_result)),
-      this_host_(this_host_name()) {
-    std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
-    for (const DropType type : all_drop_types)
-        names.push_back(drop_type_name(type));
-    atoms_ = intern_atoms(connection_, names);
-}
+    : port_(port), root_(root), on_result_(std::move(on_result)), atoms_(atoms),
+      this_host_(this_host_name()) {}
 
 SelectionRequester::~SelectionRequester() = default;
 
@@ -73,31 +47,25 @@ void SelectionRequester::on_deadline(std::chrono::steady_clock::time_point now) 
 }
 
 xcb_window_t SelectionRequester::owner_of(SelectionName name) const {
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        connection_,
-        xcb_get_selection_owner(connection_,
-                                selection_atom(name, atoms_[clipboard], atoms_[xdnd_selection])),
-        nullptr);
-    const xcb_window_t owner = reply != nullptr ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return owner;
+    return port_.selection_owner(
+        selection_atom(name, atoms_[Atom::clipboard], atoms_[Atom::xdnd_selection]));
 }
 
 void SelectionRequester::ask(xcb_atom_t target) {
     SelectionTransfer::Request request;
     request.selection =
-        selection_atom(queue_.front().name, atoms_[clipboard], atoms_[xdnd_selection]);
+        selection_atom(queue_.front().name, atoms_[Atom::clipboard], atoms_[Atom::xdnd_selection]);
     request.target = target;
     request.time = queue_.front().time;
-    request.property = atoms_[property];
-    request.incr = atoms_[incr];
+    request.property = atoms_[Atom::selection_data];
+    request.incr = atoms_[Atom::incr];
     request.until = until_;
     collector_.reset();
     if (asked_) {
         collector_.emplace(*asked_, this_host_);
         request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
     }
-    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+    transfer_ = std::make_unique<SelectionTransfer>(port_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
 
@@ -114,7 +82,7 @@ void SelectionRequester::start_front() {
     asked_.reset();
     gathered_ = {};
     failure_ = TransferStatus::refused;
-    ask(atoms_[targets]);
+    ask(atoms_[Atom::targets]);
 }
 
 void SelectionRequester::step_done() {
@@ -147,11 +115,11 @@ void SelectionRequester::step_done() {
         std::vector<xcb_atom_t> offered(result.bytes.size() / sizeof(xcb_atom_t));
         std::copy_n(result.bytes.data(), offered.size() * sizeof(xcb_atom_t),
                     reinterpret_cast<char*>(offered.data()));
-        for (std::size_t i = 0; i < std::size(all_drop_types); ++i) {
-            const xcb_atom_t atom = atoms_[atom_count + i];
+        for (const DropType type : all_drop_types) {
+            const xcb_atom_t atom = drop_type_atom(atoms_, type);
             if (atom != XCB_ATOM_NONE &&
                 std::find(offered.begin(), offered.end(), atom) != offered.end())
-                ours.push_back(all_drop_types[i]);
+                ours.push_back(type);
         }
     }
     // The best colour or text first, then the file list: a paste takes
@@ -178,7 +146,7 @@ void SelectionRequester::ask_next_type() {
     }
     asked_ = plan_.front();
     plan_.erase(plan_.begin());
-    ask(atoms_[atom_count + static_cast<std::size_t>(*asked_)]);
+    ask(drop_type_atom(atoms_, *asked_));
 }
 
 void SelectionRequester::deliver(TransferStatus status, TransferContent content) {

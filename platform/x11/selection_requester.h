@@ -32,7 +32,8 @@ class SelectionRequester {
 public:
     using ResultHandler = std::function<void(SelectionResult)>;
 
-    SelectionRequester(xcb_connection_t* connection, xcb_window_t root, ResultHandler on_result);
+    SelectionRequester(XcbPort& port, const Atoms& atoms, xcb_window_t root,
+                       ResultHandler on_result);
     ~SelectionRequester();
     SelectionRequester(const SelectionRequester&) = delete;
     SelectionRequester& operator=(const SelectionRequester&) = delete;
@@ -62,10 +63,10 @@ private:
     xcb_window_t owner_of(SelectionName name) const;
     void deliver(TransferStatus status, TransferContent content);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t root_;
     ResultHandler on_result_;
-    std::vector<xcb_atom_t> atoms_;
+    Atoms atoms_;
     std::vector<Pending> queue_;
     std::unique_ptr<SelectionTransfer> transfer_;
     // The read under way (the queue's front): its owner when it started,

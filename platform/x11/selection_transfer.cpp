@@ -2,8 +2,8 @@
 #include "platform/x11/selection_transfer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,32 +26,24 @@ struct PropertyValue {
 
 // `units` 32-bit units of the property from `offset` (in units); deleted
 // when `remove` and read to its end.
-PropertyValue read_property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+PropertyValue read_property(XcbPort& port, xcb_window_t window, xcb_atom_t property,
                             std::uint32_t offset, std::uint32_t units, bool remove) {
     PropertyValue value;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, remove ? 1 : 0, window, property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, offset, units),
-                               nullptr);
-    if (reply == nullptr)
+    std::optional<PropertyReply> reply =
+        port.get_property(remove, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, units);
+    if (!reply)
         return value;
     value.ok = true;
     value.type = reply->type;
     value.format = reply->format;
     value.after = reply->bytes_after;
-    const int length = xcb_get_property_value_length(reply);
-    if (length > 0)
-        value.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                           static_cast<std::size_t>(length));
-    std::free(reply);
+    value.bytes = std::move(reply->value);
     return value;
 }
 
 // Reads and deletes the property (X deletes only what was read whole).
-PropertyValue take_property(xcb_connection_t* connection, xcb_window_t window,
-                            xcb_atom_t property) {
-    PropertyValue value = read_property(connection, window, property, 0, read_units, true);
+PropertyValue take_property(XcbPort& port, xcb_window_t window, xcb_atom_t property) {
+    PropertyValue value = read_property(port, window, property, 0, read_units, true);
     if (value.after > 0 || value.bytes.size() > max_transfer_bytes) {
         value.over_limit = true;
         value.bytes.clear();
@@ -90,30 +82,25 @@ bool ended_by_deadline(const std::unique_ptr<SelectionTransfer>& transfer,
     return transfer->finished();
 }
 
-SelectionTransfer::SelectionTransfer(xcb_connection_t* connection, xcb_window_t root,
-                                     const Request& request,
+SelectionTransfer::SelectionTransfer(XcbPort& port, xcb_window_t root, const Request& request,
                                      std::chrono::steady_clock::time_point now)
-    : connection_(connection), request_(request),
-      until_(request.until.value_or(now + transfer_total_timeout)) {
+    : port_(port), request_(request), until_(request.until.value_or(now + transfer_total_timeout)) {
     next_step(now);
-    window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(connection_, 0, window_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    xcb_convert_selection(connection_, window_, request_.selection, request_.target,
-                          request_.property, request_.time);
-    xcb_flush(connection_);
+    window_ = port_.create_hidden_window(root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    port_.convert_selection(window_, request_.selection, request_.target, request_.property,
+                            request_.time);
+    port_.flush();
 }
 
 SelectionTransfer::~SelectionTransfer() {
     if (window_ != XCB_WINDOW_NONE) {
-        xcb_destroy_window(connection_, window_);
-        xcb_flush(connection_);
+        port_.destroy_window(window_);
+        port_.flush();
     }
 }
 
-bool SelectionTransfer::handle_event(const xcb_generic_event_t* event) {
-    const auto now = std::chrono::steady_clock::now();
+bool SelectionTransfer::handle_event(const xcb_generic_event_t* event,
+                                     std::chrono::steady_clock::time_point now) {
     switch (event->response_type & 0x7F) {
     case XCB_SELECTION_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
@@ -151,8 +138,8 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
     // piece for as long as more is wanted.
     const bool whole = !request_.take;
     PropertyValue value =
-        whole ? take_property(connection_, window_, request_.property)
-              : read_property(connection_, window_, request_.property, 0, piece_units, false);
+        whole ? take_property(port_, window_, request_.property)
+              : read_property(port_, window_, request_.property, 0, piece_units, false);
     if (!value.ok) {
         finish(TransferStatus::refused);
         return;
@@ -165,7 +152,7 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
         // The owner announces a lower bound of the size; deleting the
         // property asks for the first chunk.
         if (!whole)
-            xcb_delete_property(connection_, window_, request_.property);
+            port_.delete_property(window_, request_.property);
         std::uint32_t announced = 0;
         if (value.bytes.size() >= sizeof announced)
             std::memcpy(&announced, value.bytes.data(), sizeof announced);
@@ -175,7 +162,7 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
             return;
         }
         next_step(now);
-        xcb_flush(connection_);
+        port_.flush();
         return;
     }
     result_.type = value.type;
@@ -183,7 +170,7 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
     std::size_t offset = value.bytes.size();
     bool more = give(value.bytes);
     while (more && value.after > 0) {
-        value = read_property(connection_, window_, request_.property,
+        value = read_property(port_, window_, request_.property,
                               static_cast<std::uint32_t>(offset / 4), piece_units, false);
         if (!value.ok || value.bytes.empty())
             break;
@@ -191,7 +178,7 @@ void SelectionTransfer::read_reply(std::chrono::steady_clock::time_point now) {
         more = give(value.bytes);
     }
     if (!whole)
-        xcb_delete_property(connection_, window_, request_.property);
+        port_.delete_property(window_, request_.property);
     finish(TransferStatus::received);
 }
 
@@ -210,11 +197,11 @@ void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
     // the next.
     PropertyValue value;
     if (wants_more_) {
-        value = take_property(connection_, window_, request_.property);
+        value = take_property(port_, window_, request_.property);
     } else {
-        value = read_property(connection_, window_, request_.property, 0, 0, false);
+        value = read_property(port_, window_, request_.property, 0, 0, false);
         if (value.ok && value.type != XCB_ATOM_NONE)
-            xcb_delete_property(connection_, window_, request_.property);
+            port_.delete_property(window_, request_.property);
     }
     // A notice may outlive what it announced: an owner that writes a chunk
     // as Replace then Append sends two, and the first read took both parts
@@ -236,7 +223,7 @@ void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
     case IncrAssembly::Step::more:
         give(value.bytes);
         next_step(now);
-        xcb_flush(connection_);
+        port_.flush();
         return;
     case IncrAssembly::Step::done:
         finish(TransferStatus::received);
@@ -257,7 +244,7 @@ void SelectionTransfer::finish(TransferStatus status) {
     if (status != TransferStatus::received)
         result_.bytes.clear();
     // Whatever the owner still sends goes to a window that is gone.
-    xcb_destroy_window(connection_, window_);
-    xcb_flush(connection_);
+    port_.destroy_window(window_);
+    port_.flush();
     window_ = XCB_WINDOW_NONE;
 }

@@ -9,6 +9,7 @@
 // mix its bytes into a later transfer.
 
 #include "platform/x11/incr_assembly.h"
+#include "platform/x11/xcb_port.h"
 
 #include <chrono>
 #include <cstdint>
@@ -70,14 +71,16 @@ public:
     };
 
     // Creates the transfer's window and sends the ConvertSelection at once.
-    SelectionTransfer(xcb_connection_t* connection, xcb_window_t root, const Request& request,
+    SelectionTransfer(XcbPort& port, xcb_window_t root, const Request& request,
                       std::chrono::steady_clock::time_point now);
     ~SelectionTransfer();
     SelectionTransfer(const SelectionTransfer&) = delete;
     SelectionTransfer& operator=(const SelectionTransfer&) = delete;
 
-    // SelectionNotify and PropertyNotify for this transfer's window.
-    bool handle_event(const xcb_generic_event_t* event);
+    // SelectionNotify and PropertyNotify for this transfer's window, as they
+    // arrive at `now`.
+    bool handle_event(const xcb_generic_event_t* event,
+                      std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     std::chrono::steady_clock::time_point deadline() const { return deadline_; }
     void on_deadline(std::chrono::steady_clock::time_point now);
 
@@ -92,7 +95,7 @@ private:
     void read_chunk(std::chrono::steady_clock::time_point now);
     void finish(TransferStatus status);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     Request request_;
     void next_step(std::chrono::steady_clock::time_point now);

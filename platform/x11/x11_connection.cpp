@@ -2,6 +2,7 @@
 #include "platform/x11/x11_connection.h"
 
 #include "platform/support/program_name.h"
+#include "platform/x11/atom_batch.h"
 #include "platform/x11/display_scale.h"
 
 #include <cstdio>
@@ -68,6 +69,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     }
     std::unique_ptr<X11Connection> opened(new X11Connection());
     opened->connection_ = connection;
+    opened->port_.emplace(connection);
     opened->screen_ = screen_number(connection, screen);
     if (opened->screen_ == nullptr || !takes_our_pixels(connection, *opened->screen_)) {
         std::printf("%s: the display's screen is not a 24-bit true-colour screen\n",
@@ -80,28 +82,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     // Every question at once; the answers come back in one round trip.
     xcb_prefetch_extension_data(connection, &xcb_shm_id);
     xcb_prefetch_extension_data(connection, &xcb_randr_id); // for the window's placement
-    X11Atoms& atoms = opened->atoms_;
-    const std::pair<xcb_atom_t*, std::string_view> names[] = {
-        {&atoms.wm_protocols, "WM_PROTOCOLS"},
-        {&atoms.wm_delete_window, "WM_DELETE_WINDOW"},
-        {&atoms.net_wm_ping, "_NET_WM_PING"},
-        {&atoms.net_wm_name, "_NET_WM_NAME"},
-        {&atoms.net_wm_icon_name, "_NET_WM_ICON_NAME"},
-        {&atoms.net_wm_pid, "_NET_WM_PID"},
-        {&atoms.net_wm_icon, "_NET_WM_ICON"},
-        {&atoms.net_wm_window_type, "_NET_WM_WINDOW_TYPE"},
-        {&atoms.net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL"},
-        {&atoms.net_active_window, "_NET_ACTIVE_WINDOW"},
-        {&atoms.net_wm_state, "_NET_WM_STATE"},
-        {&atoms.net_wm_state_fullscreen, "_NET_WM_STATE_FULLSCREEN"},
-        {&atoms.net_supporting_wm_check, "_NET_SUPPORTING_WM_CHECK"},
-        {&atoms.motif_wm_hints, "_MOTIF_WM_HINTS"},
-        {&atoms.utf8_string, "UTF8_STRING"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [atom, name] : names)
-        cookies.push_back(
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()));
+    const std::vector<xcb_intern_atom_cookie_t> atoms = ask_atoms(connection, atom_names);
     const xcb_get_property_cookie_t resources = xcb_get_property(
         connection, 0, opened->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
     // Asking a server that lacks MIT-SHM (untrusted ssh -X clients see none)
@@ -113,13 +94,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     if (shm_present)
         shm = xcb_shm_query_version(connection);
 
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        if (xcb_intern_atom_reply_t* reply =
-                xcb_intern_atom_reply(connection, cookies[i], nullptr)) {
-            *names[i].first = reply->atom;
-            std::free(reply);
-        }
-    }
+    opened->atoms_ = Atoms(atoms_asked(connection, atoms));
     std::optional<double> dpi;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, resources, nullptr)) {
         const auto* text = static_cast<const char*>(xcb_get_property_value(reply));

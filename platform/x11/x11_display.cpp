@@ -4,6 +4,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/app/drop_parts.h"
 #include "platform/support/program_name.h"
+#include "platform/x11/focus_change.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -243,7 +244,7 @@ void X11Display::after_first_frame() {
         if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
         surface.drop_target = std::make_unique<XdndTarget>(
-            connection_->get(), connection_->root(), surface.window,
+            connection_->port(), connection_->atoms(), connection_->root(), surface.window,
             [this, id = id](XdndDrop drop) { drop_arrived(id, drop); });
         surface.drop_target->set_window_origin(rounded(surface.position.x),
                                                rounded(surface.position.y));
@@ -412,7 +413,7 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     }
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter =
-        std::make_unique<X11Presenter>(connection_->get(), surface.window, connection_->has_shm());
+        std::make_unique<X11Presenter>(connection_->port(), surface.window, connection_->has_shm());
     // While the window thread draws the first frame.
     surface.presenter->prepare(params.width, params.height);
     if (placed) {
@@ -515,7 +516,7 @@ bool window_manager_running(const X11Connection& connection) {
     xcb_connection_t* c = connection.get();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c,
-        xcb_get_property(c, 0, connection.root(), connection.atoms().net_supporting_wm_check,
+        xcb_get_property(c, 0, connection.root(), connection.atoms()[Atom::net_supporting_wm_check],
                          XCB_ATOM_WINDOW, 0, 1),
         nullptr);
     const bool running = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
@@ -545,7 +546,7 @@ void X11Display::raise(SurfaceId id) {
         activate.response_type = XCB_CLIENT_MESSAGE;
         activate.format = 32;
         activate.window = surface.window;
-        activate.type = connection_->atoms().net_active_window;
+        activate.type = connection_->atoms()[Atom::net_active_window];
         activate.data.data32[0] = 2;
         activate.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(c, 0, connection_->root(),
@@ -628,16 +629,16 @@ BPoint X11Display::root_position(xcb_window_t window) {
 // place is the manager's, not the user's.
 void X11Display::read_wm_state(Surface& surface) {
     xcb_connection_t* c = connection_->get();
-    const X11Atoms& atoms = connection_->atoms();
+    const Atoms& atoms = connection_->atoms();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, surface.window, atoms.net_wm_state, XCB_ATOM_ATOM, 0, 64),
+        c, xcb_get_property(c, 0, surface.window, atoms[Atom::net_wm_state], XCB_ATOM_ATOM, 0, 64),
         nullptr);
     bool fullscreen = false;
     if (reply != nullptr && reply->format == 32) {
         const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / 4;
-        fullscreen =
-            std::find(states, states + count, atoms.net_wm_state_fullscreen) != states + count;
+        fullscreen = std::find(states, states + count, atoms[Atom::net_wm_state_fullscreen]) !=
+                     states + count;
     }
     std::free(reply);
     if (fullscreen && !surface.fullscreen) {
@@ -645,9 +646,9 @@ void X11Display::read_wm_state(Surface& surface) {
         remove.response_type = XCB_CLIENT_MESSAGE;
         remove.format = 32;
         remove.window = surface.window;
-        remove.type = atoms.net_wm_state;
+        remove.type = atoms[Atom::net_wm_state];
         remove.data.data32[0] = 0; // _NET_WM_STATE_REMOVE
-        remove.data.data32[1] = atoms.net_wm_state_fullscreen;
+        remove.data.data32[1] = atoms[Atom::net_wm_state_fullscreen];
         remove.data.data32[3] = 1; // a normal application
         xcb_send_event(c, 0, connection_->root(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -724,7 +725,7 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
         Surface* surface = surface_of(notify.window);
-        if (surface != nullptr && notify.atom == connection_->atoms().net_wm_state &&
+        if (surface != nullptr && notify.atom == connection_->atoms()[Atom::net_wm_state] &&
             !surface->resizable && !surface->popup) {
             read_wm_state(*surface);
             if (!surface->fullscreen)
@@ -797,15 +798,14 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     case XCB_FOCUS_OUT: {
         const auto& focus = *reinterpret_cast<const xcb_focus_in_event_t*>(event);
         Surface* surface = surface_of(focus.event);
-        if (surface == nullptr || focus.detail == XCB_NOTIFY_DETAIL_POINTER ||
-            focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB)
+        if (surface == nullptr)
             return;
-        const bool focused = (event->response_type & 0x7f) == XCB_FOCUS_IN;
-        if (focused == surface->focused)
+        const std::optional<bool> focused = focus_change(focus, surface->focused);
+        if (!focused)
             return;
-        surface->focused = focused;
+        surface->focused = *focused;
         BMessage message(B_WINDOW_ACTIVATED);
-        message.AddBool("active", focused);
+        message.AddBool("active", *focused);
         deliver(*surface, std::move(message));
         return;
     }
@@ -842,13 +842,13 @@ void X11Display::drop_arrived(SurfaceId id, const XdndDrop& drop) {
 
 void X11Display::handle_client_message(Surface& surface,
                                        const xcb_client_message_event_t& message) {
-    const X11Atoms& atoms = connection_->atoms();
-    if (message.type != atoms.wm_protocols || message.format != 32)
+    const Atoms& atoms = connection_->atoms();
+    if (message.type != atoms[Atom::wm_protocols] || message.format != 32)
         return;
     const xcb_atom_t protocol = message.data.data32[0];
-    if (protocol == atoms.wm_delete_window) {
+    if (protocol == atoms[Atom::wm_delete_window]) {
         deliver(surface, BMessage(B_QUIT_REQUESTED));
-    } else if (protocol == atoms.net_wm_ping) {
+    } else if (protocol == atoms[Atom::net_wm_ping]) {
         // Answered at once from this thread: the window manager sees we are
         // alive even while the window thread is busy.
         xcb_client_message_event_t pong = message;
@@ -899,8 +899,8 @@ void X11Display::write_clipboard(ClipboardName name, ClipboardContent content,
             return;
         }
         if (!selection_owner_)
-            selection_owner_ =
-                std::make_unique<SelectionOwner>(connection_->get(), connection_->root());
+            selection_owner_ = std::make_unique<SelectionOwner>(
+                connection_->port(), connection_->atoms(), connection_->root());
         if (content.empty()) {
             selection_owner_->release(selection_of(name));
             held(true);
@@ -927,7 +927,7 @@ void X11Display::read_clipboard(ClipboardName name, std::function<void(Clipboard
         }
         if (!selection_requester_)
             selection_requester_ = std::make_unique<SelectionRequester>(
-                connection_->get(), connection_->root(),
+                connection_->port(), connection_->atoms(), connection_->root(),
                 [this](SelectionResult result) { clipboard_read(result); });
         clipboard_reads_[name].push_back(std::move(done));
         selection_requester_->request(selection_of(name), user_time_);
@@ -943,8 +943,8 @@ void X11Display::start_drag(SurfaceId id, ClipboardContent content) {
         if ((found->second.buttons & 1) == 0)
             return;
         if (!drag_out_)
-            drag_out_ =
-                std::make_unique<X11DragOut>(connection_->get(), connection_->root(), *keyboard_);
+            drag_out_ = std::make_unique<X11DragOut>(connection_->port(), connection_->atoms(),
+                                                     connection_->root(), *keyboard_);
         SelectionData data;
         data.text = std::move(content.text);
         if (content.colour)
@@ -1037,7 +1037,7 @@ void X11Display::pick_screen_colour(SurfaceId id) {
         if (!live || found == surfaces_.end() || found->second.destroyed || picking_)
             return;
         if (!picker_)
-            picker_ = std::make_unique<ScreenPicker>(connection_->get(), connection_->root(),
+            picker_ = std::make_unique<ScreenPicker>(connection_->port(), connection_->root(),
                                                      keyboard_.get());
         const ScreenPickResult started = picker_->start();
         if (started.status != B_OK) {

@@ -6,17 +6,16 @@
 #include "platform/x11/x11_keyboard.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-X11DragOut::X11DragOut(xcb_connection_t* connection, xcb_window_t root, X11Keyboard& keyboard)
-    : connection_(connection), root_(root), keyboard_(keyboard) {}
+X11DragOut::X11DragOut(XcbPort& port, const Atoms& atoms, xcb_window_t root, X11Keyboard& keyboard)
+    : port_(port), atoms_(atoms), root_(root), keyboard_(keyboard) {}
 
 X11DragOut::~X11DragOut() {
     source_.reset();
     if (grabbed_)
         ungrab(XCB_CURRENT_TIME);
     if (cursor_ != XCB_CURSOR_NONE)
-        xcb_free_cursor(connection_, cursor_);
+        port_.free_cursor(cursor_);
 }
 
 // The hand of the server's own cursor font, which every X server has: the
@@ -25,12 +24,7 @@ xcb_cursor_t X11DragOut::drag_cursor() {
     if (cursor_ != XCB_CURSOR_NONE)
         return cursor_;
     constexpr std::uint16_t hand = 60; // XC_hand2
-    const xcb_font_t font = xcb_generate_id(connection_);
-    xcb_open_font(connection_, font, 6, "cursor");
-    cursor_ = xcb_generate_id(connection_);
-    xcb_create_glyph_cursor(connection_, cursor_, font, font, hand, hand + 1, 0, 0, 0, 0xffff,
-                            0xffff, 0xffff);
-    xcb_close_font(connection_, font);
+    cursor_ = port_.create_font_cursor(hand, false);
     return cursor_;
 }
 
@@ -38,7 +32,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     if (active())
         return false;
     if (!source_ || window_ != window) {
-        source_ = std::make_unique<XdndSource>(connection_, root_, window,
+        source_ = std::make_unique<XdndSource>(port_, atoms_, root_, window,
                                                [this](DragOutcome outcome) { ended(outcome); });
         window_ = window;
     }
@@ -50,26 +44,16 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
     // manager's rules; an explicit one brings every move and the release.
     const std::uint16_t events =
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        connection_,
-        xcb_grab_pointer(connection_, 0, window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_WINDOW_NONE, drag_cursor(), time),
-        nullptr);
-    const bool grabbed = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    if (!grabbed) {
+    if (port_.grab_pointer(window, events, drag_cursor(), time) != XCB_GRAB_STATUS_SUCCESS) {
         source_->cancel();
         std::printf("drag not started: the pointer could not be grabbed\n");
         return false;
     }
     grabbed_ = true;
     // For Escape; without it the drag still ends at the release, so its
-    // answer is not waited for. A reply never asked for would stay in the
-    // connection's queue for good: it is let go.
-    xcb_discard_reply(connection_, xcb_grab_keyboard(connection_, 0, window, time,
-                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
-                                       .sequence);
-    xcb_flush(connection_);
+    // answer is not waited for.
+    port_.grab_keyboard_async(window, time);
+    port_.flush();
     return true;
 }
 
@@ -118,9 +102,8 @@ void X11DragOut::on_deadline(std::chrono::steady_clock::time_point now) {
 
 void X11DragOut::ungrab(xcb_timestamp_t time) {
     grabbed_ = false;
-    xcb_ungrab_pointer(connection_, time);
-    xcb_ungrab_keyboard(connection_, time);
-    xcb_flush(connection_);
+    port_.ungrab(time);
+    port_.flush();
 }
 
 void X11DragOut::ended(DragOutcome outcome) {

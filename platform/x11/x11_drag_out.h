@@ -17,7 +17,7 @@ class X11Keyboard;
 
 class X11DragOut {
 public:
-    X11DragOut(xcb_connection_t* connection, xcb_window_t root, X11Keyboard& keyboard);
+    X11DragOut(XcbPort& port, const Atoms& atoms, xcb_window_t root, X11Keyboard& keyboard);
     ~X11DragOut();
     X11DragOut(const X11DragOut&) = delete;
     X11DragOut& operator=(const X11DragOut&) = delete;
@@ -39,7 +39,8 @@ private:
     void ended(DragOutcome outcome);
     xcb_cursor_t drag_cursor();
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
+    Atoms atoms_;
     xcb_window_t root_;
     X11Keyboard& keyboard_;
     std::unique_ptr<XdndSource> source_;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The parts of the X11 display that need no server: the HiDPI scale, what a
-// key means, the icon and window-manager hints, the wake pipe.
+// key means, the icon and window-manager hints, the wake pipe, which focus
+// events count.
 
 #include "platform/app/app_defs.h"
 #include "platform/x11/display_scale.h"
+#include "platform/x11/focus_change.h"
 #include "platform/x11/key_bytes.h"
 #include "platform/x11/wake_pipe.h"
 #include "platform/x11/window_icon.h"
@@ -261,4 +263,35 @@ TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {
     struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(FocusChange, EachChangeIsReportedOnceWhateverTheEventsAroundIt) {
+    const auto event = [](bool in, std::uint8_t detail, std::uint8_t mode) {
+        xcb_focus_in_event_t e{};
+        e.response_type = in ? XCB_FOCUS_IN : XCB_FOCUS_OUT;
+        e.detail = detail;
+        e.mode = mode;
+        return e;
+    };
+    // What a window manager's server sends as the window is focused, a menu
+    // grabs and lets go of the keyboard, the focus moves inside the window
+    // and then to another program.
+    const xcb_focus_in_event_t events[] = {
+        event(true, XCB_NOTIFY_DETAIL_NONLINEAR, XCB_NOTIFY_MODE_NORMAL),
+        event(true, XCB_NOTIFY_DETAIL_ANCESTOR, XCB_NOTIFY_MODE_NORMAL),
+        event(false, XCB_NOTIFY_DETAIL_NONLINEAR, XCB_NOTIFY_MODE_GRAB),
+        event(true, XCB_NOTIFY_DETAIL_NONLINEAR, XCB_NOTIFY_MODE_UNGRAB),
+        event(false, XCB_NOTIFY_DETAIL_POINTER, XCB_NOTIFY_MODE_NORMAL),
+        event(true, XCB_NOTIFY_DETAIL_INFERIOR, XCB_NOTIFY_MODE_NORMAL),
+        event(false, XCB_NOTIFY_DETAIL_NONLINEAR, XCB_NOTIFY_MODE_NORMAL),
+        event(false, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, XCB_NOTIFY_MODE_NORMAL),
+    };
+    bool focused = false;
+    std::vector<bool> reported;
+    for (const xcb_focus_in_event_t& e : events)
+        if (const std::optional<bool> change = focus_change(e, focused)) {
+            focused = *change;
+            reported.push_back(*change);
+        }
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
 }

@@ -2,11 +2,9 @@
 #include "platform/x11/x11_presenter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/shm.h>
 
 namespace {
 
@@ -22,7 +20,7 @@ bool valid_frame(const DisplayFrame& frame) {
 } // namespace
 
 struct X11Presenter::SharedSegment {
-    xcb_connection_t* connection = nullptr;
+    XcbPort* port = nullptr;
     xcb_shm_seg_t id = 0;
     void* memory = nullptr;
     std::size_t size = 0;
@@ -31,23 +29,21 @@ struct X11Presenter::SharedSegment {
 
     ~SharedSegment() {
         if (id != 0)
-            xcb_shm_detach(connection, id);
+            port->shm_detach(id);
         if (memory != nullptr)
             shmdt(memory);
     }
 };
 
-X11Presenter::X11Presenter(xcb_connection_t* connection, xcb_window_t window, bool try_shm)
-    : connection_(connection), window_(window), try_shm_(try_shm) {
-    gc_ = xcb_generate_id(connection_);
-    const uint32_t no_exposures = 0;
-    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+X11Presenter::X11Presenter(XcbPort& port, xcb_window_t window, bool try_shm)
+    : port_(port), window_(window), try_shm_(try_shm) {
+    gc_ = port_.create_gc(window_);
 }
 
 X11Presenter::~X11Presenter() {
     abandon();
     shm_.reset();
-    xcb_free_gc(connection_, gc_);
+    port_.free_gc(gc_);
 }
 
 void X11Presenter::present(std::shared_ptr<const DisplayFrame> frame,
@@ -107,8 +103,7 @@ void X11Presenter::put_newest() {
 void X11Presenter::put_with_requests(const DisplayFrame& frame) {
     // One request may carry only so much: rows go in bands that fit.
     const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * sizeof(uint32);
-    const std::size_t limit =
-        static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const std::size_t limit = port_.maximum_request_bytes();
     const std::size_t header = 24;
     const int32 rows_per_band =
         std::max<int32>(1, static_cast<int32>((limit > header ? limit - header : 0) / row_bytes));
@@ -116,26 +111,24 @@ void X11Presenter::put_with_requests(const DisplayFrame& frame) {
         const int32 rows = std::min(rows_per_band, frame.height - top);
         has_put_ = true;
         last_put_sequence_ =
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                          static_cast<uint16_t>(frame.width), static_cast<uint16_t>(rows), 0,
-                          static_cast<int16_t>(top), 0, 24,
-                          static_cast<uint32_t>(row_bytes * static_cast<std::size_t>(rows)),
-                          reinterpret_cast<const uint8_t*>(
-                              frame.pixels.data() + static_cast<std::size_t>(top) * frame.width))
-                .sequence;
+            port_.put_image(window_, gc_, static_cast<uint16_t>(frame.width),
+                            static_cast<uint16_t>(rows), static_cast<int16_t>(top),
+                            {reinterpret_cast<const uint8_t*>(
+                                 frame.pixels.data() + static_cast<std::size_t>(top) * frame.width),
+                             row_bytes * static_cast<std::size_t>(rows)});
     }
 }
 
 bool X11Presenter::make_segment(std::size_t size) {
     shm_.reset();
     auto segment = std::make_unique<SharedSegment>();
-    segment->connection = connection_;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
-    if (extension == nullptr || !extension->present) {
+    segment->port = &port_;
+    const std::optional<XcbPort::ShmExtension> extension = port_.shm_extension();
+    if (!extension) {
         try_shm_ = false;
         return false;
     }
-    segment->completion_event = static_cast<uint8_t>(extension->first_event + XCB_SHM_COMPLETION);
+    segment->completion_event = extension->completion_event;
     segment->major_opcode = extension->major_opcode;
     const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (id < 0) {
@@ -150,16 +143,11 @@ bool X11Presenter::make_segment(std::size_t size) {
         return false;
     }
     segment->size = size;
-    segment->id = xcb_generate_id(connection_);
     // One round trip, once: a server on another machine cannot attach.
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment->id,
-                                                              static_cast<uint32_t>(id), 0));
+    segment->id = port_.shm_attach(static_cast<uint32_t>(id));
     // Gone as soon as both sides have let go of it.
     shmctl(id, IPC_RMID, nullptr);
-    if (error != nullptr) {
-        std::free(error);
-        segment->id = 0;
+    if (segment->id == 0) {
         try_shm_ = false;
         return false;
     }
@@ -189,13 +177,11 @@ bool X11Presenter::put_shared(const DisplayFrame& frame) {
 void X11Presenter::put_segment() {
     const auto width = static_cast<uint16_t>(shm_width_);
     const auto height = static_cast<uint16_t>(shm_height_);
-    const xcb_void_cookie_t put =
-        xcb_shm_put_image(connection_, window_, gc_, width, height, 0, 0, width, height, 0, 0, 24,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 1, shm_->id, 0);
+    const unsigned int put = port_.shm_put_image(window_, gc_, width, height, shm_->id);
     in_flight_ = true;
-    in_flight_sequence_ = put.sequence;
+    in_flight_sequence_ = put;
     has_put_ = true;
-    last_put_sequence_ = put.sequence;
+    last_put_sequence_ = put;
     in_flight_since_ = std::chrono::steady_clock::now();
 }
 

@@ -8,6 +8,7 @@
 // segment is never written while the server reads it.
 
 #include "platform/app/display_backend.h"
+#include "platform/x11/xcb_port.h"
 
 #include <chrono>
 #include <functional>
@@ -18,7 +19,7 @@
 
 class X11Presenter {
 public:
-    X11Presenter(xcb_connection_t* connection, xcb_window_t window, bool try_shm);
+    X11Presenter(XcbPort& port, xcb_window_t window, bool try_shm);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -62,7 +63,7 @@ private:
     void put_segment();
     void finish_in_flight();
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t window_;
     xcb_gcontext_t gc_ = 0;
     bool try_shm_;

@@ -69,7 +69,7 @@ std::vector<uint32_t> motif_hints(bool resizable) {
 
 xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& params) {
     xcb_connection_t* c = connection.get();
-    const X11Atoms& atoms = connection.atoms();
+    const Atoms& atoms = connection.atoms();
     const xcb_window_t window = xcb_generate_id(c);
     // Black until the first frame: nothing of ours shows before it is drawn.
     const uint32_t values[] = {connection.screen().black_pixel, window_event_mask};
@@ -82,10 +82,10 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
                  params.title.data());
     set_property(c, window, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, params.title.size(),
                  params.title.data());
-    set_property(c, window, atoms.net_wm_name, atoms.utf8_string, 8, params.title.size(),
-                 params.title.data());
-    set_property(c, window, atoms.net_wm_icon_name, atoms.utf8_string, 8, params.title.size(),
-                 params.title.data());
+    set_property(c, window, atoms[Atom::net_wm_name], atoms[Atom::utf8_string], 8,
+                 params.title.size(), params.title.data());
+    set_property(c, window, atoms[Atom::net_wm_icon_name], atoms[Atom::utf8_string], 8,
+                 params.title.size(), params.title.data());
     const std::string class_hint = params.wm_class + '\0' + params.wm_class + '\0';
     set_property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, class_hint.size(),
                  class_hint.data());
@@ -94,12 +94,12 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
         set_property(c, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, host.size(),
                      host.data());
     const uint32_t pid = static_cast<uint32_t>(getpid());
-    set_property(c, window, atoms.net_wm_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    set_property(c, window, atoms[Atom::net_wm_pid], XCB_ATOM_CARDINAL, 32, 1, &pid);
 
-    const xcb_atom_t protocols[] = {atoms.wm_delete_window, atoms.net_wm_ping};
-    set_property(c, window, atoms.wm_protocols, XCB_ATOM_ATOM, 32, 2, protocols);
-    set_property(c, window, atoms.net_wm_window_type, XCB_ATOM_ATOM, 32, 1,
-                 &atoms.net_wm_window_type_normal);
+    const xcb_atom_t protocols[] = {atoms[Atom::wm_delete_window], atoms[Atom::net_wm_ping]};
+    set_property(c, window, atoms[Atom::wm_protocols], XCB_ATOM_ATOM, 32, 2, protocols);
+    set_property(c, window, atoms[Atom::net_wm_window_type], XCB_ATOM_ATOM, 32, 1,
+                 &atoms[Atom::net_wm_window_type_normal]);
 
     // The position is the user's own (stored from an earlier run), and it is
     // the content area's: a window manager's frame goes around it, so the
@@ -127,11 +127,11 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
     set_property(c, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 
     const std::vector<uint32_t> motif = motif_hints(params.resizable);
-    set_property(c, window, atoms.motif_wm_hints, atoms.motif_wm_hints, 32, motif.size(),
-                 motif.data());
+    set_property(c, window, atoms[Atom::motif_wm_hints], atoms[Atom::motif_wm_hints], 32,
+                 motif.size(), motif.data());
     if (!params.icons.empty())
-        set_property(c, window, atoms.net_wm_icon, XCB_ATOM_CARDINAL, 32, params.icons.size(),
-                     params.icons.data());
+        set_property(c, window, atoms[Atom::net_wm_icon], XCB_ATOM_CARDINAL, 32,
+                     params.icons.size(), params.icons.data());
     return window;
 }
 

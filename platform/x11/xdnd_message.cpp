@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-void send_xdnd_message(xcb_connection_t* connection, xcb_window_t to, xcb_atom_t type,
-                       xcb_window_t from, const std::array<std::uint32_t, 4>& values) {
+void send_xdnd_message(XcbPort& port, xcb_window_t to, xcb_atom_t type, xcb_window_t from,
+                       const std::array<std::uint32_t, 4>& values) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -12,7 +12,6 @@ void send_xdnd_message(xcb_connection_t* connection, xcb_window_t to, xcb_atom_t
     event.type = type;
     event.data.data32[0] = from;
     std::copy(values.begin(), values.end(), event.data.data32 + 1);
-    xcb_send_event(connection, 0, to, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    port.send(to, XCB_EVENT_MASK_NO_EVENT, event);
+    port.flush();
 }

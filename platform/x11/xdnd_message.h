@@ -4,6 +4,8 @@
 // The client messages XDND peers send each other: format 32, the sender's
 // window first, then four values whose meaning the message type gives.
 
+#include "platform/x11/xcb_port.h"
+
 #include <array>
 #include <cstdint>
 #include <xcb/xcb.h>
@@ -15,5 +17,5 @@ inline constexpr std::uint32_t oldest_xdnd_version = 3;
 
 // Sends one to `to` (no event mask: only that window's owner sees it) and
 // flushes, so the peer never waits on our output buffer.
-void send_xdnd_message(xcb_connection_t* connection, xcb_window_t to, xcb_atom_t type,
-                       xcb_window_t from, const std::array<std::uint32_t, 4>& values);
+void send_xdnd_message(XcbPort& port, xcb_window_t to, xcb_atom_t type, xcb_window_t from,
+                       const std::array<std::uint32_t, 4>& values);

@@ -1,49 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/xdnd_source.h"
 
-#include "platform/x11/atom_batch.h"
 #include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
+#include <cstring>
 
 namespace {
-
-enum Atom : std::size_t {
-    aware,
-    enter,
-    position,
-    status,
-    leave,
-    drop,
-    finished,
-    type_list,
-    action_copy,
-    utf8_string,
-    text_plain,
-    x_color,
-    atom_count,
-};
-
-constexpr std::string_view atom_names[] = {
-    "XdndAware",      "XdndEnter",   "XdndPosition", "XdndStatus",
-    "XdndLeave",      "XdndDrop",    "XdndFinished", "XdndTypeList",
-    "XdndActionCopy", "UTF8_STRING", "text/plain",   "application/x-color",
-};
-// One name for each atom, in order.
-static_assert(std::size(atom_names) == atom_count);
 
 // Windows nest a few levels under a window manager's frames; no more.
 constexpr int max_depth = 16;
 
 } // namespace
 
-XdndSource::XdndSource(xcb_connection_t* connection, xcb_window_t root, xcb_window_t own_window,
-                       FinishHandler on_finish)
-    : connection_(connection), root_(root), own_window_(own_window),
-      on_finish_(std::move(on_finish)), owner_(connection, root),
-      atoms_(intern_atoms(connection, atom_names)) {}
+XdndSource::XdndSource(XcbPort& port, const Atoms& atoms, xcb_window_t root,
+                       xcb_window_t own_window, FinishHandler on_finish)
+    : port_(port), root_(root), own_window_(own_window), on_finish_(std::move(on_finish)),
+      owner_(port, atoms, root), atoms_(atoms) {}
 
 XdndSource::~XdndSource() {
     if (active_) {
@@ -57,15 +30,16 @@ bool XdndSource::begin(SelectionData data, xcb_timestamp_t time) {
         return false;
     offered_.clear();
     if (data.colour)
-        offered_.push_back(atoms_[x_color]);
+        offered_.push_back(atoms_[Atom::x_color]);
     if (!data.text.empty())
-        offered_.insert(offered_.end(), {atoms_[utf8_string], atoms_[text_plain], XCB_ATOM_STRING});
+        offered_.insert(offered_.end(),
+                        {atoms_[Atom::utf8_string], atoms_[Atom::text_plain], XCB_ATOM_STRING});
     if (offered_.empty() || !owner_.own(SelectionName::xdnd, std::move(data), time))
         return false;
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, owner_.window(), atoms_[type_list],
-                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(offered_.size()),
-                        offered_.data());
-    xcb_flush(connection_);
+    port_.change_property(XCB_PROP_MODE_REPLACE, owner_.window(), atoms_[Atom::xdnd_type_list],
+                          XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(offered_.size()),
+                          offered_.data());
+    port_.flush();
     active_ = true;
     time_ = time;
     target_ = XCB_WINDOW_NONE;
@@ -91,7 +65,7 @@ void XdndSource::motion(std::int16_t root_x, std::int16_t root_y, xcb_timestamp_
                 l1 |= 1;
             std::uint32_t types[3] = {};
             std::copy_n(offered_.begin(), std::min<std::size_t>(3, offered_.size()), types);
-            send(target_, atoms_[enter], l1, types[0], types[1], types[2]);
+            send(target_, atoms_[Atom::xdnd_enter], l1, types[0], types[1], types[2]);
         }
     }
     if (target_ == XCB_WINDOW_NONE)
@@ -131,7 +105,7 @@ bool XdndSource::handle_event(const xcb_generic_event_t* event) {
         if (message.window != owner_.window() || message.format != 32)
             return false;
         const std::uint32_t* l = message.data.data32;
-        if (message.type == atoms_[status]) {
+        if (message.type == atoms_[Atom::xdnd_status]) {
             if (active_ && l[0] == target_ && awaiting_status_) {
                 awaiting_status_ = false;
                 deadline_.reset();
@@ -145,7 +119,7 @@ bool XdndSource::handle_event(const xcb_generic_event_t* event) {
             }
             return true;
         }
-        if (message.type == atoms_[finished]) {
+        if (message.type == atoms_[Atom::xdnd_finished]) {
             if (active_ && dropped_ && l[0] == target_) {
                 const bool taken = target_version_ < 5 || (l[1] & 1) != 0;
                 target_ = XCB_WINDOW_NONE;
@@ -190,23 +164,16 @@ void XdndSource::on_deadline(std::chrono::steady_clock::time_point now) {
 XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root_y) {
     xcb_window_t window = root_;
     for (int depth = 0; depth < max_depth; ++depth) {
-        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, root_, window, root_x, root_y),
-            nullptr);
-        const xcb_window_t child = reply != nullptr ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(reply);
+        const xcb_window_t child = port_.child_at(root_, window, root_x, root_y);
         if (child == XCB_WINDOW_NONE)
             return {};
         if (child == own_window_)
             return {};
-        xcb_get_property_reply_t* aware_reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, child, atoms_[aware], XCB_ATOM_ATOM, 0, 1), nullptr);
+        const std::optional<PropertyReply> aware_reply =
+            port_.get_property(false, child, atoms_[Atom::xdnd_aware], XCB_ATOM_ATOM, 0, 1);
         std::uint32_t version = 0;
-        if (aware_reply != nullptr && aware_reply->format == 32 &&
-            xcb_get_property_value_length(aware_reply) >= 4)
-            version = *static_cast<const std::uint32_t*>(xcb_get_property_value(aware_reply));
-        std::free(aware_reply);
+        if (aware_reply && aware_reply->format == 32 && aware_reply->value.size() >= 4)
+            std::memcpy(&version, aware_reply->value.data(), sizeof version);
         if (version >= oldest_xdnd_version)
             return {child, std::min(version, xdnd_version)};
         window = child;
@@ -216,7 +183,7 @@ XdndSource::Found XdndSource::find_target(std::int16_t root_x, std::int16_t root
 
 void XdndSource::send(xcb_window_t to, xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                       std::uint32_t l3, std::uint32_t l4) {
-    send_xdnd_message(connection_, to, type, owner_.window(), {l1, l2, l3, l4});
+    send_xdnd_message(port_, to, type, owner_.window(), {l1, l2, l3, l4});
 }
 
 void XdndSource::send_position() {
@@ -226,12 +193,12 @@ void XdndSource::send_position() {
     const std::uint32_t where =
         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(root_x_)) << 16) |
         static_cast<std::uint16_t>(root_y_);
-    send(target_, atoms_[position], 0, where, time_, atoms_[action_copy]);
+    send(target_, atoms_[Atom::xdnd_position], 0, where, time_, atoms_[Atom::xdnd_action_copy]);
 }
 
 void XdndSource::leave_target() {
     if (target_ != XCB_WINDOW_NONE)
-        send(target_, atoms_[leave], 0, 0, 0, 0);
+        send(target_, atoms_[Atom::xdnd_leave], 0, 0, 0, 0);
     target_ = XCB_WINDOW_NONE;
     awaiting_status_ = position_pending_ = accepted_ = false;
     deadline_.reset();
@@ -245,7 +212,7 @@ void XdndSource::drop_now() {
     }
     dropped_ = true;
     deadline_ = std::chrono::steady_clock::now() + drag_answer_timeout;
-    send(target_, atoms_[drop], 0, time_, 0, 0);
+    send(target_, atoms_[Atom::xdnd_drop], 0, time_, 0, 0);
 }
 
 void XdndSource::finish(DragOutcome outcome) {

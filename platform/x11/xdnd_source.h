@@ -38,7 +38,7 @@ public:
 
     // Drags over own_window (the application's own top-level) are offered to
     // nobody, so that dropping back onto it changes nothing.
-    XdndSource(xcb_connection_t* connection, xcb_window_t root, xcb_window_t own_window,
+    XdndSource(XcbPort& port, const Atoms& atoms, xcb_window_t root, xcb_window_t own_window,
                FinishHandler on_finish);
     ~XdndSource();
     XdndSource(const XdndSource&) = delete;
@@ -74,12 +74,12 @@ private:
     void drop_now();
     void finish(DragOutcome outcome);
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t root_;
     xcb_window_t own_window_;
     FinishHandler on_finish_;
     SelectionOwner owner_;
-    std::vector<xcb_atom_t> atoms_;
+    Atoms atoms_;
     std::vector<xcb_atom_t> offered_;
 
     bool active_ = false;

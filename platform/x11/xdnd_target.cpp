@@ -2,39 +2,14 @@
 #include "platform/x11/xdnd_target.h"
 
 #include "platform/support/uri_list.h"
-#include "platform/x11/atom_batch.h"
 #include "platform/x11/xdnd_message.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <iterator>
+#include <cstring>
 #include <string_view>
 
 namespace {
-
-enum Atom : std::size_t {
-    aware,
-    enter,
-    position,
-    status,
-    leave,
-    drop,
-    finished,
-    selection,
-    type_list,
-    action_copy,
-    incr,
-    drop_property,
-    atom_count,
-};
-
-constexpr std::string_view atom_names[] = {
-    "XdndAware",    "XdndEnter",     "XdndPosition", "XdndStatus",     "XdndLeave", "XdndDrop",
-    "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy", "INCR",      "XdndDropData",
-};
-// One name for each atom, in order.
-static_assert(std::size(atom_names) == atom_count);
 
 // More offered types than any real source sends; the rest are ignored.
 constexpr std::uint32_t max_offered_types = 1024;
@@ -48,25 +23,18 @@ std::int32_t low_16(std::uint32_t v) {
 
 } // namespace
 
-XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+XdndTarget::XdndTarget(XcbPort& port, const Atoms& atoms, xcb_window_t root, xcb_window_t window,
                        DropHandler on_drop)
-    : connection_(connection), root_(root), window_(window), on_drop_(std::move(on_drop)),
+    : port_(port), root_(root), window_(window), on_drop_(std::move(on_drop)), atoms_(atoms),
       this_host_(this_host_name()) {
-    std::vector<std::string_view> names(std::begin(atom_names), std::end(atom_names));
-    for (const DropType type : all_drop_types)
-        names.push_back(drop_type_name(type));
-    std::vector<xcb_atom_t> atoms = intern_atoms(connection_, names);
-    atoms_.assign(atoms.begin(), atoms.begin() + atom_count);
-    type_atoms_.assign(atoms.begin() + atom_count, atoms.end());
-
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_[aware], XCB_ATOM_ATOM,
-                        32, 1, &xdnd_version);
-    xcb_flush(connection_);
+    port_.change_property(XCB_PROP_MODE_REPLACE, window_, atoms_[Atom::xdnd_aware], XCB_ATOM_ATOM,
+                          32, 1, &xdnd_version);
+    port_.flush();
 }
 
 XdndTarget::~XdndTarget() {
     if (source_ != XCB_WINDOW_NONE && transfer_)
-        send_to_source(atoms_[finished], 0, 0, 0, 0);
+        send_to_source(atoms_[Atom::xdnd_finished], 0, 0, 0, 0);
 }
 
 void XdndTarget::set_window_origin(std::int32_t root_x, std::int32_t root_y) {
@@ -80,13 +48,13 @@ bool XdndTarget::handle_event(const xcb_generic_event_t* event) {
         if (message.window != window_ || message.format != 32)
             return false;
         const xcb_atom_t type = message.type;
-        if (type == atoms_[enter])
+        if (type == atoms_[Atom::xdnd_enter])
             on_enter(message);
-        else if (type == atoms_[position])
+        else if (type == atoms_[Atom::xdnd_position])
             on_position(message);
-        else if (type == atoms_[leave])
+        else if (type == atoms_[Atom::xdnd_leave])
             on_leave(message);
-        else if (type == atoms_[drop])
+        else if (type == atoms_[Atom::xdnd_drop])
             on_drop(message);
         else
             return false;
@@ -116,7 +84,7 @@ void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
     // the new drop). X reuses the window ids of clients that have gone, so
     // the old source is told only when it is not the new one's window.
     if (transfer_ && l[0] != source_)
-        send_to_source(atoms_[finished], 0, 0, 0, 0);
+        send_to_source(atoms_[Atom::xdnd_finished], 0, 0, 0, 0);
     reset();
     const std::uint32_t version = l[1] >> 24;
     if (version < oldest_xdnd_version)
@@ -126,24 +94,21 @@ void XdndTarget::on_enter(const xcb_client_message_event_t& message) {
 
     std::vector<xcb_atom_t> offered;
     if ((l[1] & 1) != 0) {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, source_, atoms_[type_list],
-                                                    XCB_ATOM_ATOM, 0, max_offered_types),
-                                   nullptr);
-        if (reply != nullptr && reply->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            offered.assign(atoms, atoms + xcb_get_property_value_length(reply) / 4);
+        const std::optional<PropertyReply> reply = port_.get_property(
+            false, source_, atoms_[Atom::xdnd_type_list], XCB_ATOM_ATOM, 0, max_offered_types);
+        if (reply && reply->format == 32) {
+            offered.resize(reply->value.size() / 4);
+            std::memcpy(offered.data(), reply->value.data(), offered.size() * 4);
         }
-        std::free(reply);
     } else {
         offered.assign(l + 2, l + 5);
     }
     std::vector<DropType> ours;
-    for (std::size_t i = 0; i < type_atoms_.size(); ++i)
-        if (type_atoms_[i] != XCB_ATOM_NONE &&
-            std::find(offered.begin(), offered.end(), type_atoms_[i]) != offered.end())
-            ours.push_back(all_drop_types[i]);
+    for (const DropType type : all_drop_types)
+        if (const xcb_atom_t atom = drop_type_atom(atoms_, type);
+            atom != XCB_ATOM_NONE &&
+            std::find(offered.begin(), offered.end(), atom) != offered.end())
+            ours.push_back(type);
     chosen_ = best_drop_type(ours);
 }
 
@@ -155,8 +120,8 @@ void XdndTarget::on_position(const xcb_client_message_event_t& message) {
     root_y_ = low_16(l[2]);
     // Bit 1: keep sending positions; the empty rectangle asks for every move.
     const std::uint32_t flags = (chosen_ ? 1u : 0u) | 2u;
-    send_to_source(atoms_[status], flags, 0, 0,
-                   chosen_ ? atoms_[action_copy] : xcb_atom_t{XCB_ATOM_NONE});
+    send_to_source(atoms_[Atom::xdnd_status], flags, 0, 0,
+                   chosen_ ? atoms_[Atom::xdnd_action_copy] : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 void XdndTarget::on_leave(const xcb_client_message_event_t& message) {
@@ -173,14 +138,14 @@ void XdndTarget::on_drop(const xcb_client_message_event_t& message) {
         return;
     }
     SelectionTransfer::Request request;
-    request.selection = atoms_[selection];
-    request.target = type_atoms_[static_cast<std::size_t>(*chosen_)];
+    request.selection = atoms_[Atom::xdnd_selection];
+    request.target = drop_type_atom(atoms_, *chosen_);
     request.time = l[2];
-    request.property = atoms_[drop_property];
-    request.incr = atoms_[incr];
+    request.property = atoms_[Atom::xdnd_drop_data];
+    request.incr = atoms_[Atom::incr];
     collector_.emplace(*chosen_, this_host_);
     request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
-    transfer_ = std::make_unique<SelectionTransfer>(connection_, root_, request,
+    transfer_ = std::make_unique<SelectionTransfer>(port_, root_, request,
                                                     std::chrono::steady_clock::now());
 }
 
@@ -211,15 +176,16 @@ void XdndTarget::transfer_done() {
 }
 
 void XdndTarget::finish_drop(bool accepted) {
-    send_to_source(atoms_[finished], accepted ? 1u : 0u,
-                   accepted && version_ >= 5 ? atoms_[action_copy] : xcb_atom_t{XCB_ATOM_NONE}, 0,
-                   0);
+    send_to_source(atoms_[Atom::xdnd_finished], accepted ? 1u : 0u,
+                   accepted && version_ >= 5 ? atoms_[Atom::xdnd_action_copy]
+                                             : xcb_atom_t{XCB_ATOM_NONE},
+                   0, 0);
     reset();
 }
 
 void XdndTarget::send_to_source(xcb_atom_t type, std::uint32_t l1, std::uint32_t l2,
                                 std::uint32_t l3, std::uint32_t l4) {
-    send_xdnd_message(connection_, source_, type, window_, {l1, l2, l3, l4});
+    send_xdnd_message(port_, source_, type, window_, {l1, l2, l3, l4});
 }
 
 void XdndTarget::reset() {

@@ -17,6 +17,7 @@
 // to a source that has gone (BadWindow) arrive in the caller's event stream;
 // they are harmless and may be ignored.
 
+#include "platform/x11/atoms.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/selection_transfer.h"
 
@@ -47,7 +48,7 @@ public:
     using DropHandler = std::function<void(XdndDrop)>;
 
     // Marks `window` XdndAware (version 5). root is the window's root.
-    XdndTarget(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+    XdndTarget(XcbPort& port, const Atoms& atoms, xcb_window_t root, xcb_window_t window,
                DropHandler on_drop);
     ~XdndTarget();
     XdndTarget(const XdndTarget&) = delete;
@@ -73,12 +74,11 @@ private:
     void finish_drop(bool accepted);
     void reset();
 
-    xcb_connection_t* connection_;
+    XcbPort& port_;
     xcb_window_t root_;
     xcb_window_t window_;
     DropHandler on_drop_;
-    std::vector<xcb_atom_t> atoms_;
-    std::vector<xcb_atom_t> type_atoms_; // in all_drop_types order
+    Atoms atoms_;
     std::string this_host_;
     std::int32_t origin_x_ = 0;
     std::int32_t origin_y_ = 0;

@@ -113,18 +113,20 @@ public:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
                             XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(title.size()),
                             title.data());
-        target_ = std::make_unique<XdndTarget>(connection_, root_, window_, [](XdndDrop drop) {
+        port_ = std::make_unique<XcbConnectionPort>(connection_);
+        atoms_ = Atoms::intern(*port_);
+        target_ = std::make_unique<XdndTarget>(*port_, atoms_, root_, window_, [](XdndDrop drop) {
             std::printf("drop at %d,%d root %d,%d\n", drop.x, drop.y, drop.root_x, drop.root_y);
             print_content(drop.content);
         });
         target_->set_window_origin(x, y);
         source_ =
-            std::make_unique<XdndSource>(connection_, root_, window_, [](DragOutcome outcome) {
+            std::make_unique<XdndSource>(*port_, atoms_, root_, window_, [](DragOutcome outcome) {
                 std::printf("drag %s\n", outcome_name(outcome));
             });
-        owner_ = std::make_unique<SelectionOwner>(connection_, root_);
+        owner_ = std::make_unique<SelectionOwner>(*port_, atoms_, root_);
         requester_ =
-            std::make_unique<SelectionRequester>(connection_, root_, [](SelectionResult result) {
+            std::make_unique<SelectionRequester>(*port_, atoms_, root_, [](SelectionResult result) {
                 std::printf("paste %s\n", status_name(result.status));
                 print_content(result.content);
             });
@@ -251,6 +253,8 @@ private:
     static void report_owned(bool owned) { std::printf(owned ? "owned\n" : "not owned\n"); }
 
     xcb_connection_t* connection_ = nullptr;
+    std::unique_ptr<XcbConnectionPort> port_;
+    Atoms atoms_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     bool shown_ = false;

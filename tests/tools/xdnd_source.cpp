@@ -45,6 +45,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -206,6 +207,7 @@ class Source {
 public:
     explicit Source(const Options& options) : o_(options) {
         connection_ = xcb_connect(nullptr, nullptr);
+        port_.emplace(connection_);
         if (xcb_connection_has_error(connection_))
             usage("cannot open the display");
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
@@ -333,7 +335,7 @@ private:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
                             XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types_.size()),
                             types_.data());
-        send_selection_notify(connection_, r, r.property);
+        send_selection_notify(*port_, r, r.property);
     }
 
     int stall(std::chrono::steady_clock::time_point end) {
@@ -440,7 +442,7 @@ private:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
                                 r.target, 8, static_cast<std::uint32_t>(data.size()), data.data());
         }
-        send_selection_notify(connection_, r, property);
+        send_selection_notify(*port_, r, property);
         if (o_.report_sent && !incr_) {
             // Once the server has the data and the notice, for timing what the target does.
             std::free(
@@ -474,7 +476,7 @@ private:
     }
 
     void send(const char* type, const std::array<std::uint32_t, 4>& values) {
-        send_xdnd_message(connection_, o_.target, atom(type), window_, values);
+        send_xdnd_message(*port_, o_.target, atom(type), window_, values);
     }
 
     void centre_of_target() {
@@ -506,6 +508,7 @@ private:
 
     Options o_;
     xcb_connection_t* connection_ = nullptr;
+    std::optional<XcbConnectionPort> port_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> types_;

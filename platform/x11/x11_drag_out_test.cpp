@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/x11_drag_out.h"
+#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/xcb_port_fake.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Call = FakeXcbPort::Call;
+
+constexpr xcb_window_t root = 0x100;
+constexpr xcb_window_t window = 0x300;
+constexpr xcb_window_t target = 0x400;
+
+class DragOutTest : public ::testing::Test {
+protected:
+    FakeXcbPort port;
+    X11Keyboard keyboard{nullptr}; // no key is pressed here
+    X11DragOut drag{port, Atoms::intern(port), root, keyboard};
+
+    bool button_release(std::uint8_t button) {
+        xcb_button_release_event_t release{};
+        release.response_type = XCB_BUTTON_RELEASE;
+        release.detail = button;
+        release.event = window;
+        return drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&release));
+    }
+};
+
+TEST_F(DragOutTest, TheDragHoldsThePointerUntilTheReleaseWhichTheWindowStillHears) {
+    const std::uint32_t version = 5;
+    port.properties[{target, port.atom("XdndAware")}] = {
+        XCB_ATOM_ATOM, 32, std::string(reinterpret_cast<const char*>(&version), 4)};
+    port.children[root] = target;
+    ASSERT_TRUE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
+    EXPECT_TRUE(drag.active());
+    ASSERT_EQ(port.calls(Call::grab_pointer).size(), 1U);
+    EXPECT_NE(port.calls(Call::grab_pointer)[0].atom, xcb_atom_t{XCB_CURSOR_NONE})
+        << "with the drag's cursor";
+    EXPECT_EQ(port.calls(Call::grab_keyboard).size(), 1U);
+
+    xcb_motion_notify_event_t motion{};
+    motion.response_type = XCB_MOTION_NOTIFY;
+    motion.root_x = 50;
+    motion.root_y = 60;
+    EXPECT_TRUE(drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&motion)));
+    ASSERT_FALSE(port.client_messages().empty());
+    EXPECT_EQ(port.client_messages().back().type, port.atom("XdndPosition"));
+
+    EXPECT_TRUE(button_release(3)) << "another button's release is the drag's";
+    EXPECT_TRUE(port.calls(Call::ungrab).empty());
+    EXPECT_FALSE(button_release(1));
+    EXPECT_EQ(port.calls(Call::ungrab).size(), 1U);
+}
+
+TEST_F(DragOutTest, APointerHeldByAnotherClientStartsNoDrag) {
+    port.pointer_grab = XCB_GRAB_STATUS_ALREADY_GRABBED;
+    EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
+    EXPECT_FALSE(drag.active());
+    EXPECT_TRUE(port.calls(Call::grab_keyboard).empty());
+    EXPECT_EQ(port.selection_owner(port.atom("XdndSelection")), xcb_window_t{XCB_WINDOW_NONE})
+        << "XdndSelection let go";
+}
+
+} // namespace
