@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// Every X event read on the display thread: offered to the protocol machines
+// in turn, and what none takes made into the windows' messages.
+#include "platform/app/app_defs.h"
+#include "platform/support/program_name.h"
+#include "platform/x11/focus_change.h"
+#include "platform/x11/screen_picker.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_requester.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_drag_out.h"
+#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_presenter.h"
+#include "platform/x11/xdnd_target.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int32 button_bit(xcb_button_t button) {
+    switch (button) {
+    case 1:
+        return 1; // primary
+    case 2:
+        return 4; // middle
+    case 3:
+        return 2; // secondary
+    default:
+        return 0; // wheel and side buttons
+    }
+}
+
+int32 buttons_of(uint16_t state) {
+    int32 buttons = 0;
+    if ((state & XCB_BUTTON_MASK_1) != 0)
+        buttons |= 1;
+    if ((state & XCB_BUTTON_MASK_3) != 0)
+        buttons |= 2;
+    if ((state & XCB_BUTTON_MASK_2) != 0)
+        buttons |= 4;
+    return buttons;
+}
+
+} // namespace
+
+void X11Display::handle_event(const xcb_generic_event_t* event) {
+    if (picker_ && picker_->active()) {
+        std::optional<ScreenPickResult> done;
+        if (picker_->handle_event(event, &done)) {
+            if (done)
+                end_screen_pick(*done);
+            return;
+        }
+    }
+    for (auto& [id, surface] : surfaces_) {
+        if (surface.presenter && surface.presenter->handle_event(event))
+            return;
+        if (surface.drop_target && surface.drop_target->handle_event(event))
+            return;
+    }
+    if (keyboard_->handle_event(event))
+        return;
+    if (drag_out_ && drag_out_->handle_event(event))
+        return;
+    if (selection_owner_ && selection_owner_->handle_event(event))
+        return;
+    if (selection_requester_ && selection_requester_->handle_event(event))
+        return;
+    switch (event->response_type & 0x7f) {
+    case 0:
+        // An error no part above was waiting for: said once for its kind.
+        if (const std::optional<std::string> line =
+                errors_.note(*reinterpret_cast<const xcb_generic_error_t*>(event)))
+            std::printf("%s: %s\n", program_name(), line->c_str());
+        break;
+    case XCB_EXPOSE: {
+        const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
+        // The expose of our own map came before the put that followed the
+        // map: that put has drawn it already.
+        if (Surface* surface = surface_of(expose.window);
+            surface && expose.count == 0 && !surface->presenter->drawn_after(expose.sequence))
+            surface->presenter->repaint();
+        return;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configure = *reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        Surface* surface = surface_of(configure.window);
+        if (surface == nullptr)
+            return;
+        // The server's notice is relative to the parent, which may be a
+        // window manager's frame; a synthetic one may come from any client
+        // (one at -32768 would be stored and open every later start off
+        // screen). Either way the server says where the window really is.
+        if (!surface->resizable && !surface->popup)
+            read_wm_state(*surface);
+        if (!surface->fullscreen)
+            window_moved(*surface, root_position(configure.window));
+        return;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        Surface* surface = surface_of(notify.window);
+        if (surface != nullptr && notify.atom == connection_->atoms()[Atom::net_wm_state] &&
+            !surface->resizable && !surface->popup) {
+            read_wm_state(*surface);
+            if (!surface->fullscreen)
+                window_moved(*surface, root_position(notify.window));
+        }
+        return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparent = *reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (Surface* surface = surface_of(reparent.window))
+            window_moved(*surface, root_position(reparent.window));
+        return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = *reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (Surface* surface = surface_of(destroyed.window)) {
+            // Destroyed by another client: closed without asking, so the
+            // window quits the way a close does (and stores its settings).
+            surface->destroyed = true;
+            surface->presenter->abandon();
+            deliver(*surface, BMessage(B_QUIT_REQUESTED));
+        }
+        return;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (Surface* surface = surface_of(message.window))
+            handle_client_message(*surface, message);
+        return;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(event);
+        Surface* surface = surface_of(button.event);
+        const int32 bit = button_bit(button.detail);
+        if (surface == nullptr || bit == 0)
+            return;
+        const bool down = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+        user_time_ = button.time;
+        surface->buttons = down ? (surface->buttons | bit) : (surface->buttons & ~bit);
+        deliver(*surface,
+                mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
+                              window_point(button.event_x, button.event_y), surface->buttons));
+        return;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+        if (Surface* surface = surface_of(motion.event)) {
+            surface->buttons = buttons_of(motion.state);
+            deliver(*surface,
+                    mouse_message(B_MOUSE_MOVED, window_point(motion.event_x, motion.event_y),
+                                  surface->buttons));
+        }
+        return;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+        // The pointer crossing the edge is a move to where it crossed, so a
+        // pressed button under it shows released when the pointer leaves.
+        const auto& crossing = *reinterpret_cast<const xcb_enter_notify_event_t*>(event);
+        Surface* surface = surface_of(crossing.event);
+        if (surface == nullptr || crossing.mode != XCB_NOTIFY_MODE_NORMAL)
+            return;
+        deliver(*surface,
+                mouse_message(B_MOUSE_MOVED, window_point(crossing.event_x, crossing.event_y),
+                              buttons_of(crossing.state)));
+        return;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const auto& focus = *reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        Surface* surface = surface_of(focus.event);
+        if (surface == nullptr)
+            return;
+        const std::optional<bool> focused = focus_change(focus, surface->focused);
+        if (!focused)
+            return;
+        surface->focused = *focused;
+        BMessage message(B_WINDOW_ACTIVATED);
+        message.AddBool("active", *focused);
+        deliver(*surface, std::move(message));
+        return;
+    }
+    case XCB_KEY_PRESS: {
+        const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
+        user_time_ = press.time;
+        if (Surface* surface = surface_of(press.event))
+            if (std::optional<BMessage> key = keyboard_->key_press(press))
+                deliver(*surface, std::move(*key));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void X11Display::handle_client_message(Surface& surface,
+                                       const xcb_client_message_event_t& message) {
+    const Atoms& atoms = connection_->atoms();
+    if (message.type != atoms[Atom::wm_protocols] || message.format != 32)
+        return;
+    const xcb_atom_t protocol = message.data.data32[0];
+    if (protocol == atoms[Atom::wm_delete_window]) {
+        deliver(surface, BMessage(B_QUIT_REQUESTED));
+    } else if (protocol == atoms[Atom::net_wm_ping]) {
+        // Answered at once from this thread: the window manager sees we are
+        // alive even while the window thread is busy.
+        xcb_client_message_event_t pong = message;
+        pong.response_type = XCB_CLIENT_MESSAGE;
+        pong.window = connection_->root();
+        xcb_send_event(connection_->get(), 0, connection_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&pong));
+    }
+}
