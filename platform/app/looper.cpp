@@ -1,80 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/looper.h"
 
+#include "platform/app/looper_lock.h"
+#include "platform/app/looper_registry.h"
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
 #include "platform/support/program_name.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-// A looper's lock lives apart from the looper, so that a thread waiting for
-// it learns that the looper died instead of touching freed memory.
-struct LooperLock {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::thread::id owner;
-    int count = 0;
-    bool dead = false;
-};
-
-namespace {
-
-struct LiveLooper {
-    std::shared_ptr<LooperLock> lock;
-    std::shared_ptr<MessageQueue> queue;
-};
-
-// Every looper alive, by address: Lock() on a looper that is gone finds
-// nothing here and fails.
-struct Registry {
-    std::mutex mutex;
-    std::unordered_map<const BLooper*, LiveLooper> loopers;
-    // The threads of loopers that ran; a thread whose loop has ended is
-    // listed in ended and joined by the next Run() (or at exit), so that a
-    // looper started again and again (every pop-up menu is one) holds no
-    // more than one finished thread's stack.
-    std::unordered_map<thread_id, std::thread> threads;
-    std::vector<thread_id> ended;
-    thread_id next_thread_id = 1;
-};
-
-// Never destroyed: loopers may still be ending while the process exits.
-Registry& registry() {
-    static Registry* const instance = new Registry;
-    return *instance;
-}
-
-// The threads that have finished their loops, taken out of the registry.
-std::vector<std::thread> take_ended_threads(Registry& reg) {
-    std::vector<std::thread> done;
-    std::lock_guard guard(reg.mutex);
-    for (const thread_id id : reg.ended) {
-        const auto found = reg.threads.find(id);
-        if (found == reg.threads.end())
-            continue;
-        done.push_back(std::move(found->second));
-        reg.threads.erase(found);
-    }
-    reg.ended.clear();
-    return done;
-}
-
-// A thread listed as ended has nothing left to do but return, so joining
-// it does not wait.
-void join_all(std::vector<std::thread>& threads) {
-    for (std::thread& thread : threads)
-        if (thread.joinable())
-            thread.join();
-}
-
-} // namespace
 
 BLooper::BLooper(const char* name)
     : BHandler(name), queue_(std::make_shared<MessageQueue>()),
@@ -144,54 +82,6 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* target) {
         return B_BAD_VALUE;
     queue_->push(*message, target == this ? nullptr : target);
     return B_OK;
-}
-
-bool BLooper::Lock() {
-    return lock_looper(this);
-}
-
-bool lock_looper(BLooper* looper) {
-    std::shared_ptr<LooperLock> lock;
-    {
-        Registry& reg = registry();
-        std::lock_guard guard(reg.mutex);
-        const auto found = reg.loopers.find(looper);
-        if (found == reg.loopers.end())
-            return false;
-        lock = found->second.lock;
-    }
-    const std::thread::id me = std::this_thread::get_id();
-    std::unique_lock guard(lock->mutex);
-    if (lock->count > 0 && lock->owner == me) {
-        ++lock->count;
-        return true;
-    }
-    lock->changed.wait(guard, [&] { return lock->dead || lock->count == 0; });
-    if (lock->dead)
-        return false;
-    lock->owner = me;
-    lock->count = 1;
-    return true;
-}
-
-void BLooper::Unlock() {
-    bool released = false;
-    {
-        std::lock_guard guard(lock_->mutex);
-        if (lock_->count == 0 || lock_->owner != std::this_thread::get_id())
-            return;
-        if (--lock_->count == 0) {
-            lock_->owner = {};
-            released = true;
-        }
-    }
-    if (released)
-        lock_->changed.notify_all();
-}
-
-bool BLooper::IsLocked() const {
-    std::lock_guard guard(lock_->mutex);
-    return lock_->count > 0 && lock_->owner == std::this_thread::get_id();
 }
 
 bool BLooper::on_own_thread() const {
@@ -287,33 +177,4 @@ void BLooper::run_loop() {
 void BLooper::loop_ended() {
     Lock();
     delete this;
-}
-
-void join_ended_looper_threads() {
-    Registry& reg = registry();
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard guard(reg.mutex);
-        for (auto& [id, thread] : reg.threads)
-            threads.push_back(std::move(thread));
-        reg.threads.clear();
-        reg.ended.clear();
-    }
-    join_all(threads);
-}
-
-void quit_other_loopers(const BLooper* except) {
-    Registry& reg = registry();
-    std::lock_guard guard(reg.mutex);
-    for (const auto& [looper, live] : reg.loopers)
-        if (looper != except)
-            live.queue->push(BMessage(LOOPER_QUIT), nullptr);
-}
-
-void post_to_other_loopers(const BLooper* except, uint32 what) {
-    Registry& reg = registry();
-    std::lock_guard guard(reg.mutex);
-    for (const auto& [looper, live] : reg.loopers)
-        if (looper != except)
-            live.queue->push(BMessage(what), nullptr);
 }
