@@ -40,15 +40,16 @@ def _pad(n):
 class Connection:
     """One unauthenticated little-endian connection to display number `display`.
 
-    Our Xvfb runs without an auth file, so no cookie is sent. abstract: through the
-    display's abstract socket, which Xlib and libxcb try before the socket file.
+    Our Xvfb runs without an auth file, so no cookie is sent. abstract: True through the
+    display's abstract socket only, False through its socket file only; None (the
+    default) as Xlib and libxcb connect, the abstract socket first, then the file.
     """
 
-    def __init__(self, display, timeout=5.0, abstract=False):
+    def __init__(self, display, timeout=5.0, abstract=None):
         self._sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self._sock.settimeout(timeout)
         try:
-            self._sock.connect(("\0" if abstract else "") + f"/tmp/.X11-unix/X{display}")
+            self._connect(display, abstract)
             self._sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
             head = self._read(8)
             extra = struct.unpack_from("<H", head, 6)[0] * 4
@@ -74,6 +75,20 @@ class Connection:
 
     def __exit__(self, *exc):
         self.close()
+
+    def _connect(self, display, abstract):
+        path = f"/tmp/.X11-unix/X{display}"
+        if abstract is None:
+            try:
+                self._sock.connect("\0" + path)
+                return
+            except (ConnectionRefusedError, FileNotFoundError):
+                # A fresh socket for the file: a failed connect may leave this one unusable.
+                timeout = self._sock.gettimeout()
+                self._sock.close()
+                self._sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self._sock.settimeout(timeout)
+        self._sock.connect(("\0" if abstract else "") + path)
 
     def _read(self, n):
         data = b""

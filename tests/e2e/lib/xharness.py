@@ -303,7 +303,7 @@ class Session:
             # where clients look first.
             token = f"SWATCHWELL_E2E_{os.getpid()}_{display}_{time.monotonic_ns()}"
             try:
-                with x11_wire.Connection(display, timeout=2.0) as conn:
+                with x11_wire.Connection(display, timeout=2.0, abstract=False) as conn:
                     conn.intern_atom(token)
                 ours = _answers_as_ours(display, token, abstract_socket=not self.hideable)
             except (OSError, x11_wire.X11Error):
