@@ -30,20 +30,36 @@ FileManagerOutcome show(const std::string& folder, const std::string& file) {
     return outcome.get_future().get();
 }
 
+// A session without a bus whose PATH holds only an xdg-open of the test's
+// own, which notes what it sees in the file seen.
+struct XdgOpenStandIn {
+    XdgOpenStandIn()
+        : bin(fs::path(dir.path()) / "bin"), seen(dir / "seen"),
+          bus("DBUS_SESSION_BUS_ADDRESS", nullptr), runtime("XDG_RUNTIME_DIR", dir.path().c_str()),
+          path("PATH", bin.c_str()) {
+        fs::create_directories(bin);
+    }
+    // body: the shell script after its #! line.
+    void run(const std::string& body) const {
+        write_file(bin / "xdg-open", "#!/bin/sh\n" + body);
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    ScratchDir dir;
+    const fs::path bin;
+    const std::string seen;
+    const ScopedEnv bus;
+    const ScopedEnv runtime;
+    const ScopedEnv path;
+};
+
 // With no session bus the folder goes to xdg-open, made first, as one
 // argument however it is spelled.
 TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
-    ScratchDir dir;
-    const fs::path bin = fs::path(dir.path()) / "bin";
-    fs::create_directories(bin);
-    const std::string seen = dir / "seen";
-    write_file(bin / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + seen + "'\n");
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
-    const ScopedEnv path("PATH", bin.c_str());
+    const XdgOpenStandIn xdg_open;
+    const std::string& seen = xdg_open.seen;
+    xdg_open.run("printf '%s|' \"$@\" > '" + seen + "'\n");
 
-    const std::string folder = dir / "Pictures/Swatch well; $(x)";
+    const std::string folder = xdg_open.dir / "Pictures/Swatch well; $(x)";
     const FileManagerOutcome o = show(folder, folder + "/D8D8D8.rgb");
     EXPECT_EQ(o.route, FileManagerRoute::xdg_open) << o.reason;
     EXPECT_TRUE(fs::is_directory(folder));
@@ -53,15 +69,10 @@ TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
 // xdg-open may wait for the file manager it started until its window
 // closes; a second request still shows the folder at once.
 TEST(ShowInFileManager, AnXdgOpenThatStaysHoldsNoOtherRequestBack) {
-    ScratchDir dir;
-    const fs::path bin = fs::path(dir.path()) / "bin";
-    fs::create_directories(bin);
-    const std::string seen = dir / "seen";
-    write_file(bin / "xdg-open", "#!/bin/sh\necho started >> '" + seen + "'\nexec /bin/sleep 3\n");
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
-    const ScopedEnv path("PATH", bin.c_str());
+    const XdgOpenStandIn xdg_open;
+    const std::string& seen = xdg_open.seen;
+    xdg_open.run("echo started >> '" + seen + "'\nexec /bin/sleep 3\n");
+    const ScratchDir& dir = xdg_open.dir;
 
     std::vector<std::future<FileManagerOutcome>> outcomes;
     for (int i = 0; i < 2; ++i) {
