@@ -16,7 +16,7 @@ constexpr xcb_window_t target = 0x400;
 class DragOutTest : public ::testing::Test {
 protected:
     FakeXcbPort port;
-    X11Keyboard keyboard{nullptr}; // no key is pressed here
+    X11Keyboard keyboard{port};
     X11DragOut drag{port, Atoms::intern(port), root, keyboard};
 
     bool button_release(std::uint8_t button) {
