@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/screen_picker.h"
+#include "platform/x11/x11_keyboard.h"
 #include "platform/x11/xcb_port_fake.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ constexpr xcb_window_t root = 0x100;
 class PickerTest : public ::testing::Test {
 protected:
     FakeXcbPort port;
-    ScreenPicker picker{port, root, nullptr}; // no key is pressed here
+    X11Keyboard keyboard{port};
+    ScreenPicker picker{port, root, &keyboard};
 
     std::optional<ScreenPickResult> button(bool press, std::uint8_t button, std::int16_t x = 0,
                                            std::int16_t y = 0) {
@@ -23,6 +25,16 @@ protected:
         e.root = root;
         e.root_x = x;
         e.root_y = y;
+        std::optional<ScreenPickResult> done;
+        EXPECT_TRUE(picker.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&e), &done));
+        return done;
+    }
+    // Evdev keycodes: 9 Escape, 38 the A key.
+    std::optional<ScreenPickResult> key(xcb_keycode_t code) {
+        xcb_key_press_event_t e{};
+        e.response_type = XCB_KEY_PRESS;
+        e.detail = code;
+        e.root = root;
         std::optional<ScreenPickResult> done;
         EXPECT_TRUE(picker.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&e), &done));
         return done;
@@ -62,6 +74,17 @@ TEST_F(PickerTest, ASecondaryPressCancelsAndAnUnreadablePixelIsAnError) {
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->status, B_ERROR);
     EXPECT_FALSE(failed->reason.empty());
+}
+
+TEST_F(PickerTest, EscapeCancelsAndOtherKeysAreSwallowed) {
+    ASSERT_EQ(picker.start().status, B_OK);
+    EXPECT_FALSE(key(38));
+    EXPECT_TRUE(picker.active());
+    const std::optional<ScreenPickResult> cancelled = key(9);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->status, B_CANCELED);
+    EXPECT_FALSE(picker.active());
+    EXPECT_EQ(port.calls(Call::ungrab).size(), 1U);
 }
 
 TEST_F(PickerTest, GrabsHeldByAnotherProgramStartNoPickAndLeaveNothingHeld) {

@@ -107,8 +107,8 @@ TEST_F(X11Clipboard, DragsOutLeaveNothingBehind) {
     xcb_map_window(c, window);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     {
-        X11Keyboard keyboard(c);
         XcbConnectionPort port(c);
+        X11Keyboard keyboard(port);
         X11DragOut drag(port, Atoms::intern(port), screen->root, keyboard);
         const auto drag_once = [&] {
             if (!drag.start(window, SelectionData{"#3366FF", std::nullopt}, XCB_CURRENT_TIME))

@@ -108,7 +108,7 @@ void X11Display::run(std::promise<status_t>* opened) {
     scale_ = connection_->scale();
     screen_size_ =
         BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
-    keyboard_ = std::make_unique<X11Keyboard>(connection_->get());
+    keyboard_ = std::make_unique<X11Keyboard>(connection_->port());
     ready_promise_.set_value(B_OK);
     loop();
     for (auto& [id, surface] : surfaces_) {

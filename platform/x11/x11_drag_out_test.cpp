@@ -16,7 +16,7 @@ constexpr xcb_window_t target = 0x400;
 class DragOutTest : public ::testing::Test {
 protected:
     FakeXcbPort port;
-    X11Keyboard keyboard{nullptr}; // no key is pressed here
+    X11Keyboard keyboard{port};
     X11DragOut drag{port, Atoms::intern(port), root, keyboard};
 
     bool button_release(std::uint8_t button) {
@@ -26,13 +26,24 @@ protected:
         release.event = window;
         return drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&release));
     }
+    // Evdev keycodes: 9 Escape, 38 the A key.
+    bool key(xcb_keycode_t code) {
+        xcb_key_press_event_t press{};
+        press.response_type = XCB_KEY_PRESS;
+        press.detail = code;
+        press.event = window;
+        return drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&press));
+    }
+    void over_target() {
+        const std::uint32_t version = 5;
+        port.properties[{target, port.atom("XdndAware")}] = {
+            XCB_ATOM_ATOM, 32, std::string(reinterpret_cast<const char*>(&version), 4)};
+        port.children[root] = target;
+    }
 };
 
 TEST_F(DragOutTest, TheDragHoldsThePointerUntilTheReleaseWhichTheWindowStillHears) {
-    const std::uint32_t version = 5;
-    port.properties[{target, port.atom("XdndAware")}] = {
-        XCB_ATOM_ATOM, 32, std::string(reinterpret_cast<const char*>(&version), 4)};
-    port.children[root] = target;
+    over_target();
     ASSERT_TRUE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
     EXPECT_TRUE(drag.active());
     ASSERT_EQ(port.calls(Call::grab_pointer).size(), 1U);
@@ -51,6 +62,23 @@ TEST_F(DragOutTest, TheDragHoldsThePointerUntilTheReleaseWhichTheWindowStillHear
     EXPECT_TRUE(button_release(3)) << "another button's release is the drag's";
     EXPECT_TRUE(port.calls(Call::ungrab).empty());
     EXPECT_FALSE(button_release(1));
+    EXPECT_EQ(port.calls(Call::ungrab).size(), 1U);
+}
+
+TEST_F(DragOutTest, EscapeLeavesTheTargetAndEndsTheDragAndOtherKeysDoNot) {
+    over_target();
+    ASSERT_TRUE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
+    xcb_motion_notify_event_t motion{};
+    motion.response_type = XCB_MOTION_NOTIFY;
+    motion.root_x = 50;
+    motion.root_y = 60;
+    drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&motion));
+    EXPECT_TRUE(key(38));
+    EXPECT_TRUE(drag.active());
+    EXPECT_TRUE(key(9));
+    EXPECT_FALSE(drag.active());
+    ASSERT_FALSE(port.client_messages().empty());
+    EXPECT_EQ(port.client_messages().back().type, port.atom("XdndLeave"));
     EXPECT_EQ(port.calls(Call::ungrab).size(), 1U);
 }
 

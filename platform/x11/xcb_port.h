@@ -2,11 +2,13 @@
 #pragma once
 
 // The requests the X11 protocol machines (selection transfers, the XDND
-// source, the selection owner) send, and the replies they wait for. They
+// source, the selection owner, the keyboard) send, and the replies they wait for. They
 // take events as the xcb structs and act only through this port, so a test
 // drives them with synthesised events against a recording fake
 // (xcb_port_fake.h) and needs no X server. XcbConnectionPort is the real
 // one, over an xcb connection.
+
+#include "platform/x11/xkb_owned.h"
 
 #include <array>
 #include <cstddef>
@@ -123,6 +125,18 @@ public:
     };
     virtual std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) = 0;
 
+    // The keyboard, through XKB. Sets the extension up and selects the core
+    // keyboard's changes (a new keyboard, a new keymap); nullopt when the
+    // server has no XKB or no core keyboard.
+    struct XkbKeyboard {
+        std::uint8_t first_event = 0; // the XKB events' code
+        std::int32_t device = -1;     // the core keyboard's id
+    };
+    virtual std::optional<XkbKeyboard> setup_xkb() = 0;
+    // The device's keymap as the server holds it, compiled in context, and
+    // its state; both empty when it could not be read.
+    virtual XkbKeymapState device_keymap(xkb_context& context, std::int32_t device) = 0;
+
     virtual void flush() = 0;
 };
 
@@ -169,6 +183,9 @@ public:
     xcb_cursor_t create_font_cursor(std::uint16_t glyph, bool checked) override;
     void free_cursor(xcb_cursor_t cursor) override;
     std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) override;
+    // In xcb_port_keyboard.cpp.
+    std::optional<XkbKeyboard> setup_xkb() override;
+    XkbKeymapState device_keymap(xkb_context& context, std::int32_t device) override;
     void flush() override;
 
 private:

@@ -8,7 +8,9 @@
 // property and handing the machine the PropertyNotify. The events a server
 // would send back (PropertyNotify for changes, SelectionRequest for a
 // conversion, what was sent) are queued too, for a test that lets two
-// machines talk to each other.
+// machines talk to each other. The keyboard's keymap is compiled from
+// layout names by xkbcommon, from the system's keyboard data, as a server
+// would hold it.
 
 #include "platform/x11/xcb_port.h"
 
@@ -37,11 +39,13 @@ public:
         grab_keyboard,
         ungrab_pointer,
         ungrab,
+        setup_xkb,
+        device_keymap,
         flush,
     };
     struct Request {
         Call call;
-        xcb_window_t window = XCB_WINDOW_NONE; // the window acted on, or sent to
+        xcb_window_t window = XCB_WINDOW_NONE; // the window acted on, or sent to; a device
         xcb_atom_t atom = XCB_ATOM_NONE;       // property, or selection; a put's width
         xcb_atom_t type = XCB_ATOM_NONE;       // property type, or target; its rows
         std::uint8_t format = 0;
@@ -212,6 +216,22 @@ public:
             return std::nullopt;
         return Pixel{24, std::string(reinterpret_cast<const char*>(&it->second), 4), false};
     }
+    std::optional<XkbKeyboard> setup_xkb() override {
+        record(Call::setup_xkb);
+        return xkb;
+    }
+    XkbKeymapState device_keymap(xkb_context& context, std::int32_t device) override {
+        record(Call::device_keymap, static_cast<xcb_window_t>(device));
+        XkbKeymapState out;
+        if (!keyboard_layout)
+            return out;
+        xkb_rule_names names{};
+        names.layout = keyboard_layout->c_str();
+        out.keymap.reset(xkb_keymap_new_from_names(&context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+        if (out.keymap)
+            out.state.reset(xkb_state_new(out.keymap.get()));
+        return out;
+    }
     void flush() override { record(Call::flush); }
 
     // The requests of one kind, oldest first.
@@ -259,6 +279,10 @@ public:
     std::uint8_t keyboard_grab = XCB_GRAB_STATUS_SUCCESS;
     // The screen's pixels where it can be read, 0x00RRGGBB.
     std::map<std::pair<int, int>, std::uint32_t> screen;
+    // XKB as the server offers it, and the core keyboard's layouts by
+    // their names ("us", "us,ru"); nullopt: its keymap cannot be read.
+    std::optional<XkbKeyboard> xkb = XkbKeyboard{85, 3};
+    std::optional<std::string> keyboard_layout = "us";
     // The newest request's sequence number.
     unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;

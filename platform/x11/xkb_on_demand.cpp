@@ -74,6 +74,12 @@ void xkb_state_unref(xkb_state* state) {
         real(state);
 }
 
+// Only the tests' keymaps, which have no server's state to start from.
+xkb_state* xkb_state_new(xkb_keymap* keymap) {
+    SWATCHWELL_FIND(Library::common, xkb_state_new);
+    return real != nullptr ? real(keymap) : nullptr;
+}
+
 xkb_state_component xkb_state_update_mask(xkb_state* state, xkb_mod_mask_t depressed_mods,
                                           xkb_mod_mask_t latched_mods, xkb_mod_mask_t locked_mods,
                                           xkb_layout_index_t depressed_layout,
