@@ -113,6 +113,21 @@ public:
     }
 };
 
+struct Reads {
+    std::mutex mutex;
+    std::vector<ClipboardContent> answers;
+    std::function<void(ClipboardContent)> reader() {
+        return [this](ClipboardContent content) {
+            std::lock_guard guard(mutex);
+            answers.push_back(std::move(content));
+        };
+    }
+    std::size_t count() {
+        std::lock_guard guard(mutex);
+        return answers.size();
+    }
+};
+
 class DisplayCoreTest : public testing::Test {
 protected:
     DisplayCoreTest() {
@@ -129,23 +144,12 @@ protected:
         return core->open_surface(spec, window);
     }
 
+    // Before the core: its end answers what still waits.
+    Reads reads;
+    Reads primary;
+    Reads failed;
     FakeDriver* driver = nullptr;
     std::unique_ptr<TestCore> core;
-};
-
-struct Reads {
-    std::mutex mutex;
-    std::vector<ClipboardContent> answers;
-    std::function<void(ClipboardContent)> reader() {
-        return [this](ClipboardContent content) {
-            std::lock_guard guard(mutex);
-            answers.push_back(std::move(content));
-        };
-    }
-    std::size_t count() {
-        std::lock_guard guard(mutex);
-        return answers.size();
-    }
 };
 
 } // namespace
@@ -156,7 +160,6 @@ TEST_F(DisplayCoreTest, ALostConnectionClosesEveryWindowAndAnswersTheWaitingRead
     auto second = std::make_shared<Window>();
     open(first);
     open(second);
-    Reads reads;
     core->read_clipboard(ClipboardName::clipboard, reads.reader());
     core->sync();
     ASSERT_EQ(reads.count(), 0u);
@@ -201,8 +204,7 @@ TEST_F(DisplayCoreTest, AQuitSignalBeforeAnyWindowClosesTheFirstOne) {
 }
 
 TEST_F(DisplayCoreTest, ReadsOfOneClipboardWaitingTogetherShareOneAnswerEachOnce) {
-    Reads clipboard;
-    Reads primary;
+    Reads& clipboard = reads;
     core->read_clipboard(ClipboardName::clipboard, clipboard.reader());
     core->read_clipboard(ClipboardName::clipboard, clipboard.reader());
     core->read_clipboard(ClipboardName::primary, primary.reader());
@@ -226,7 +228,6 @@ TEST_F(DisplayCoreTest, ReadsOfOneClipboardWaitingTogetherShareOneAnswerEachOnce
     }
     EXPECT_EQ(primary.count(), 0u);
 
-    Reads failed;
     core->read_clipboard(ClipboardName::clipboard, failed.reader());
     core->report([](DisplaySink& sink) {
         ClipboardRead read;
