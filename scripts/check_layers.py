@@ -39,9 +39,13 @@ ALLOWED = {
     "platform/launch": ["platform/support", "platform/screen"],
     "platform/app": ["platform/support", "platform/screen", "platform/storage", "platform/launch"],
     "platform/interface": PLATFORM_CORE[:5],
-    # Display backends: the whole platform below them, never each other.
-    "platform/headless": PLATFORM_CORE,
-    "platform/x11": PLATFORM_CORE,
+    # The display core: DisplayBackend written once, below the windows' API
+    # only; what it drives is a backend's.
+    "platform/display": PLATFORM_CORE[:5],
+    # Display backends: the whole platform below them and the display core,
+    # never each other.
+    "platform/headless": PLATFORM_CORE + ["platform/display"],
+    "platform/x11": PLATFORM_CORE + ["platform/display"],
     # The colour record and its text forms need only the pixel colour and
     # the small text helpers.
     "colour": ["platform/support"],

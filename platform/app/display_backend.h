@@ -104,13 +104,14 @@ public:
     virtual ~DisplayBackend() = default;
 
     // B_OK when the display could be opened; otherwise the backend has
-    // printed one line saying why.
-    virtual status_t init_status() const { return B_OK; }
+    // printed one line saying why. The first of these three (or the first
+    // request) opens the display: not const.
+    virtual status_t init_status() { return B_OK; }
 
     // Screen pixels to a window unit: windows are drawn that many times
     // larger (a high-density screen), and input points are given in units.
     // Positions on screen stay in pixels.
-    virtual int32 scale() const { return 1; }
+    virtual int32 scale() { return 1; }
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
@@ -154,7 +155,7 @@ public:
     virtual void pick_screen_colour(SurfaceId surface) = 0;
 
     // The screen's size in pixels; (0, 0) when unknown.
-    virtual BPoint screen_size() const { return BPoint(0, 0); }
+    virtual BPoint screen_size() { return BPoint(0, 0); }
 };
 
 // The input messages a display delivers, as listed above.

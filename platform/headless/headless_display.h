@@ -2,23 +2,19 @@
 #pragma once
 
 // A display with no screen, for tests: frames are presented into memory, and
-// a test injects what a real display would deliver. It runs its own display
-// thread, so windows see exactly the threading of a real display.
+// a test injects what a real display would deliver. It is the display core
+// over a driver that keeps everything in memory, and the injected input goes
+// to the core as a real display's events do, on the core's display thread:
+// windows see exactly the threading and the bookkeeping of a real display.
 //
 // The test API acts on the newest shown surface (the window shown last, so
 // an open pop-up menu takes the input as it does on a real display).
 
-#include "platform/app/display_backend.h"
+#include "platform/display/display_core.h"
 #include "platform/support/rgb_color.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 enum class HeadlessKey {
@@ -39,26 +35,14 @@ enum class HeadlessKey {
     shift_f10
 };
 
-class HeadlessDisplay : public DisplayBackend {
+class HeadlessDriver;
+
+class HeadlessDisplay : public DisplayCore {
 public:
     HeadlessDisplay();
     ~HeadlessDisplay() override;
 
     // Each test process is a display session of its own.
-
-    SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
-    void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
-                 std::function<void()> presented) override;
-    void set_visible(SurfaceId surface, bool visible) override;
-    void move_surface(SurfaceId surface, BPoint left_top) override;
-    void raise(SurfaceId surface) override;
-    void close_surface(SurfaceId surface) override;
-    void write_clipboard(ClipboardName name, ClipboardContent content,
-                         std::function<void(bool held)> held) override;
-    void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
-    void start_drag(SurfaceId surface, ClipboardContent content) override;
-    void pick_screen_colour(SurfaceId surface) override;
-    BPoint screen_size() const override { return BPoint(1280, 800); }
 
     // Injected input, in window coordinates.
     void mouse_down(BPoint where);
@@ -120,42 +104,10 @@ public:
     int64 presented_count() const;
 
 private:
-    struct Surface {
-        SurfaceSpec layout;
-        std::weak_ptr<DisplayClient> client;
-        std::shared_ptr<const DisplayFrame> frame;
-        bool visible = false;
-        int32 raised = 0;
-        int64 presented_serial = 0;
-    };
+    // Runs on the display thread with the surface the test acts on.
+    void to_target(std::function<void(DisplaySink&, SurfaceId)> work);
 
-    // Runs on the display thread.
-    void run();
-    void post(std::function<void()> command);
-    // Delivers to the newest surface's window from the display thread.
-    void deliver(BMessage message);
-    void deliver_to(SurfaceId surface, BMessage message);
-    void end_pick(BMessage answer);
-    Surface* newest();
-    const Surface* newest() const;
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable presented_;
-    std::deque<std::function<void()>> commands_;
-    bool stopping_ = false;
-    std::map<SurfaceId, Surface> surfaces_;
-    std::map<ClipboardName, ClipboardContent> clipboards_;
-    std::vector<ClipboardContent> drags_;
-    int64 clipboard_reads_ = 0;
-    bool button_held_ = false; // display thread only
-    SurfaceId next_id_ = 1;
-    std::optional<SurfaceId> picking_; // the surface a pick under way answers
-    bool refuse_picks_ = false;
-    std::string aimed_title_;
-    int64 next_serial_ = 1;
-    int64 presented_count_ = 0;
-    std::thread thread_;
+    HeadlessDriver& driver_;
 };
 
 // The process's display, which must be the headless one (tests link it).

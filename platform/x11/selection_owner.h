@@ -10,6 +10,7 @@
 // Single-threaded, fed like XdndTarget: every event to handle_event(),
 // on_deadline() once next_deadline() has passed.
 
+#include "platform/display/deadlines.h"
 #include "platform/x11/atoms.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/selection_name.h"
@@ -34,7 +35,7 @@ inline constexpr std::size_t max_incr_transfers = 16;
 // How long a requester may take to take each INCR chunk.
 inline constexpr std::chrono::seconds selection_send_timeout{2};
 
-class SelectionOwner {
+class SelectionOwner : public DeadlineSource {
 public:
     // Makes a hidden window of its own to own the selections with.
     SelectionOwner(XcbPort& port, const Atoms& atoms, xcb_window_t root);
@@ -53,8 +54,8 @@ public:
 
     // SelectionRequest, SelectionClear, and PropertyNotify of INCR requesters.
     bool handle_event(const xcb_generic_event_t* event);
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
-    void on_deadline(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const override;
+    void on_deadline(std::chrono::steady_clock::time_point now) override;
 
 private:
     struct Held {

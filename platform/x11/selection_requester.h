@@ -11,6 +11,7 @@
 //
 // Single-threaded, fed like XdndTarget.
 
+#include "platform/display/deadlines.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_transfer.h"
@@ -28,7 +29,7 @@ struct SelectionResult {
     TransferContent content; // empty unless status is received
 };
 
-class SelectionRequester {
+class SelectionRequester : public DeadlineSource {
 public:
     using ResultHandler = std::function<void(SelectionResult)>;
 
@@ -47,8 +48,8 @@ public:
     void request(SelectionName name, xcb_timestamp_t time);
 
     bool handle_event(const xcb_generic_event_t* event);
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
-    void on_deadline(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const override;
+    void on_deadline(std::chrono::steady_clock::time_point now) override;
 
 private:
     struct Pending {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The display thread's start, its connection and its end.
+// The driver's connection, its event source and its end.
 #include "platform/x11/x11_display.h"
 
-#include "platform/support/program_name.h"
+#include "platform/display/display_core.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -12,12 +12,12 @@
 #include "platform/x11/x11_presenter.h"
 #include "platform/x11/xdnd_target.h"
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 std::unique_ptr<DisplayBackend> make_display_backend() {
-    return std::make_unique<X11Display>();
+    return std::make_unique<DisplayCore>(std::make_unique<X11Display>());
 }
 
 // Read without connecting: a start that only hands its files over never
@@ -28,97 +28,32 @@ std::string display_session_name() {
 }
 
 X11Display::X11Display() = default;
+X11Display::~X11Display() = default;
 
-X11Display::~X11Display() {
-    {
-        std::lock_guard guard(mutex_);
-        stopping_ = true;
-    }
-    wake_.wake();
-    // Reached on the display thread itself only when the process exits from
-    // there; a thread cannot wait for itself.
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id())
-            thread_.detach();
-        else
-            thread_.join();
-    }
-}
-
-void X11Display::start() const {
-    std::call_once(started_, [this] {
-        auto* self = const_cast<X11Display*>(this);
-        if (!self->wake_.valid()) {
-            std::printf("%s: cannot open the display (no pipe for the display thread)\n",
-                        program_name());
-            return;
-        }
-        std::promise<status_t> opened;
-        std::future<status_t> result = opened.get_future();
-        thread_ = std::thread([self, &opened] { self->run(&opened); });
-        status_ = result.get();
-        if (status_ != B_OK) {
-            thread_.join();
-            return;
-        }
-        // SIGINT and SIGTERM close the windows the polite way.
-        self->wake_.catch_quit_signals();
-    });
-}
-
-status_t X11Display::init_status() const {
-    start();
-    return status_;
-}
-
-int32 X11Display::scale() const {
-    wait_until_ready();
-    return scale_;
-}
-
-void X11Display::wait_until_ready() const {
-    start();
-    if (status_ != B_OK)
-        return;
-    // The server let us in and then broke off before answering: the line
-    // saying so is out, and the start ends as it does without a display.
-    if (ready_.get() != B_OK)
-        std::exit(1);
-}
-
-void X11Display::run(std::promise<status_t>* opened) {
+bool X11Display::open(DisplaySink& sink, Deadlines& deadlines,
+                      const std::function<void()>& admitted) {
+    sink_ = &sink;
+    deadlines_ = &deadlines;
     // A write to a dead display connection must fail, not end the process,
     // so that the lost display is seen and the windows close.
     std::signal(SIGPIPE, SIG_IGN);
-    // The application goes on with its start (settings, path, views) as
-    // soon as the server has let us in; what it needs of the rest (the
-    // scale) it waits for where it needs it.
-    bool told = false;
-    connection_ = X11Connection::open([opened, &told] {
-        told = true;
-        opened->set_value(B_OK);
-    });
-    if (!connection_) {
-        if (told)
-            ready_promise_.set_value(B_ERROR);
-        else
-            opened->set_value(B_ERROR);
-        return;
-    }
+    connection_ = X11Connection::open(admitted);
+    if (!connection_)
+        return false;
     scale_ = connection_->scale();
-    screen_size_ =
-        BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
     keyboard_ = std::make_unique<X11Keyboard>(connection_->port());
-    ready_promise_.set_value(B_OK);
-    loop();
-    for (auto& [id, surface] : surfaces_) {
-        surface.drop_target.reset();
-        surface.presenter.reset();
-        if (!surface.destroyed)
-            xcb_destroy_window(connection_->get(), surface.window);
-    }
-    surfaces_.clear();
-    fail_clipboard_reads();
+    return true;
+}
+
+int32 X11Display::scale() const {
+    return scale_;
+}
+
+BPoint X11Display::screen_size() const {
+    return BPoint(connection_->screen().width_in_pixels, connection_->screen().height_in_pixels);
+}
+
+void X11Display::close() {
     drag_out_.reset();
     picker_.reset();
     selection_requester_.reset();
@@ -128,25 +63,50 @@ void X11Display::run(std::promise<status_t>* opened) {
     connection_.reset();
 }
 
-void X11Display::connection_lost() {
-    std::vector<std::shared_ptr<DisplayClient>> windows;
-    {
-        std::lock_guard guard(mutex_);
-        if (lost_)
-            return;
-        lost_ = true;
-        for (const auto& [id, client] : clients_)
-            if (std::shared_ptr<DisplayClient> window = client.lock())
-                windows.push_back(std::move(window));
+int X11Display::fd() const {
+    return xcb_get_file_descriptor(connection_->get());
+}
+
+void X11Display::flush() {
+    xcb_flush(connection_->get());
+}
+
+void X11Display::dispatch() {
+    xcb_connection_t* c = connection_->get();
+    // Replies read meanwhile may have queued events: take them all before
+    // waiting on the socket.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        handle_event(event);
+        std::free(event);
     }
-    std::printf("%s: lost the connection to the display\n", program_name());
+    // What the events asked for (the next frame, a ping's answer) goes out
+    // before the wait.
+    xcb_flush(c);
+    if (connection_->broken())
+        connection_lost();
+}
+
+// Once the frame is really in: a frame put before the map waits for its
+// completion before the map's repaint can follow it.
+bool X11Display::before_wait() {
+    if (!first_frame_out_ || first_frame_done_ || !frames_settled())
+        return false;
+    after_first_frame();
+    return true;
+}
+
+bool X11Display::frames_settled() const {
+    return std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& entry) {
+        const Surface& surface = entry.second;
+        return surface.destroyed || !surface.presenter || surface.presenter->idle();
+    });
+}
+
+void X11Display::connection_lost() {
     for (auto& [id, surface] : surfaces_) {
         surface.destroyed = true;
         if (surface.presenter)
             surface.presenter->abandon();
     }
-    fail_clipboard_reads();
-    picking_.reset();
-    for (const std::shared_ptr<DisplayClient>& window : windows)
-        window->deliver(BMessage(B_QUIT_REQUESTED));
+    sink_->connection_lost();
 }

@@ -5,6 +5,7 @@
 // and keyboard grab that feed it the pointer's moves, the release and
 // Escape. Runs on the display thread, fed like the other protocol parts.
 
+#include "platform/display/deadlines.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/xdnd_source.h"
 
@@ -15,7 +16,7 @@
 
 class X11Keyboard;
 
-class X11DragOut {
+class X11DragOut : public DeadlineSource {
 public:
     X11DragOut(XcbPort& port, const Atoms& atoms, xcb_window_t root, X11Keyboard& keyboard);
     ~X11DragOut();
@@ -31,8 +32,8 @@ public:
     // while it runs, and the protocol's messages and requests. The release
     // that drops is handled and left for the window too (false).
     bool handle_event(const xcb_generic_event_t* event);
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
-    void on_deadline(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const override;
+    void on_deadline(std::chrono::steady_clock::time_point now) override;
 
 private:
     void ungrab(xcb_timestamp_t time);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every X event read on the display thread: offered to the protocol machines
-// in turn, and what none takes made into the windows' messages.
+// in turn, and what none takes reported to the display core.
 #include "platform/app/app_defs.h"
 #include "platform/support/program_name.h"
 #include "platform/x11/focus_change.h"
@@ -50,7 +50,7 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         std::optional<ScreenPickResult> done;
         if (picker_->handle_event(event, &done)) {
             if (done)
-                end_screen_pick(*done);
+                sink_->pick_ended(done->status, done->colour, done->reason);
             return;
         }
     }
@@ -79,14 +79,15 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
         // The expose of our own map came before the put that followed the
         // map: that put has drawn it already.
-        if (Surface* surface = surface_of(expose.window);
+        if (Surface* surface = find(surface_of(expose.window));
             surface && expose.count == 0 && !surface->presenter->drawn_after(expose.sequence))
             surface->presenter->repaint();
         return;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto& configure = *reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        Surface* surface = surface_of(configure.window);
+        const SurfaceId id = surface_of(configure.window);
+        Surface* surface = find(id);
         if (surface == nullptr)
             return;
         // The server's notice is relative to the parent, which may be a
@@ -96,102 +97,96 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         if (!surface->resizable && !surface->popup)
             read_wm_state(*surface);
         if (!surface->fullscreen)
-            window_moved(*surface, root_position(configure.window));
+            window_moved(id, *surface, root_position(configure.window));
         return;
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        Surface* surface = surface_of(notify.window);
+        const SurfaceId id = surface_of(notify.window);
+        Surface* surface = find(id);
         if (surface != nullptr && notify.atom == connection_->atoms()[Atom::net_wm_state] &&
             !surface->resizable && !surface->popup) {
             read_wm_state(*surface);
             if (!surface->fullscreen)
-                window_moved(*surface, root_position(notify.window));
+                window_moved(id, *surface, root_position(notify.window));
         }
         return;
     }
     case XCB_REPARENT_NOTIFY: {
         const auto& reparent = *reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-        if (Surface* surface = surface_of(reparent.window))
-            window_moved(*surface, root_position(reparent.window));
+        const SurfaceId id = surface_of(reparent.window);
+        if (Surface* surface = find(id))
+            window_moved(id, *surface, root_position(reparent.window));
         return;
     }
     case XCB_DESTROY_NOTIFY: {
         const auto& destroyed = *reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-        if (Surface* surface = surface_of(destroyed.window)) {
-            // Destroyed by another client: closed without asking, so the
-            // window quits the way a close does (and stores its settings).
+        const SurfaceId id = surface_of(destroyed.window);
+        if (Surface* surface = find(id)) {
+            // Destroyed by another client: closed without asking.
             surface->destroyed = true;
             surface->presenter->abandon();
-            deliver(*surface, BMessage(B_QUIT_REQUESTED));
+            sink_->destroyed(id);
         }
         return;
     }
     case XCB_CLIENT_MESSAGE: {
         const auto& message = *reinterpret_cast<const xcb_client_message_event_t*>(event);
-        if (Surface* surface = surface_of(message.window))
-            handle_client_message(*surface, message);
+        if (const SurfaceId id = surface_of(message.window))
+            handle_client_message(id, message);
         return;
     }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(event);
-        Surface* surface = surface_of(button.event);
+        const SurfaceId id = surface_of(button.event);
         const int32 bit = button_bit(button.detail);
-        if (surface == nullptr || bit == 0)
+        if (id == 0 || bit == 0)
             return;
         const bool down = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
         user_time_ = button.time;
-        surface->buttons = down ? (surface->buttons | bit) : (surface->buttons & ~bit);
-        deliver(*surface,
-                mouse_message(down ? B_MOUSE_DOWN : B_MOUSE_UP,
-                              window_point(button.event_x, button.event_y), surface->buttons));
+        sink_->pointer(id, {down ? PointerAction::press : PointerAction::release,
+                            window_point(button.event_x, button.event_y), bit});
         return;
     }
     case XCB_MOTION_NOTIFY: {
         const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-        if (Surface* surface = surface_of(motion.event)) {
-            surface->buttons = buttons_of(motion.state);
-            deliver(*surface,
-                    mouse_message(B_MOUSE_MOVED, window_point(motion.event_x, motion.event_y),
-                                  surface->buttons));
-        }
+        if (const SurfaceId id = surface_of(motion.event))
+            sink_->pointer(id, {PointerAction::motion, window_point(motion.event_x, motion.event_y),
+                                buttons_of(motion.state)});
         return;
     }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY: {
-        // The pointer crossing the edge is a move to where it crossed, so a
-        // pressed button under it shows released when the pointer leaves.
         const auto& crossing = *reinterpret_cast<const xcb_enter_notify_event_t*>(event);
-        Surface* surface = surface_of(crossing.event);
-        if (surface == nullptr || crossing.mode != XCB_NOTIFY_MODE_NORMAL)
+        const SurfaceId id = surface_of(crossing.event);
+        if (id == 0 || crossing.mode != XCB_NOTIFY_MODE_NORMAL)
             return;
-        deliver(*surface,
-                mouse_message(B_MOUSE_MOVED, window_point(crossing.event_x, crossing.event_y),
-                              buttons_of(crossing.state)));
+        sink_->pointer(id,
+                       {PointerAction::crossing, window_point(crossing.event_x, crossing.event_y),
+                        buttons_of(crossing.state)});
         return;
     }
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
         const auto& focus = *reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        Surface* surface = surface_of(focus.event);
+        const SurfaceId id = surface_of(focus.event);
+        Surface* surface = find(id);
         if (surface == nullptr)
             return;
         const std::optional<bool> focused = focus_change(focus, surface->focused);
         if (!focused)
             return;
         surface->focused = *focused;
-        BMessage message(B_WINDOW_ACTIVATED);
-        message.AddBool("active", *focused);
-        deliver(*surface, std::move(message));
+        sink_->focus(id, *focused);
         return;
     }
     case XCB_KEY_PRESS: {
         const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
         user_time_ = press.time;
-        if (Surface* surface = surface_of(press.event))
+        if (const SurfaceId id = surface_of(press.event))
             if (std::optional<BMessage> key = keyboard_->key_press(press))
-                deliver(*surface, std::move(*key));
+                sink_->key_pressed(id, std::move(*key));
         return;
     }
     default:
@@ -199,14 +194,13 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     }
 }
 
-void X11Display::handle_client_message(Surface& surface,
-                                       const xcb_client_message_event_t& message) {
+void X11Display::handle_client_message(SurfaceId id, const xcb_client_message_event_t& message) {
     const Atoms& atoms = connection_->atoms();
     if (message.type != atoms[Atom::wm_protocols] || message.format != 32)
         return;
     const xcb_atom_t protocol = message.data.data32[0];
     if (protocol == atoms[Atom::wm_delete_window]) {
-        deliver(surface, BMessage(B_QUIT_REQUESTED));
+        sink_->close_asked(id);
     } else if (protocol == atoms[Atom::net_wm_ping]) {
         // Answered at once from this thread: the window manager sees we are
         // alive even while the window thread is busy.

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The parts of the X11 display that need no server: the HiDPI scale, what a
-// key means, the icon and window-manager hints, the wake pipe, which focus
+// key means, the icon and window-manager hints, which focus
 // events count.
 
 #include "platform/app/app_defs.h"
 #include "platform/x11/display_scale.h"
 #include "platform/x11/focus_change.h"
 #include "platform/x11/key_bytes.h"
-#include "platform/x11/wake_pipe.h"
 #include "platform/x11/window_icon.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x11_window.h"
 #include "platform/x11/x_error_log.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 TEST(DisplayScale, XftDpiIsReadFromTheResourceText) {
@@ -244,25 +242,6 @@ TEST(XErrorLog, EachKindOnceWithItsRequest) {
         error.resource_id = c.resource;
         EXPECT_EQ(log.note(error), c.line) << int(c.code) << " " << int(c.major) << "." << c.minor;
     }
-}
-
-TEST(WakePipe, WakesAndTurnsAQuitSignalIntoAByte) {
-    WakePipe pipe;
-    ASSERT_TRUE(pipe.valid());
-    EXPECT_FALSE(pipe.drain().woken);
-    for (int i = 0; i < 100000; ++i) // a full pipe never blocks the waker
-        pipe.wake();
-    const WakePipe::Drained woken = pipe.drain();
-    EXPECT_TRUE(woken.woken);
-    EXPECT_FALSE(woken.quit_signal);
-
-    pipe.catch_quit_signals();
-    std::raise(SIGTERM);
-    EXPECT_TRUE(pipe.drain().quit_signal);
-    // The handler reset itself: a second SIGTERM would end the process.
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(FocusChange, EachChangeIsReportedOnceWhateverTheEventsAroundIt) {

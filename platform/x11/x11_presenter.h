@@ -8,6 +8,7 @@
 // segment is never written while the server reads it.
 
 #include "platform/app/display_backend.h"
+#include "platform/display/deadlines.h"
 #include "platform/x11/xcb_port.h"
 
 #include <chrono>
@@ -17,7 +18,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-class X11Presenter {
+class X11Presenter : public DeadlineSource {
 public:
     X11Presenter(XcbPort& port, xcb_window_t window, bool try_shm);
     ~X11Presenter();
@@ -45,8 +46,8 @@ public:
     void abandon();
 
     // While a shared-memory put is in flight: when to stop waiting for it.
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
-    void on_deadline(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const override;
+    void on_deadline(std::chrono::steady_clock::time_point now) override;
 
     bool uses_shm() const { return shm_ != nullptr; }
     // Nothing on its way to the server and nothing waiting to go.

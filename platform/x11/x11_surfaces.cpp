@@ -37,29 +37,14 @@ void X11Display::after_first_frame() {
     for (auto& [id, surface] : surfaces_) {
         if (surface.drop_target || surface.destroyed || surface.popup)
             continue;
-        surface.drop_target = std::make_unique<XdndTarget>(
-            connection_->port(), connection_->atoms(), connection_->root(), surface.window,
-            [this, id = id](XdndDrop drop) { drop_arrived(id, drop); });
+        surface.drop_target = {*deadlines_,
+                               std::make_unique<XdndTarget>(
+                                   connection_->port(), connection_->atoms(), connection_->root(),
+                                   surface.window,
+                                   [this, id = id](XdndDrop drop) { drop_arrived(id, drop); })};
         surface.drop_target->set_window_origin(rounded(surface.position.x),
                                                rounded(surface.position.y));
     }
-}
-
-SurfaceId X11Display::open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) {
-    SurfaceId id = 0;
-    {
-        std::lock_guard guard(mutex_);
-        id = next_id_++;
-        clients_[id] = client;
-    }
-    post([this, id, layout, client](bool live) {
-        if (live) {
-            create_window(id, layout, client);
-        } else if (const std::shared_ptr<DisplayClient> window = client.lock()) {
-            window->deliver(BMessage(B_QUIT_REQUESTED));
-        }
-    });
-    return id;
 }
 
 // The monitors' areas on the root window (RandR), or the root's own area
@@ -94,8 +79,7 @@ std::vector<ScreenArea> X11Display::monitors() const {
     return areas;
 }
 
-void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
-                               const std::weak_ptr<DisplayClient>& client) {
+void X11Display::create_surface(SurfaceId id, const SurfaceSpec& layout) {
     X11WindowSpec params;
     params.x = rounded(layout.position.x);
     params.y = rounded(layout.position.y);
@@ -117,7 +101,6 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
     params.resizable = layout.resizable;
     params.icons = net_wm_icon(layout.icons);
     Surface& surface = surfaces_[id];
-    surface.client = client;
     surface.popup = layout.popup;
     surface.resizable = layout.resizable;
     surface.window =
@@ -128,100 +111,67 @@ void X11Display::create_window(SurfaceId id, const SurfaceSpec& layout,
             set_modal_dialog_hints(connection_->get(), surface.window, owner->second.window);
     }
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
-    surface.presenter =
-        std::make_unique<X11Presenter>(connection_->port(), surface.window, connection_->has_shm());
+    surface.presenter = {*deadlines_,
+                         std::make_unique<X11Presenter>(connection_->port(), surface.window,
+                                                        connection_->has_shm())};
     // While the window thread draws the first frame.
     surface.presenter->prepare(params.width, params.height);
-    if (placed) {
-        BMessage moved(B_WINDOW_MOVED);
-        moved.AddPoint("where", surface.position);
-        deliver(surface, std::move(moved));
-    }
-    if (close_pending_) {
-        close_pending_ = false;
-        deliver(surface, BMessage(B_QUIT_REQUESTED));
-    }
+    if (placed)
+        sink_->moved(id, surface.position);
 }
 
 void X11Display::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
                          std::function<void()> presented) {
-    post([this, id, frame = std::move(frame), presented = std::move(presented)](bool live) mutable {
-        const auto found = surfaces_.find(id);
-        if (!live || found == surfaces_.end() || found->second.destroyed) {
-            presented();
-            return;
-        }
-        // Before the map a put is lost: the map's own put shows the frame.
-        if (!found->second.map_asked)
-            found->second.presenter->hold(std::move(frame), std::move(presented));
-        else
-            found->second.presenter->present(std::move(frame), std::move(presented));
-    });
+    Surface& surface = *find(id);
+    // Before the map a put is lost: the map's own put shows the frame.
+    if (!surface.map_asked)
+        surface.presenter->hold(std::move(frame), std::move(presented));
+    else
+        surface.presenter->present(std::move(frame), std::move(presented));
 }
 
-void X11Display::set_visible(SurfaceId id, bool visible) {
-    post([this, id, visible](bool live) {
-        const auto found = surfaces_.find(id);
-        if (!live || found == surfaces_.end() || found->second.destroyed)
-            return;
-        Surface& surface = found->second;
-        xcb_connection_t* c = connection_->get();
-        surface.map_asked = visible;
-        if (surface.popup) {
-            surface.shown = visible;
-            if (visible) {
-                xcb_map_window(c, surface.window);
-                surface.presenter->repaint();
-                grab_for_popup(surface);
-            } else {
-                const bool had_grab = surface.grabbed;
-                release_popup_grab(surface);
-                xcb_unmap_window(c, surface.window);
-                if (had_grab)
-                    grab_newest_popup();
-            }
-            return;
-        }
-        if (!visible) {
-            xcb_unmap_window(c, surface.window);
-            // Withdrawn, as ICCCM asks, also when a window manager holds it.
-            xcb_unmap_notify_event_t withdraw{};
-            withdraw.response_type = XCB_UNMAP_NOTIFY;
-            withdraw.event = connection_->root();
-            withdraw.window = surface.window;
-            xcb_send_event(c, 0, connection_->root(),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&withdraw));
-            return;
-        }
-        // No wait for the window manager: without one the window is on
-        // screen at once and the frame goes straight in; with one, its
-        // expose brings the frame whenever the map is granted.
-        xcb_map_window(c, surface.window);
-        surface.presenter->repaint();
-        if (!surface.mapped_once) {
-            surface.mapped_once = true;
-            first_frame_out_ = true;
-            // A window opened later gets its drop target at once.
-            first_frame_done_ = false;
-        }
-    });
+void X11Display::show(SurfaceId id) {
+    Surface& surface = *find(id);
+    surface.map_asked = true;
+    // No wait for the window manager: without one the window is on screen
+    // at once and the frame goes straight in; with one, its expose brings
+    // the frame whenever the map is granted.
+    xcb_map_window(connection_->get(), surface.window);
+    surface.presenter->repaint();
+    if (surface.popup || surface.mapped_once)
+        return;
+    surface.mapped_once = true;
+    first_frame_out_ = true;
+    // A window opened later gets its drop target at once.
+    first_frame_done_ = false;
 }
 
-void X11Display::move_surface(SurfaceId id, BPoint left_top) {
-    post([this, id, left_top](bool live) {
-        const auto found = surfaces_.find(id);
-        if (!live || found == surfaces_.end() || found->second.destroyed)
-            return;
-        // Our own move is not news to the window.
-        found->second.position = BPoint(static_cast<float>(rounded(left_top.x)),
-                                        static_cast<float>(rounded(left_top.y)));
-        const uint32_t values[] = {static_cast<uint32_t>(rounded(left_top.x)),
-                                   static_cast<uint32_t>(rounded(left_top.y))};
-        xcb_configure_window(connection_->get(), found->second.window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    });
+void X11Display::hide(SurfaceId id) {
+    Surface& surface = *find(id);
+    xcb_connection_t* c = connection_->get();
+    surface.map_asked = false;
+    xcb_unmap_window(c, surface.window);
+    if (surface.popup)
+        return;
+    // Withdrawn, as ICCCM asks, also when a window manager holds it.
+    xcb_unmap_notify_event_t withdraw{};
+    withdraw.response_type = XCB_UNMAP_NOTIFY;
+    withdraw.event = connection_->root();
+    withdraw.window = surface.window;
+    xcb_send_event(c, 0, connection_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&withdraw));
+}
+
+void X11Display::move(SurfaceId id, BPoint left_top) {
+    Surface& surface = *find(id);
+    // Our own move is not news to the window.
+    surface.position =
+        BPoint(static_cast<float>(rounded(left_top.x)), static_cast<float>(rounded(left_top.y)));
+    const uint32_t values[] = {static_cast<uint32_t>(rounded(left_top.x)),
+                               static_cast<uint32_t>(rounded(left_top.y))};
+    xcb_configure_window(connection_->get(), surface.window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
 namespace {
@@ -243,89 +193,58 @@ bool window_manager_running(const X11Connection& connection) {
 } // namespace
 
 void X11Display::raise(SurfaceId id) {
-    post([this, id](bool live) {
-        const auto found = surfaces_.find(id);
-        if (!live || found == surfaces_.end() || found->second.destroyed)
-            return;
-        Surface& surface = found->second;
-        if (!surface.mapped_once)
-            return; // not shown yet: it comes up in front anyway
-        xcb_connection_t* c = connection_->get();
-        // Mapping an iconified window asks the window manager to restore it.
-        xcb_map_window(c, surface.window);
-        const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, surface.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        // Asked for by the user starting the program again, but with no event
-        // time of theirs to show: sent as a pager's request (source 2), which
-        // window managers honour without focus-stealing checks.
-        xcb_client_message_event_t activate{};
-        activate.response_type = XCB_CLIENT_MESSAGE;
-        activate.format = 32;
-        activate.window = surface.window;
-        activate.type = connection_->atoms()[Atom::net_active_window];
-        activate.data.data32[0] = 2;
-        activate.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, connection_->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&activate));
-        // Without a window manager nobody answers that: take the focus.
-        if (!window_manager_running(*connection_))
-            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, surface.window, XCB_CURRENT_TIME);
-    });
+    Surface& surface = *find(id);
+    if (!surface.mapped_once)
+        return; // not shown yet: it comes up in front anyway
+    xcb_connection_t* c = connection_->get();
+    // Mapping an iconified window asks the window manager to restore it.
+    xcb_map_window(c, surface.window);
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, surface.window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // Asked for by the user starting the program again, but with no event
+    // time of theirs to show: sent as a pager's request (source 2), which
+    // window managers honour without focus-stealing checks.
+    xcb_client_message_event_t activate{};
+    activate.response_type = XCB_CLIENT_MESSAGE;
+    activate.format = 32;
+    activate.window = surface.window;
+    activate.type = connection_->atoms()[Atom::net_active_window];
+    activate.data.data32[0] = 2;
+    activate.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, connection_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&activate));
+    // Without a window manager nobody answers that: take the focus.
+    if (!window_manager_running(*connection_))
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, surface.window, XCB_CURRENT_TIME);
 }
 
-void X11Display::close_surface(SurfaceId id) {
-    {
-        std::lock_guard guard(mutex_);
-        clients_.erase(id);
-    }
-    post([this, id](bool live) {
-        const auto found = surfaces_.find(id);
-        if (found == surfaces_.end())
-            return;
-        found->second.drop_target.reset();
-        found->second.presenter.reset();
-        const bool had_grab = found->second.grabbed;
-        found->second.shown = false;
-        if (live && !found->second.destroyed) {
-            release_popup_grab(found->second);
-            xcb_destroy_window(connection_->get(), found->second.window);
-            if (had_grab)
-                grab_newest_popup();
-        }
-        if (picking_ == id) {
-            if (live && picker_)
-                picker_->abandon();
-            picking_.reset();
-        }
-        surfaces_.erase(found);
-    });
+void X11Display::destroy_surface(SurfaceId id, bool window_alive) {
+    const auto found = surfaces_.find(id);
+    if (found == surfaces_.end())
+        return;
+    found->second.drop_target.reset();
+    found->second.presenter.reset();
+    if (window_alive)
+        xcb_destroy_window(connection_->get(), found->second.window);
+    surfaces_.erase(found);
 }
 
-X11Display::Surface* X11Display::surface_of(xcb_window_t window) {
-    for (auto& [id, surface] : surfaces_)
+SurfaceId X11Display::surface_of(xcb_window_t window) const {
+    for (const auto& [id, surface] : surfaces_)
         if (surface.window == window && !surface.destroyed)
-            return &surface;
-    return nullptr;
+            return id;
+    return 0;
 }
 
-void X11Display::deliver(Surface& surface, BMessage message) {
-    if (const std::shared_ptr<DisplayClient> client = surface.client.lock())
-        client->deliver(std::move(message));
+X11Display::Surface* X11Display::find(SurfaceId id) {
+    const auto found = surfaces_.find(id);
+    return found != surfaces_.end() ? &found->second : nullptr;
 }
 
 BPoint X11Display::window_point(int x, int y) const {
     return BPoint(static_cast<float>(x) / static_cast<float>(scale_),
                   static_cast<float>(y) / static_cast<float>(scale_));
-}
-
-void X11Display::ask_all_to_close() {
-    if (surfaces_.empty()) {
-        close_pending_ = true;
-        return;
-    }
-    for (auto& [id, surface] : surfaces_)
-        deliver(surface, BMessage(B_QUIT_REQUESTED));
 }
 
 BPoint X11Display::root_position(xcb_window_t window) {
@@ -373,13 +292,11 @@ void X11Display::read_wm_state(Surface& surface) {
     surface.fullscreen = fullscreen;
 }
 
-void X11Display::window_moved(Surface& surface, BPoint where) {
+void X11Display::window_moved(SurfaceId id, Surface& surface, BPoint where) {
     if (!std::isfinite(where.x) || !std::isfinite(where.y) || where == surface.position)
         return;
     surface.position = where;
     if (surface.drop_target)
         surface.drop_target->set_window_origin(rounded(where.x), rounded(where.y));
-    BMessage message(B_WINDOW_MOVED);
-    message.AddPoint("where", where);
-    deliver(surface, std::move(message));
+    sink_->moved(id, where);
 }

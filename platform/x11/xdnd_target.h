@@ -17,6 +17,7 @@
 // to a source that has gone (BadWindow) arrive in the caller's event stream;
 // they are harmless and may be ignored.
 
+#include "platform/display/deadlines.h"
 #include "platform/x11/atoms.h"
 #include "platform/x11/drop_types.h"
 #include "platform/x11/selection_transfer.h"
@@ -41,7 +42,7 @@ struct XdndDrop {
     std::int32_t root_y = 0;
 };
 
-class XdndTarget {
+class XdndTarget : public DeadlineSource {
 public:
     // Called once for each drop that delivered something usable. Drops that
     // fail (too large, no answer, nothing usable) print one line instead.
@@ -60,8 +61,8 @@ public:
 
     // Xdnd* client messages to the window, and the drop transfer's events.
     bool handle_event(const xcb_generic_event_t* event);
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
-    void on_deadline(std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const override;
+    void on_deadline(std::chrono::steady_clock::time_point now) override;
 
 private:
     void on_enter(const xcb_client_message_event_t& message);

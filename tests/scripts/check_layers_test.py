@@ -19,16 +19,18 @@ class CheckLayers(unittest.TestCase):
         done = subprocess.run([sys.executable, SCRIPT, FIXTURE], capture_output=True, text=True)
         self.assertEqual(done.returncode, 1, done.stdout)
         problems = [line for line in done.stdout.splitlines() if ": " in line and
-                    not line.startswith(("4 problem", "every"))]
+                    not line.startswith(("5 problem", "every"))]
         self.assertEqual(problems, [
             "colour/reaches_app.h:5: includes platform/app/message.h (platform/app), above colour",
+            "platform/display/reaches_windows.h:5: includes platform/interface/window.h "
+            "(platform/interface), above platform/display",
             "platform/screen/angle_brackets.h:5: includes platform/interface/view.h "
             "(platform/interface), above platform/screen",
             'platform/screen/names_app.cpp:5: names the application in "hello from Swatchwell"',
             "platform/screen/reaches_up.h:5: includes platform/interface/window.h "
             "(platform/interface), above platform/screen",
         ])
-        self.assertIn("4 problem(s)", done.stdout)
+        self.assertIn("5 problem(s)", done.stdout)
 
 
 if __name__ == "__main__":

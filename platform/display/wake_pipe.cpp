@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/wake_pipe.h"
+#include "platform/display/wake_pipe.h"
 
 #include "platform/support/fd.h"
 

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// The display thread: its start, its queue of requests, its wait and its end.
+#include "platform/display/display_core.h"
+
+#include "platform/support/program_name.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+
+DisplayCore::DisplayCore(std::unique_ptr<DisplayDriver> driver) : driver_(std::move(driver)) {}
+
+DisplayCore::~DisplayCore() {
+    shut_down();
+}
+
+void DisplayCore::shut_down() {
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    wake_.wake();
+    // Reached on the display thread itself only when the process exits from
+    // there; a thread cannot wait for itself.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+void DisplayCore::open() {
+    std::call_once(opened_, [this] {
+        if (!wake_.valid()) {
+            std::printf("%s: cannot open the display (no pipe for the display thread)\n",
+                        program_name());
+            return;
+        }
+        std::promise<status_t> admitted;
+        std::future<status_t> result = admitted.get_future();
+        thread_ = std::thread([this, &admitted] { run(&admitted); });
+        status_ = result.get();
+        if (status_ != B_OK) {
+            thread_.join();
+            return;
+        }
+        // SIGINT and SIGTERM close the windows the polite way.
+        if (driver_->catches_quit_signals())
+            wake_.catch_quit_signals();
+    });
+}
+
+status_t DisplayCore::init_status() {
+    open();
+    return status_;
+}
+
+int32 DisplayCore::scale() {
+    wait_until_ready();
+    return scale_;
+}
+
+BPoint DisplayCore::screen_size() {
+    wait_until_ready();
+    return screen_size_;
+}
+
+void DisplayCore::wait_until_ready() {
+    open();
+    if (status_ != B_OK)
+        return;
+    // The display let us in and then broke off before answering: the line
+    // saying so is out, and the start ends as it does without a display.
+    if (ready_.get() != B_OK)
+        std::exit(1);
+}
+
+void DisplayCore::run(std::promise<status_t>* admitted) {
+    // The application goes on with its start (settings, path, views) as
+    // soon as the display has let us in; what it needs of the rest (the
+    // scale) it waits for where it needs it.
+    bool told = false;
+    const bool opened = driver_->open(*this, deadlines_, [admitted, &told] {
+        told = true;
+        admitted->set_value(B_OK);
+    });
+    if (!opened) {
+        if (told)
+            ready_promise_.set_value(B_ERROR);
+        else
+            admitted->set_value(B_ERROR);
+        return;
+    }
+    if (!told)
+        admitted->set_value(B_OK);
+    scale_ = driver_->scale();
+    screen_size_ = driver_->screen_size();
+    ready_promise_.set_value(B_OK);
+    loop();
+    const bool lost = lost_;
+    for (const auto& [id, surface] : surfaces_)
+        driver_->destroy_surface(id, !lost && !surface.destroyed);
+    surfaces_.clear();
+    fail_clipboard_reads();
+    driver_->close();
+}
+
+void DisplayCore::loop() {
+    for (;;) {
+        std::deque<Command> batch;
+        bool stopping = false;
+        bool lost = false;
+        {
+            std::lock_guard guard(mutex_);
+            batch.swap(commands_);
+            stopping = stopping_;
+            lost = lost_;
+        }
+        for (Command& command : batch)
+            command(!lost);
+        if (stopping && batch.empty())
+            return;
+        if (!lost) {
+            driver_->flush();
+            driver_->dispatch();
+            // dispatch() may have found the display gone.
+            if (lost_)
+                continue;
+            if (driver_->before_wait())
+                continue;
+        }
+        wait_for_work();
+    }
+}
+
+void DisplayCore::wait_for_work() {
+    bool lost = false;
+    {
+        std::lock_guard guard(mutex_);
+        if (!commands_.empty() || stopping_)
+            return;
+        lost = lost_;
+    }
+    // No timeout while idle: only a machine with work under way has a deadline.
+    const std::optional<DeadlineClock::time_point> deadline = deadlines_.next();
+    int timeout = -1;
+    if (deadline) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*deadline - DeadlineClock::now());
+        timeout =
+            static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
+    }
+    pollfd fds[2] = {{wake_.read_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    const int driver_fd = lost ? -1 : driver_->fd();
+    fds[1].fd = driver_fd;
+    poll(fds, driver_fd >= 0 ? 2 : 1, timeout);
+    const WakePipe::Drained drained = wake_.drain();
+    if (drained.quit_signal)
+        ask_all_to_close();
+    if (deadline)
+        deadlines_.fire(DeadlineClock::now());
+}
+
+void DisplayCore::post(Command command) {
+    wait_until_ready();
+    bool wake = false;
+    {
+        std::unique_lock guard(mutex_);
+        if (status_ != B_OK || stopping_) {
+            guard.unlock();
+            command(false);
+            return;
+        }
+        wake = commands_.empty();
+        commands_.push_back(std::move(command));
+    }
+    if (wake)
+        wake_.wake();
+}
+
+void DisplayCore::run_on_display_thread(std::function<void(DisplaySink&)> work) {
+    post([this, work = std::move(work)](bool) { work(*this); });
+}
+
+void DisplayCore::deliver_to(SurfaceId id, BMessage message) {
+    if (const auto found = surfaces_.find(id); found != surfaces_.end())
+        deliver(found->second, std::move(message));
+}
+
+void DisplayCore::deliver(Surface& surface, BMessage message) {
+    if (const std::shared_ptr<DisplayClient> client = surface.client.lock())
+        client->deliver(std::move(message));
+}
+
+void DisplayCore::ask_all_to_close() {
+    if (surfaces_.empty()) {
+        close_pending_ = true;
+        return;
+    }
+    for (auto& [id, surface] : surfaces_)
+        deliver(surface, BMessage(B_QUIT_REQUESTED));
+}

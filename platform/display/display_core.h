@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// DisplayBackend, written once over a DisplayDriver. The core owns the
+// display thread: requests from other threads are queued and wake it through
+// a pipe; it runs them, lets the driver read its events, and waits in poll()
+// on the pipe and the driver's descriptor until the earliest deadline on its
+// list, with no timeout while idle. It keeps what is the same on every
+// display: which surfaces exist and which window each belongs to, what is
+// shown, held, focused, grabbed and picking, the clipboard reads waiting,
+// and how a drop becomes a message.
+//
+// The display is opened at the first call that needs it (init_status(),
+// scale(), a request), so that a start which only hands its files over
+// never touches it.
+
+#include "platform/app/display_backend.h"
+#include "platform/display/deadlines.h"
+#include "platform/display/display_driver.h"
+#include "platform/display/wake_pipe.h"
+
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class DisplayCore : public DisplayBackend, protected DisplaySink {
+public:
+    explicit DisplayCore(std::unique_ptr<DisplayDriver> driver);
+    ~DisplayCore() override;
+    DisplayCore(const DisplayCore&) = delete;
+    DisplayCore& operator=(const DisplayCore&) = delete;
+
+    status_t init_status() override;
+    int32 scale() override;
+    BPoint screen_size() override;
+
+    SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
+    void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
+                 std::function<void()> presented) override;
+    void set_visible(SurfaceId surface, bool visible) override;
+    void move_surface(SurfaceId surface, BPoint left_top) override;
+    void raise(SurfaceId surface) override;
+    void close_surface(SurfaceId surface) override;
+    void write_clipboard(ClipboardName name, ClipboardContent content,
+                         std::function<void(bool held)> held) override;
+    void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
+    void start_drag(SurfaceId surface, ClipboardContent content) override;
+    void pick_screen_colour(SurfaceId surface) override;
+
+protected:
+    DisplayDriver& driver() { return *driver_; }
+    // For a backend that feeds its driver's events itself (the headless
+    // test display): work run on the display thread, in order with the
+    // requests, with the sink the driver reports to.
+    void run_on_display_thread(std::function<void(DisplaySink&)> work);
+    // A message of the backend's own (a test's flush request) to a surface's
+    // window, on the display thread.
+    void deliver_to(SurfaceId surface, BMessage message);
+    // Ends the display thread; a backend whose driver it holds calls it
+    // before its own members go.
+    void shut_down();
+
+private:
+    // A queued request. live is false when it cannot reach the display (never
+    // opened, lost, shutting down): it is dropped, but a frame's presented()
+    // still runs and a new window still hears that it must close.
+    using Command = std::function<void(bool live)>;
+
+    struct Surface {
+        std::weak_ptr<DisplayClient> client;
+        bool popup = false;
+        bool shown = false;   // a pop-up on screen
+        bool grabbed = false; // the pop-up holds the pointer and keyboard
+        bool focused = false;
+        bool destroyed = false; // by another client, or the display lost
+        int32 buttons = 0;      // held in it
+    };
+
+    // Any thread.
+    void open();
+    void wait_until_ready();
+    void post(Command command);
+
+    // The display thread.
+    void run(std::promise<status_t>* admitted);
+    void loop();
+    void wait_for_work();
+    Surface* live_surface(SurfaceId id);
+    void deliver(Surface& surface, BMessage message);
+    void ask_all_to_close();
+    void show_popup(SurfaceId id, Surface& surface);
+    void hide_popup(SurfaceId id, Surface& surface);
+    void release_grab(Surface& surface);
+    // A pop-up gone, the newest one still shown takes the pointer and
+    // keyboard back.
+    void grab_newest_popup();
+    void answer_clipboard_reads(ClipboardName name, const ClipboardContent& content);
+    void fail_clipboard_reads();
+
+    // DisplaySink, on the display thread.
+    void pointer(SurfaceId surface, PointerEvent event) override;
+    void key_pressed(SurfaceId surface, BMessage key) override;
+    void focus(SurfaceId surface, bool focused) override;
+    void moved(SurfaceId surface, BPoint left_top) override;
+    void close_asked(SurfaceId surface) override;
+    void destroyed(SurfaceId surface) override;
+    void dropped(SurfaceId surface, DisplayDrop drop) override;
+    void pick_ended(status_t status, rgb_color colour, const std::string& reason) override;
+    void clipboard_arrived(ClipboardName name, ClipboardRead read) override;
+    void connection_lost() override;
+
+    std::unique_ptr<DisplayDriver> driver_;
+
+    std::once_flag opened_;
+    status_t status_ = B_NO_INIT;
+    std::promise<status_t> ready_promise_;
+    std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
+    int32 scale_ = 1;
+    BPoint screen_size_;
+    std::thread thread_;
+    WakePipe wake_;
+
+    std::mutex mutex_;
+    std::deque<Command> commands_;
+    // Every open surface's window, so a lost display can close them all.
+    std::map<SurfaceId, std::weak_ptr<DisplayClient>> clients_;
+    SurfaceId next_id_ = 1;
+    bool stopping_ = false;
+    bool lost_ = false;
+
+    // Display thread only.
+    Deadlines deadlines_;
+    std::map<SurfaceId, Surface> surfaces_;
+    std::optional<SurfaceId> picking_; // the surface a pick under way answers
+    // Reads waiting for each clipboard: all answered by its next result.
+    std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;
+    bool close_pending_ = false; // a quit signal came before any window existed
+};

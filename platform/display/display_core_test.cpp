@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: MIT
+// The display core over a driver that only records what it is asked and
+// reports what a test makes it report, on the core's display thread.
+#include "platform/app/app_defs.h"
+#include "platform/display/display_core.h"
+
+#include <csignal>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Timer : DeadlineSource {
+    std::optional<DeadlineClock::time_point> due;
+    std::promise<void> fired;
+    int fired_count = 0;
+    std::optional<DeadlineClock::time_point> next_deadline() const override { return due; }
+    void on_deadline(DeadlineClock::time_point now) override {
+        if (++fired_count == 1)
+            fired.set_value();
+        if (due && now >= *due)
+            due.reset();
+    }
+};
+
+// Display thread only; read by the test after a sync().
+struct FakeDriver : DisplayDriver {
+    Deadlines* deadlines = nullptr;
+    Timer timer;
+    bool catch_signals = false;
+    std::vector<SurfaceId> grabs;
+    int releases = 0;
+    int picks_started = 0;
+    int picks_abandoned = 0;
+    std::optional<std::string> refuse_pick;
+    std::vector<ClipboardName> reads;
+    std::vector<SurfaceId> drags;
+    std::vector<SurfaceId> destroyed;
+
+    bool open(DisplaySink&, Deadlines& list, const std::function<void()>&) override {
+        deadlines = &list;
+        list.add(timer);
+        return true;
+    }
+    int32 scale() const override { return 2; }
+    BPoint screen_size() const override { return BPoint(640, 480); }
+    void close() override { deadlines->remove(timer); }
+    bool catches_quit_signals() const override { return catch_signals; }
+    void create_surface(SurfaceId, const SurfaceSpec&) override {}
+    void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
+                 std::function<void()> presented) override {
+        presented();
+    }
+    void show(SurfaceId) override {}
+    void hide(SurfaceId) override {}
+    void move(SurfaceId, BPoint) override {}
+    void raise(SurfaceId) override {}
+    void destroy_surface(SurfaceId id, bool) override { destroyed.push_back(id); }
+    bool grab_for_popup(SurfaceId id) override {
+        grabs.push_back(id);
+        return true;
+    }
+    void release_popup_grab() override { ++releases; }
+    std::optional<std::string> start_pick() override {
+        if (!refuse_pick)
+            ++picks_started;
+        return refuse_pick;
+    }
+    void abandon_pick() override { ++picks_abandoned; }
+    bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
+    void read_clipboard(ClipboardName name) override { reads.push_back(name); }
+    void start_drag(SurfaceId id, ClipboardContent) override { drags.push_back(id); }
+};
+
+class Window : public DisplayClient {
+public:
+    void deliver(BMessage message) override {
+        std::lock_guard guard(mutex_);
+        received_.push_back(message.what);
+        if (message.what == B_SCREEN_PICKED)
+            message.FindInt32("status", &pick_status_);
+    }
+    std::vector<uint32> received() const {
+        std::lock_guard guard(mutex_);
+        return received_;
+    }
+    int count(uint32 what) const {
+        const std::vector<uint32> all = received();
+        return static_cast<int>(std::count(all.begin(), all.end(), what));
+    }
+    int32 pick_status() const {
+        std::lock_guard guard(mutex_);
+        return pick_status_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<uint32> received_;
+    int32 pick_status_ = 0;
+};
+
+class TestCore : public DisplayCore {
+public:
+    using DisplayCore::DisplayCore;
+    void report(std::function<void(DisplaySink&)> work) { run_on_display_thread(std::move(work)); }
+    // Everything asked before has been carried out.
+    void sync() {
+        std::promise<void> done;
+        run_on_display_thread([&done](DisplaySink&) { done.set_value(); });
+        done.get_future().wait();
+    }
+};
+
+struct Reads {
+    std::mutex mutex;
+    std::vector<ClipboardContent> answers;
+    std::function<void(ClipboardContent)> reader() {
+        return [this](ClipboardContent content) {
+            std::lock_guard guard(mutex);
+            answers.push_back(std::move(content));
+        };
+    }
+    std::size_t count() {
+        std::lock_guard guard(mutex);
+        return answers.size();
+    }
+};
+
+class DisplayCoreTest : public testing::Test {
+protected:
+    DisplayCoreTest() {
+        auto made = std::make_unique<FakeDriver>();
+        driver = made.get();
+        core = std::make_unique<TestCore>(std::move(made));
+    }
+
+    SurfaceId open(const std::shared_ptr<Window>& window, bool popup = false) {
+        SurfaceSpec spec;
+        spec.width = 10;
+        spec.height = 10;
+        spec.popup = popup;
+        return core->open_surface(spec, window);
+    }
+
+    // Before the core: its end answers what still waits.
+    Reads reads;
+    Reads primary;
+    Reads failed;
+    FakeDriver* driver = nullptr;
+    std::unique_ptr<TestCore> core;
+};
+
+} // namespace
+
+TEST_F(DisplayCoreTest, ALostConnectionClosesEveryWindowAndAnswersTheWaitingReads) {
+    EXPECT_EQ(core->scale(), 2);
+    auto first = std::make_shared<Window>();
+    auto second = std::make_shared<Window>();
+    open(first);
+    open(second);
+    core->read_clipboard(ClipboardName::clipboard, reads.reader());
+    core->sync();
+    ASSERT_EQ(reads.count(), 0u);
+
+    core->report([](DisplaySink& sink) { sink.connection_lost(); });
+    core->report([](DisplaySink& sink) { sink.connection_lost(); }); // said once
+    core->sync();
+    EXPECT_EQ(first->count(B_QUIT_REQUESTED), 1);
+    EXPECT_EQ(second->count(B_QUIT_REQUESTED), 1);
+    ASSERT_EQ(reads.count(), 1u);
+    EXPECT_TRUE(reads.answers[0].empty());
+
+    // Nothing reaches the display now: a frame is still let go, a new
+    // window hears at once that it must close, a read is answered empty.
+    bool presented = false;
+    core->present(1, std::make_shared<DisplayFrame>(), [&presented] { presented = true; });
+    auto later = std::make_shared<Window>();
+    open(later);
+    core->read_clipboard(ClipboardName::primary, reads.reader());
+    core->sync();
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(later->count(B_QUIT_REQUESTED), 1);
+    EXPECT_EQ(reads.count(), 2u);
+    EXPECT_TRUE(driver->reads.size() == 1) << "the lost display is not asked";
+}
+
+TEST_F(DisplayCoreTest, AQuitSignalBeforeAnyWindowClosesTheFirstOne) {
+    auto made = std::make_unique<FakeDriver>();
+    made->catch_signals = true;
+    core = std::make_unique<TestCore>(std::move(made));
+    ASSERT_EQ(core->init_status(), B_OK);
+    core->sync();
+    std::raise(SIGTERM);
+    core->sync();
+    auto first = std::make_shared<Window>();
+    auto second = std::make_shared<Window>();
+    open(first);
+    open(second);
+    core->sync();
+    EXPECT_EQ(first->count(B_QUIT_REQUESTED), 1);
+    EXPECT_EQ(second->count(B_QUIT_REQUESTED), 0) << "the signal is answered once";
+}
+
+TEST_F(DisplayCoreTest, ReadsOfOneClipboardWaitingTogetherShareOneAnswerEachOnce) {
+    Reads& clipboard = reads;
+    core->read_clipboard(ClipboardName::clipboard, clipboard.reader());
+    core->read_clipboard(ClipboardName::clipboard, clipboard.reader());
+    core->read_clipboard(ClipboardName::primary, primary.reader());
+    core->sync();
+    EXPECT_EQ(driver->reads.size(), 3u) << "each asked: the driver merges as its system needs";
+
+    core->report([](DisplaySink& sink) {
+        ClipboardRead read;
+        read.texts = {"#102030", "#405060"};
+        read.colour = rgb_color{1, 2, 3, 255};
+        sink.clipboard_arrived(ClipboardName::clipboard, read);
+        // A second answer finds nobody waiting.
+        sink.clipboard_arrived(ClipboardName::clipboard, read);
+    });
+    core->sync();
+    ASSERT_EQ(clipboard.count(), 2u);
+    for (const ClipboardContent& answer : clipboard.answers) {
+        EXPECT_EQ(answer.text, "#102030\n#405060");
+        EXPECT_EQ(answer.colour, (rgb_color{1, 2, 3, 255}));
+        EXPECT_FALSE(answer.failure_reported);
+    }
+    EXPECT_EQ(primary.count(), 0u);
+
+    core->read_clipboard(ClipboardName::clipboard, failed.reader());
+    core->report([](DisplaySink& sink) {
+        ClipboardRead read;
+        read.failure = "its holder did not answer";
+        sink.clipboard_arrived(ClipboardName::clipboard, read);
+    });
+    core->sync();
+    ASSERT_EQ(failed.count(), 1u);
+    EXPECT_TRUE(failed.answers[0].failure_reported);
+    EXPECT_TRUE(failed.answers[0].empty());
+
+    // The primary read still waits: the display's end answers it.
+    core.reset();
+    ASSERT_EQ(primary.count(), 1u);
+    EXPECT_TRUE(primary.answers[0].empty());
+}
+
+TEST_F(DisplayCoreTest, APopUpGoneGivesTheGrabToTheNewestStillShown) {
+    auto window = std::make_shared<Window>();
+    const SurfaceId main = open(window);
+    const SurfaceId menu = open(window, true);
+    const SurfaceId submenu = open(window, true);
+    const SurfaceId subsubmenu = open(window, true);
+    core->set_visible(main, true);
+    for (const SurfaceId popup : {menu, submenu, subsubmenu})
+        core->set_visible(popup, true);
+    core->sync();
+    EXPECT_EQ(driver->grabs, (std::vector<SurfaceId>{menu, submenu, subsubmenu}));
+
+    core->set_visible(subsubmenu, false);
+    core->sync();
+    EXPECT_EQ(driver->releases, 1);
+    EXPECT_EQ(driver->grabs.back(), submenu);
+
+    core->close_surface(submenu);
+    core->sync();
+    EXPECT_EQ(driver->releases, 2);
+    EXPECT_EQ(driver->grabs.back(), menu);
+
+    // A window that is not a pop-up takes no grab, and hiding one that holds
+    // none gives nothing back.
+    core->set_visible(main, false);
+    core->set_visible(subsubmenu, false);
+    core->sync();
+    EXPECT_EQ(driver->grabs.size(), 5u);
+    EXPECT_EQ(driver->releases, 2);
+}
+
+TEST_F(DisplayCoreTest, APickIsAnsweredOnceAndGoesWithItsSurface) {
+    auto first = std::make_shared<Window>();
+    auto second = std::make_shared<Window>();
+    const SurfaceId a = open(first);
+    const SurfaceId b = open(second);
+    core->pick_screen_colour(a);
+    core->pick_screen_colour(b); // answered by the one under way
+    core->sync();
+    EXPECT_EQ(driver->picks_started, 1);
+    core->report([](DisplaySink& sink) {
+        sink.pick_ended(B_OK, rgb_color{9, 8, 7, 255}, {});
+        sink.pick_ended(B_CANCELED, {}, {});
+    });
+    core->sync();
+    EXPECT_EQ(first->count(B_SCREEN_PICKED), 1);
+    EXPECT_EQ(first->pick_status(), B_OK);
+    EXPECT_EQ(second->count(B_SCREEN_PICKED), 0);
+
+    core->pick_screen_colour(a);
+    core->close_surface(a);
+    core->pick_screen_colour(b); // a new pick may start at once
+    core->sync();
+    EXPECT_EQ(driver->picks_abandoned, 1);
+    EXPECT_EQ(driver->picks_started, 3);
+    core->report([](DisplaySink& sink) { sink.pick_ended(B_CANCELED, {}, {}); });
+    core->sync();
+    EXPECT_EQ(first->count(B_SCREEN_PICKED), 1);
+    EXPECT_EQ(second->count(B_SCREEN_PICKED), 1);
+    EXPECT_EQ(second->pick_status(), B_CANCELED);
+
+    driver->refuse_pick = "the pointer is held";
+    core->pick_screen_colour(b);
+    core->sync();
+    EXPECT_EQ(second->count(B_SCREEN_PICKED), 2);
+    EXPECT_EQ(second->pick_status(), B_ERROR);
+}
+
+TEST_F(DisplayCoreTest, ADragStartsOnlyWhileThePrimaryButtonIsHeldInItsSurface) {
+    auto window = std::make_shared<Window>();
+    const SurfaceId a = open(window);
+    const SurfaceId b = open(window);
+    core->report([a](DisplaySink& sink) {
+        sink.pointer(a, {PointerAction::press, BPoint(1, 1), 1});
+        // Leaving shows the buttons but is no news about them.
+        sink.pointer(a, {PointerAction::crossing, BPoint(20, 1), 0});
+    });
+    core->start_drag(a, {});
+    core->start_drag(b, {});
+    core->report([a](DisplaySink& sink) { sink.pointer(a, {PointerAction::release, {}, 1}); });
+    core->start_drag(a, {});
+    core->sync();
+    EXPECT_EQ(driver->drags, std::vector<SurfaceId>{a});
+}
+
+TEST_F(DisplayCoreTest, TheLoopWakesForTheEarliestDeadlineAndNotWhileIdle) {
+    ASSERT_EQ(core->init_status(), B_OK);
+    core->sync();
+    core->sync();
+    EXPECT_EQ(driver->timer.fired_count, 0) << "no deadline: no wake-up for one";
+    core->report([this](DisplaySink&) { driver->timer.due = DeadlineClock::now() + 5ms; });
+    EXPECT_EQ(driver->timer.fired.get_future().wait_for(10s), std::future_status::ready);
+}
