@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 #include "app/huemar_application.h"
+#include "platform/support/bus_module_paths.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 int main(int argc, char** argv) {
     // Options are answered here, before the application object reaches for
@@ -13,6 +16,13 @@ int main(int argc, char** argv) {
         return *status;
     // Console lines must appear as they happen, also through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::string> modules;
+    if (!error)
+        modules.push_back((self.parent_path() / SWATCHWELL_BUS_MODULE_FILE).string());
+    modules.emplace_back(SWATCHWELL_BUS_MODULE_INSTALLED);
+    set_bus_module_paths(std::move(modules));
     auto* application = new HuemarApplication();
     application->Run();
     delete application;

@@ -39,13 +39,15 @@ ALLOWED = {
     "platform/launch": ["platform/support", "platform/screen"],
     "platform/app": ["platform/support", "platform/screen", "platform/storage", "platform/launch"],
     "platform/interface": PLATFORM_CORE[:5],
+    # The D-Bus module: a shared object of its own behind a C boundary.
+    "platform/bus": ["platform/support"],
     # The display core: DisplayBackend written once, below the windows' API
     # only; what it drives is a backend's.
-    "platform/display": PLATFORM_CORE[:5],
+    "platform/display": PLATFORM_CORE[:5] + ["platform/bus"],
     # Display backends: the whole platform below them and the display core,
     # never each other.
-    "platform/headless": PLATFORM_CORE + ["platform/display"],
-    "platform/x11": PLATFORM_CORE + ["platform/display"],
+    "platform/headless": PLATFORM_CORE + ["platform/bus", "platform/display"],
+    "platform/x11": PLATFORM_CORE + ["platform/bus", "platform/display"],
     # The colour record and its text forms need only the pixel colour and
     # the small text helpers.
     "colour": ["platform/support"],

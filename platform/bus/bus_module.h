@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The boundary to the D-Bus module, a shared object opened with dlopen only
+// when a screen reader runs or a screen pick needs the desktop portal, so that
+// a start maps no D-Bus library. Plain C types only: the module and the
+// program may each carry their own C++ runtime, and nothing is thrown, freed
+// or kept across the boundary beyond a call (the module copies what it
+// keeps). The module answers on threads of its own; every callback may run
+// on any thread and must only hand its values on.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Raised whenever a struct below or a function's meaning changes: a module
+// of another version is not used.
+inline constexpr std::uint32_t bus_module_abi_version = 1;
+
+// ---- The desktop portal's colour pick ----
+
+enum bus_pick_status : std::uint32_t {
+    bus_pick_picked = 0,    // red, green and blue hold the colour, each 0..1 (sRGB)
+    bus_pick_cancelled = 1, // the user cancelled
+    bus_pick_failed = 2,    // reason says why (no portal, no bus, refused)
+};
+
+// Called exactly once for each pick.
+typedef void (*bus_pick_done)(void* context, std::uint32_t status, double red, double green,
+                              double blue, const char* reason);
+
+// ---- Accessibility (AT-SPI2) ----
+
+enum bus_a11y_role : std::uint32_t {
+    bus_role_frame,
+    bus_role_label,
+    bus_role_table,      // the colour cells; its children are cells
+    bus_role_table_cell, // selectable; selected when it is the picked colour
+    bus_role_spin_button,
+    bus_role_check_box,
+    bus_role_push_button,
+    bus_role_panel,
+    bus_role_popup_menu,
+    bus_role_menu_item,
+    bus_role_separator,
+};
+
+enum bus_a11y_state : std::uint64_t {
+    bus_state_enabled = 1u << 0, // sensitive and enabled
+    bus_state_focusable = 1u << 1,
+    bus_state_focused = 1u << 2,
+    bus_state_checkable = 1u << 3,
+    bus_state_checked = 1u << 4,
+    bus_state_selectable = 1u << 5,
+    bus_state_selected = 1u << 6,
+    bus_state_editable = 1u << 7,
+    bus_state_showing = 1u << 8, // visible and on screen
+    bus_state_active = 1u << 9,  // a frame with the keyboard focus
+    bus_state_has_submenu = 1u << 10,
+};
+
+// One accessible object. Pointers are valid only during the call that
+// passes them.
+struct bus_a11y_node {
+    std::uint32_t id;     // stable while the control lives; never 0
+    std::uint32_t parent; // the id of its parent; 0: a child of the window's frame
+    std::uint32_t role;   // bus_a11y_role
+    std::uint64_t states; // bus_a11y_state bits
+    const char* name;     // never NULL
+    const char* description;
+    const char* text;          // the Text interface's contents; NULL: no Text
+    const char* action;        // the one action's name ("click"); NULL: no Action
+    const char* key_binding;   // the action's key binding, e.g. "<Alt>s"; may be NULL
+    std::uint32_t labelled_by; // the id of its label; 0: none
+    // In screen pixels.
+    std::int32_t x, y, width, height;
+};
+
+// One window with all its objects, in the order of the children.
+struct bus_a11y_window {
+    std::uint64_t surface; // the display's id for it; never 0
+    const char* title;
+    std::uint32_t role;   // bus_role_frame, or bus_role_popup_menu for a menu
+    std::uint64_t states; // bus_state_active while it has the keyboard focus
+    std::int32_t x, y, width, height;
+    const bus_a11y_node* nodes;
+    std::size_t node_count;
+};
+
+enum bus_a11y_request : std::uint32_t {
+    bus_request_click = 0,    // an Action's doAction
+    bus_request_set_text = 1, // EditableText: text is the new contents
+    bus_request_select = 2,   // Selection: select the node
+    bus_request_focus = 3,    // Component GrabFocus
+};
+
+struct bus_a11y_host {
+    void* context;
+    const char* application_name; // the application's accessible name
+    const char* toolkit_version;
+    // A screen reader asks for what the user could do by hand.
+    void (*request)(void* context, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
+                    const char* text);
+};
+
+struct bus_a11y_bridge;
+
+// ---- The module ----
+
+struct bus_module {
+    std::uint32_t abi_version; // bus_module_abi_version
+
+    // Asks the desktop portal for a colour from the screen. parent_window is
+    // "x11:<hex window id>" or empty.
+    void (*pick_colour)(const char* parent_window, bus_pick_done done, void* context);
+
+    // Joins the accessibility bus at bus_address (a D-Bus address) and
+    // registers the application; NULL when it could not (the module has said
+    // why on the console). The host is copied.
+    bus_a11y_bridge* (*a11y_start)(const char* bus_address, const bus_a11y_host* host);
+    // The window's whole state now; the bridge tells listeners what changed
+    // since the window's last one (focus, states, text, names).
+    void (*a11y_publish)(bus_a11y_bridge* bridge, const bus_a11y_window* window);
+    // The window is gone.
+    void (*a11y_close)(bus_a11y_bridge* bridge, std::uint64_t surface);
+    void (*a11y_stop)(bus_a11y_bridge* bridge);
+};
+
+// The module's one exported symbol.
+const bus_module* bus_module_entry(void);
+}

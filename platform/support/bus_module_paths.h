@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Where the program's D-Bus module may be, first found first used. The
+// platform knows no application: the application sets them, once, before it
+// starts any thread; until then there are none.
+
+#include <string>
+#include <vector>
+
+void set_bus_module_paths(std::vector<std::string> paths);
+const std::vector<std::string>& bus_module_paths();
