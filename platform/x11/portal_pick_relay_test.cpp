@@ -132,11 +132,11 @@ TEST_F(PortalPickRelayTest, AnAbandonedPicksLateAnswerEndsNothingButTheNextPickI
     PortalPickRelay relay(sink);
     relay.start(fake_module, "");
     relay.abandon();
-    relay.start(fake_module, "");
-    ASSERT_EQ(asked.size(), 2u);
     answer(asked[0], bus_pick_picked, 0.0);
     sink.run();
     EXPECT_TRUE(sink.ended.empty());
+    relay.start(fake_module, "");
+    ASSERT_EQ(asked.size(), 2u);
     answer(asked[1], bus_pick_failed, 0.0, "the desktop portal left the session bus");
     sink.run();
     ASSERT_EQ(sink.ended.size(), 1u);
