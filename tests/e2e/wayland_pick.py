@@ -12,8 +12,8 @@ tools run as an unprivileged user (nobody) with a directory of their own."""
 import os
 import pwd
 import shutil
+import stat
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -23,7 +23,6 @@ from e2e_support import xh
 
 BACKGROUND = "#123456"
 POINT = "40,700 1x1"  # on the background, away from the window (floated in the middle)
-FIELDS_BEFORE = (0xD8, 0xD8, 0xD8)
 
 SWAY_CONFIG = f"""xwayland enable
 output HEADLESS-1 resolution 1280x800 bg {BACKGROUND} solid_color
@@ -66,6 +65,17 @@ def desktop_user():
         return None
     entry = pwd.getpwnam("nobody")
     return entry.pw_uid, entry.pw_gid
+
+
+def runnable_by_others(program):
+    """The program, its D-Bus module beside it and every folder above are open to all."""
+    path = os.path.dirname(program)
+    while path != "/":
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        path = os.path.dirname(path)
+    return all(os.stat(p).st_mode & stat.S_IROTH
+               for p in (program, os.path.join(os.path.dirname(program), "swatchwell-bus.so")))
 
 
 class Desktop:
@@ -270,9 +280,13 @@ class WaylandPick(unittest.TestCase):
         missing = [p for p in (PORTAL, PORTAL_WLR) if not os.access(p, os.X_OK)]
         if missing:
             raise unittest.SkipTest(f"not installed: {', '.join(missing)}")
+        user = desktop_user()
+        if user and not runnable_by_others(e2e.EXE):
+            raise unittest.SkipTest(f"{e2e.EXE} cannot be run by the desktop's user (nobody): "
+                                    "its folders must be readable by all")
         try:
             cls.desktop = Desktop()
-        except AssertionError as e:
+        except (AssertionError, OSError, subprocess.SubprocessError) as e:
             raise unittest.SkipTest(f"the Wayland desktop did not start: {e}")
 
     @classmethod
