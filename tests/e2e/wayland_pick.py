@@ -330,6 +330,10 @@ class WaylandPick(unittest.TestCase):
         before = self.slurps()
         app.pick_by_key()
         e2e.wait_until(lambda: self.slurps() > before, 15, "the portal asking for a point")
+        # A second pick while one runs is answered by the one under way.
+        app.pick_by_key()
+        time.sleep(0.5)
+        self.assertEqual(self.slurps(), before + 1)
         self.desktop.stop_portal()
         end_pid_in(self.desktop._path("slurp.pid"))
         app.wait_for_output(line + "the desktop portal left the session bus\n")
