@@ -184,6 +184,13 @@ void DisplayCore::run_on_display_thread(std::function<void(DisplaySink&)> work) 
     post([this, work = std::move(work)](bool) { work(*this); });
 }
 
+void DisplayCore::post_to_display_thread(std::function<void()> work) {
+    post([work = std::move(work)](bool live) {
+        if (live)
+            work();
+    });
+}
+
 void DisplayCore::deliver_to(SurfaceId id, BMessage message) {
     if (const auto found = surfaces_.find(id); found != surfaces_.end())
         deliver(found->second, std::move(message));
