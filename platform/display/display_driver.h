@@ -65,6 +65,9 @@ public:
     virtual void clipboard_arrived(ClipboardName name, ClipboardRead read) = 0;
     // The display is gone: nothing more reaches it.
     virtual void connection_lost() = 0;
+    // A screen reader's accessibility bus, at this D-Bus address, as the
+    // display system names it (found at start or appearing later).
+    virtual void accessibility_bus(const std::string& address) = 0;
 
 protected:
     ~DisplaySink() = default;

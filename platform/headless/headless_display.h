@@ -13,6 +13,7 @@
 #include "platform/display/display_core.h"
 #include "platform/support/rgb_color.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -102,12 +103,17 @@ public:
     bool visible() const;
     int32 raise_count() const;
     int64 presented_count() const;
+    // How many accessible states windows have handed over (none while no
+    // screen reader listens).
+    int64 accessible_published() const;
+    void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
 
 private:
     // Runs on the display thread with the surface the test acts on.
     void to_target(std::function<void(DisplaySink&, SurfaceId)> work);
 
     HeadlessDriver& driver_;
+    std::atomic<int64> accessible_published_{0};
 };
 
 // The process's display, which must be the headless one (tests link it).

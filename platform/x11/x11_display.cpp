@@ -92,6 +92,7 @@ bool X11Display::before_wait() {
     if (!first_frame_out_ || first_frame_done_ || !frames_settled())
         return false;
     after_first_frame();
+    report_accessibility_bus();
     return true;
 }
 
@@ -109,4 +110,9 @@ void X11Display::connection_lost() {
             surface.presenter->abandon();
     }
     sink_->connection_lost();
+}
+
+void X11Display::report_accessibility_bus() {
+    if (std::string address = connection_->accessibility_bus(); !address.empty())
+        sink_->accessibility_bus(address);
 }

@@ -99,6 +99,8 @@ private:
     BPoint window_point(int x, int y) const;
     void clipboard_read(const SelectionResult& result);
     void connection_lost();
+    // Tells the core of a screen reader's bus on the root window, if any.
+    void report_accessibility_bus();
 
     DisplaySink* sink_ = nullptr;
     Deadlines* deadlines_ = nullptr;
