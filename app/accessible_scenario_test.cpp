@@ -346,6 +346,25 @@ TEST(AccessibleWindow, ShowsEveryControlWithItsRoleNameStatesAndPlace) {
                 picked.push_back(cell->name);
         return picked == std::vector<std::string>{cell_name(current)};
     })) << cell_name(current);
+    // Active while it has the keyboard focus; moved, at its new place.
+    display().focus_window(true);
+    EXPECT_TRUE(published(main_title, [](const AccessibleWindow& now) {
+        return (now.states & accessible_state::active) != 0;
+    }));
+    display().move_window(BPoint(100, 120));
+    display().focus_window(false);
+    const int32 save_x = save->x;
+    EXPECT_TRUE(published(main_title, [save_x](const AccessibleWindow& now) {
+        const AccessibleNode* moved = node_named(now, "Save Color");
+        return (now.states & accessible_state::active) == 0 && now.x == 100 && now.y == 120 &&
+               moved != nullptr && moved->x == save_x - 30 + 100;
+    }));
+    // A frame that changes nothing is not published again.
+    settle();
+    const int64 published_before = display().accessible_published();
+    settle();
+    settle();
+    EXPECT_EQ(display().accessible_published(), published_before);
     run.close();
 }
 

@@ -233,6 +233,8 @@ TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {
     start_core();
     auto window = std::make_shared<Window>();
     const SurfaceId id = open(window);
+    // The display's own address does not replace the session's.
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=other"); });
     core->sync();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(loads(), 0) << "loaded before the first frame";
@@ -245,9 +247,6 @@ TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {
         EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:path=/run/test-a11y-bus"});
         EXPECT_EQ(stand_in().application_name, program_name());
     }
-    // The display's own address does not replace the session's, nor start
-    // a second bridge.
-    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=other"); });
     present(id);
 
     // The state in the module's types.
@@ -311,16 +310,25 @@ TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {
     EXPECT_EQ(stand_in().stops, 1);
 }
 
-TEST_F(CoreAccessibility, ABusTheDisplayReportsLaterStartsTheBridgeThen) {
-    ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", nullptr);
-    start_core();
-    auto window = std::make_shared<Window>();
-    const SurfaceId id = open(window);
-    present(id);
-    core->sync();
-    EXPECT_EQ(loads(), 0);
-    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=late"); });
-    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
-    std::lock_guard guard(stand_in().mutex);
-    EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:abstract=late"});
+TEST_F(CoreAccessibility, ABusTheDisplayReportsStartsTheBridgeOnceTheFirstFrameIsOut) {
+    for (const bool before_the_frame : {true, false}) {
+        SCOPED_TRACE(before_the_frame ? "before the first frame" : "after it");
+        ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", nullptr);
+        start_core();
+        auto window = std::make_shared<Window>();
+        const SurfaceId id = open(window);
+        if (!before_the_frame)
+            present(id);
+        core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=reported"); });
+        core->sync();
+        std::this_thread::sleep_for(50ms);
+        if (before_the_frame) {
+            EXPECT_EQ(loads(), 0) << "loaded before the first frame";
+            present(id);
+        }
+        ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+        EXPECT_EQ(loads(), 1);
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:abstract=reported"});
+    }
 }

@@ -85,6 +85,8 @@ public:
     void aim_at(const std::string& title);
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
+    // The window takes or loses the keyboard focus.
+    void focus_window(bool focused);
     void close_window();
 
     // Waits until everything injected so far has been handled and the
