@@ -358,3 +358,16 @@ TEST(AppScenario, AMessageWithTextAndAFileAppliesTheTextThenTheFile) {
 }
 
 } // namespace
+
+// With no screen reader (the tests run without a bus) no window builds its
+// accessible state, whatever the user does.
+TEST(AppScenario, NoAccessibleStateIsBuiltWithoutAScreenReader) {
+    ScratchHome home;
+    AppRunner run;
+    headless_display().click(colour_cell(3, 2));
+    headless_display().click(dez_option);
+    headless_display().key(HeadlessKey::right);
+    settle();
+    EXPECT_EQ(headless_display().accessible_published(), 0);
+    run.close();
+}

@@ -159,24 +159,29 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
 TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
     ScratchHome home;
     AppRunner run;
-    display().key(HeadlessKey::f10); // F10 alone is not the menu's key
-    display().key(HeadlessKey::menu);
-    ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
-    EXPECT_EQ(display().position(), (BPoint(30 + 140, 50 + 69)));
-    EXPECT_EQ(display().surface_count(), 2);
-    display().key(HeadlessKey::escape);
-    ASSERT_TRUE(menu_closed());
-
-    display().key(HeadlessKey::tab); // the colour cells
+    // The colour cells have the focus from the start.
     BPoint below_cells;
+    BPoint below_red;
     run.with_window([&](HuemarWindow&) {
         const BView* cells = run.view(bcc_box_index);
         const BRect frame = cells->ConvertToWindow(cells->Bounds());
         below_cells = BPoint(30 + frame.left, 50 + frame.bottom);
+        const BView* red = cells->ChildAt(0);
+        const BRect field = red->ConvertToWindow(red->Bounds());
+        below_red = BPoint(30 + field.left, 50 + field.bottom);
     });
-    display().key(HeadlessKey::shift_f10);
+    display().key(HeadlessKey::f10); // F10 alone is not the menu's key
+    display().key(HeadlessKey::menu);
     ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
     EXPECT_EQ(display().position(), below_cells);
+    EXPECT_EQ(display().surface_count(), 2);
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(menu_closed());
+
+    display().key(HeadlessKey::tab); // the red field
+    display().key(HeadlessKey::shift_f10);
+    ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
+    EXPECT_EQ(display().position(), below_red);
     display().key(HeadlessKey::down); // Copy Hex
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
@@ -367,9 +372,8 @@ TEST(WindowCommands, AMenuWithoutAThreadFailsAloneAndTheWindowGoesOn) {
 TEST(WindowCommands, TheKeyboardReachesEveryCell) {
     ScratchHome home;
     AppRunner run;
-    // The cells are the first Tab stop; the default grey's nearest cell
-    // starts the walk.
-    display().key(HeadlessKey::tab);
+    // The cells have the focus from the start, the arrows work at once; the
+    // default grey's nearest cell starts the walk.
     display().key(HeadlessKey::home);
     ASSERT_TRUE(display().settle());
     rgb_color first{};

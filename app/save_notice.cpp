@@ -85,3 +85,13 @@ void SaveNotice::Draw(BRect) {
         top += line;
     }
 }
+
+AccessibleDescription SaveNotice::describe_accessible() const {
+    AccessibleDescription description;
+    if (text_.empty())
+        return description;
+    description.role = AccessibleRole::label;
+    description.name = text_;
+    description.states = accessible_state::enabled | accessible_state::showing;
+    return description;
+}

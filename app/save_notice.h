@@ -24,6 +24,8 @@ public:
     const char* Text() const { return text_.c_str(); }
 
     void Draw(BRect updateRect) override;
+    // A label while it says something.
+    AccessibleDescription describe_accessible() const override;
 
 private:
     // Only there to be read: a press falls through to nothing.

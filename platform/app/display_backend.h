@@ -12,6 +12,7 @@
 // library for the program, the headless one for tests). display_backend()
 // calls it once, at first use.
 
+#include "platform/app/accessible.h"
 #include "platform/app/message.h"
 #include "platform/support/geometry.h"
 #include "platform/support/rgb_color.h"
@@ -99,6 +100,7 @@ struct ClipboardContent {
 //   B_PASTE         a dropped colour, built by colour_drop_message()
 //   B_SCREEN_PICKED the answer to pick_screen_colour(), see screen_pick_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
+//   B_ACCESSIBILITY_ON, B_ACCESSIBLE_REQUEST  a screen reader (accessible.h)
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
@@ -156,6 +158,11 @@ public:
 
     // The screen's size in pixels; (0, 0) when unknown.
     virtual BPoint screen_size() { return BPoint(0, 0); }
+
+    // The window's whole accessible state now, for a screen reader. Windows
+    // call it only after the display told them one listens
+    // (B_ACCESSIBILITY_ON). Default: no screen reader to tell.
+    virtual void publish_accessible(SurfaceId, AccessibleWindow) {}
 };
 
 // The input messages a display delivers, as listed above.

@@ -95,10 +95,14 @@ void DisplayCore::run(std::promise<status_t>* admitted) {
     }
     if (!told)
         admitted->set_value(B_OK);
+    // A screen reader's bus named by the session comes before the display's.
+    if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr)
+        accessibility_bus_ = bus;
     scale_ = driver_->scale();
     screen_size_ = driver_->screen_size();
     ready_promise_.set_value(B_OK);
     loop();
+    stop_accessibility();
     const bool lost = lost_;
     for (const auto& [id, surface] : surfaces_)
         driver_->destroy_surface(id, !lost && !surface.destroyed);

@@ -13,8 +13,15 @@
 // The display is opened at the first call that needs it (init_status(),
 // scale(), a request), so that a start which only hands its files over
 // never touches it.
+//
+// A screen reader: once the first frame is out and a bus is known
+// (AT_SPI_BUS_ADDRESS, else what the driver reports), the D-Bus module is
+// loaded and its bridge started off the display thread; windows are told
+// (B_ACCESSIBILITY_ON), their states go to the bridge, and its requests come
+// back to them as messages. Without a bus none of it is loaded.
 
 #include "platform/app/display_backend.h"
+#include "platform/bus/bus_module.h"
 #include "platform/display/deadlines.h"
 #include "platform/display/display_driver.h"
 #include "platform/display/wake_pipe.h"
@@ -52,6 +59,11 @@ public:
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
     void start_drag(SurfaceId surface, ClipboardContent content) override;
     void pick_screen_colour(SurfaceId surface) override;
+    void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
+
+    // How the D-Bus module is reached (default: bus_module_instance()); a
+    // test gives a stand-in. Before the first frame.
+    void set_bus_module_loader(std::function<const bus_module*()> loader);
 
 protected:
     DisplayDriver& driver() { return *driver_; }
@@ -116,8 +128,20 @@ private:
     void connection_lost() override;
     // Any thread.
     void post_to_display_thread(std::function<void()> work) override;
+    void accessibility_bus(const std::string& address) override;
+
+    // The screen reader's bridge (display_core_accessible.cpp), on the
+    // display thread.
+    void frame_presented();
+    void start_accessibility_when_due();
+    void accessibility_started(const bus_module* module, bus_a11y_bridge* bridge);
+    void stop_accessibility();
+    // The host's request, on one of the module's threads.
+    static void accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
+                                   std::uint32_t request, const char* text);
 
     std::unique_ptr<DisplayDriver> driver_;
+    std::function<const bus_module*()> load_bus_module_;
 
     std::once_flag opened_;
     status_t status_ = B_NO_INIT;
@@ -142,5 +166,13 @@ private:
     std::optional<SurfaceId> picking_; // the surface a pick under way answers
     // Reads waiting for each clipboard: all answered by its next result.
     std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;
-    bool close_pending_ = false; // a quit signal came before any window existed
+    bool close_pending_ = false;    // a quit signal came before any window existed
+    std::string accessibility_bus_; // empty: no screen reader known
+    bool first_frame_out_ = false;
+    bool accessibility_asked_ = false; // the module is loading or has answered
+    const bus_module* bus_module_ = nullptr;
+    bus_a11y_bridge* bridge_ = nullptr;
+    bus_a11y_host host_{};
+    std::string application_name_;
+    std::thread accessibility_starter_;
 };

@@ -21,6 +21,8 @@ SurfaceId DisplayCore::open_surface(const SurfaceSpec& layout,
         surface.client = client;
         surface.popup = layout.popup;
         driver_->create_surface(id, layout);
+        if (bridge_ != nullptr)
+            deliver(surface, BMessage(B_ACCESSIBILITY_ON));
         if (close_pending_) {
             close_pending_ = false;
             deliver(surface, BMessage(B_QUIT_REQUESTED));
@@ -41,7 +43,10 @@ void DisplayCore::present(SurfaceId id, std::shared_ptr<const DisplayFrame> fram
             presented();
             return;
         }
-        driver_->present(id, std::move(frame), std::move(presented));
+        driver_->present(id, std::move(frame), [this, presented = std::move(presented)] {
+            presented();
+            frame_presented();
+        });
     });
 }
 
@@ -129,6 +134,8 @@ void DisplayCore::close_surface(SurfaceId id) {
             picking_.reset();
         }
         surfaces_.erase(found);
+        if (bridge_ != nullptr)
+            bus_module_->a11y_close(bridge_, id);
         driver_->destroy_surface(id, window_alive);
         if (window_alive && had_grab)
             grab_newest_popup();

@@ -69,6 +69,9 @@ public:
     // with the core's requests (an answer from a thread of the driver's
     // own); dropped unrun once the display is gone or closing.
     virtual void post_to_display_thread(std::function<void()> work) = 0;
+    // A screen reader's accessibility bus, at this D-Bus address, as the
+    // display system names it (found at start or appearing later).
+    virtual void accessibility_bus(const std::string& address) = 0;
 
 protected:
     ~DisplaySink() = default;

@@ -227,3 +227,12 @@ int64 HeadlessDisplay::presented_count() const {
     std::lock_guard guard(driver_.mutex);
     return driver_.presented_count;
 }
+
+int64 HeadlessDisplay::accessible_published() const {
+    return accessible_published_.load();
+}
+
+void HeadlessDisplay::publish_accessible(SurfaceId surface, AccessibleWindow window) {
+    ++accessible_published_;
+    DisplayCore::publish_accessible(surface, std::move(window));
+}

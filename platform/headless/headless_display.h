@@ -13,6 +13,7 @@
 #include "platform/display/display_core.h"
 #include "platform/support/rgb_color.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     void aim_at(const std::string& title);
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
+    // The window takes or loses the keyboard focus.
+    void focus_window(bool focused);
     void close_window();
 
     // Waits until everything injected so far has been handled and the
@@ -102,12 +105,17 @@ public:
     bool visible() const;
     int32 raise_count() const;
     int64 presented_count() const;
+    // How many accessible states windows have handed over (none while no
+    // screen reader listens).
+    int64 accessible_published() const;
+    void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
 
 private:
     // Runs on the display thread with the surface the test acts on.
     void to_target(std::function<void(DisplaySink&, SurfaceId)> work);
 
     HeadlessDriver& driver_;
+    std::atomic<int64> accessible_published_{0};
 };
 
 // The process's display, which must be the headless one (tests link it).

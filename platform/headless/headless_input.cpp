@@ -156,3 +156,7 @@ void HeadlessDisplay::move_window(BPoint left_top) {
 void HeadlessDisplay::close_window() {
     to_target([](DisplaySink& sink, SurfaceId id) { sink.close_asked(id); });
 }
+
+void HeadlessDisplay::focus_window(bool focused) {
+    to_target([focused](DisplaySink& sink, SurfaceId id) { sink.focus(id, focused); });
+}

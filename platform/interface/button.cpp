@@ -9,6 +9,12 @@ BButton::BButton(BRect frame, const char* name, const char* label, BMessage* mes
                  uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags) {}
 
+AccessibleDescription BButton::describe_accessible() const {
+    AccessibleDescription description = describe_control(AccessibleRole::push_button);
+    description.action = "click";
+    return description;
+}
+
 void BButton::KeyDown(const char* bytes, int32 numBytes) {
     if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER))
         Invoke();

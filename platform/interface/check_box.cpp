@@ -22,6 +22,15 @@ void BCheckBox::toggle() {
     Invoke();
 }
 
+AccessibleDescription BCheckBox::describe_accessible() const {
+    AccessibleDescription description = describe_control(AccessibleRole::check_box);
+    description.states |= accessible_state::checkable;
+    if (Value() != B_CONTROL_OFF)
+        description.states |= accessible_state::checked;
+    description.action = "click";
+    return description;
+}
+
 void BCheckBox::KeyDown(const char* bytes, int32 numBytes) {
     if (numBytes == 1 && bytes[0] == B_SPACE)
         toggle();

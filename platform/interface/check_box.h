@@ -13,6 +13,7 @@ public:
 
     void Draw(BRect updateRect) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+    AccessibleDescription describe_accessible() const override;
 
 protected:
     void released_inside() override { toggle(); }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -50,6 +51,12 @@ rgb_color unpack(int32 packed) {
     const auto value = static_cast<uint32>(packed);
     return rgb_color{static_cast<uint8>(value >> 24), static_cast<uint8>(value >> 16),
                      static_cast<uint8>(value >> 8), 255};
+}
+
+std::string hash_hex_name(rgb_color c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.red, c.green, c.blue);
+    return text;
 }
 
 } // namespace
@@ -260,4 +267,38 @@ void BColorControl::Draw(BRect updateRect) {
         stroke_with(cell.InsetByCopy(-1, -1), look::focus_ring);
         stroke_with(cell.InsetByCopy(-2, -2), look::focus_halo);
     }
+}
+
+void BColorControl::set_cell_namer(CellNamer namer) {
+    cell_namer_ = std::move(namer);
+}
+
+AccessibleDescription BColorControl::describe_accessible() const {
+    AccessibleDescription description = describe_control(AccessibleRole::table);
+    // The focus shows on the keyboard's cell, not on the table.
+    description.states &= ~accessible_state::focused;
+    const auto& palette = screen_palette();
+    const bool focused = IsFocus() && IsEnabled();
+    const int keyboard_cell = focused ? cursor_cell() : -1;
+    bool selected_one = false;
+    description.parts.reserve(palette.size());
+    for (int index = 0; index < static_cast<int>(palette.size()); ++index) {
+        const rgb_color colour = palette[static_cast<std::size_t>(index)];
+        AccessiblePart cell;
+        cell.role = AccessibleRole::table_cell;
+        cell.name = cell_namer_ ? cell_namer_(colour) : hash_hex_name(colour);
+        cell.states = accessible_state::selectable | accessible_state::showing;
+        if (IsEnabled())
+            cell.states |= accessible_state::enabled | accessible_state::focusable;
+        // The framed cell: the first that shows the value.
+        if (!selected_one && pack(colour) == Value()) {
+            selected_one = true;
+            cell.states |= accessible_state::selected;
+        }
+        if (index == keyboard_cell)
+            cell.states |= accessible_state::focused;
+        cell.frame = cell_frame(index);
+        description.parts.push_back(std::move(cell));
+    }
+    return description;
 }

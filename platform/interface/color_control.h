@@ -11,6 +11,9 @@
 #include "platform/interface/control.h"
 #include "platform/support/rgb_color.h"
 
+#include <functional>
+#include <string>
+
 enum color_control_layout { B_CELLS_4x64, B_CELLS_8x32, B_CELLS_16x16, B_CELLS_32x8, B_CELLS_64x4 };
 
 class ColorField;
@@ -37,6 +40,14 @@ public:
     void KeyDown(const char* bytes, int32 numBytes) override;
     void MakeFocus(bool focus = true) override;
 
+    // What a screen reader calls a cell of that colour; the default gives
+    // "#RRGGBB". The application may know names for colours.
+    using CellNamer = std::function<std::string(rgb_color)>;
+    void set_cell_namer(CellNamer namer);
+    // A table of the cells: the picked one selected, the keyboard's one
+    // focused while the control has the focus.
+    AccessibleDescription describe_accessible() const override;
+
 private:
     bool is_tab_stop() const override { return IsEnabled(); }
 
@@ -61,4 +72,5 @@ private:
     bool tracking_ = false;
     int cursor_ = -1; // -1: the cell nearest the value
     ColorField* fields_[3] = {};
+    CellNamer cell_namer_;
 };

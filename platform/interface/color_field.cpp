@@ -46,6 +46,22 @@ void ColorField::commit() {
     Invalidate();
 }
 
+AccessibleDescription ColorField::describe_accessible() const {
+    static constexpr const char* component_names[3] = {"Red", "Green", "Blue"};
+    AccessibleDescription description = describe_control(AccessibleRole::spin_button);
+    description.name = component_names[std::clamp(component_, 0, 2)];
+    description.states |= accessible_state::editable;
+    description.text = text_;
+    const BRect b = Bounds();
+    AccessiblePart label;
+    label.role = AccessibleRole::label;
+    label.name = Label();
+    label.states = accessible_state::enabled | accessible_state::showing;
+    label.frame = BRect(b.left, b.top, b.left + label_width - 1, b.bottom);
+    description.label = std::move(label);
+    return description;
+}
+
 void ColorField::MouseDown(BPoint) {
     MakeFocus(true);
 }

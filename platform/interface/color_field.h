@@ -22,6 +22,8 @@ public:
     void MouseDown(BPoint where) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
     void MakeFocus(bool focus = true) override;
+    // A spin button named for its component, labelled by its "R:".
+    AccessibleDescription describe_accessible() const override;
 
 private:
     // A text field keeps its own secondary clicks: no context menu over it.

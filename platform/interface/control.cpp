@@ -80,6 +80,25 @@ void BControl::MouseUp(BPoint where) {
         released_inside();
 }
 
+uint64 BControl::control_states() const {
+    uint64 states = accessible_state::showing;
+    if (enabled_)
+        states |= accessible_state::enabled | accessible_state::focusable;
+    if (IsFocus())
+        states |= accessible_state::focused;
+    return states;
+}
+
+AccessibleDescription BControl::describe_control(AccessibleRole role) const {
+    AccessibleDescription description;
+    description.role = role;
+    description.name = label_;
+    description.states = control_states();
+    if (message_ != nullptr)
+        description.invokes = message_->what;
+    return description;
+}
+
 void BControl::draw_focus_mark(float left, float y) {
     if (!IsFocus() || !enabled_)
         return;

@@ -43,6 +43,12 @@ public:
 protected:
     virtual void released_inside() {}
     bool is_pressed() const { return pressed_; }
+    // What every control shows a screen reader: enabled, focusable and
+    // focused as it is, on screen.
+    uint64 control_states() const;
+    // The control described as role, named by its label, with its message's
+    // code for the window's key binding.
+    AccessibleDescription describe_control(AccessibleRole role) const;
     // The focus mark: a line under the label's text from left, on row y;
     // drawn only while the control is enabled and has the focus.
     void draw_focus_mark(float left, float y);

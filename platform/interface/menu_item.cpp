@@ -30,3 +30,13 @@ std::string shortcut_text(char shortcut, uint32 modifiers) {
     text += static_cast<char>(std::toupper(static_cast<unsigned char>(shortcut)));
     return text;
 }
+
+std::string accessible_key_binding(char shortcut, uint32 modifiers) {
+    if (shortcut == 0)
+        return {};
+    std::string text = "<Control>";
+    if ((modifiers & B_SHIFT_KEY) != 0)
+        text += "<Shift>";
+    text += static_cast<char>(std::tolower(static_cast<unsigned char>(shortcut)));
+    return text;
+}

@@ -44,3 +44,6 @@ private:
 
 // How a shortcut reads to the user: "Ctrl+C", "Ctrl+Shift+C"; empty for none.
 std::string shortcut_text(char shortcut, uint32 modifiers);
+// How a screen reader names it: "<Control>c", "<Control><Shift>c"; empty
+// for none.
+std::string accessible_key_binding(char shortcut, uint32 modifiers);

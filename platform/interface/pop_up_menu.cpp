@@ -404,6 +404,30 @@ void BPopUpMenu::Draw(BRect) {
     }
 }
 
+AccessibleDescription BPopUpMenu::describe_accessible() const {
+    AccessibleDescription description;
+    for (int32 i = 0; i < CountItems(); ++i) {
+        const BMenuItem& item = *ItemAt(i);
+        AccessiblePart part;
+        part.role = AccessibleRole::menu_item;
+        part.name = item.Label();
+        part.states = accessible_state::selectable | accessible_state::showing;
+        if (item.IsEnabled())
+            part.states |= accessible_state::enabled | accessible_state::focusable;
+        if (i == highlighted_)
+            part.states |= accessible_state::focused | accessible_state::selected;
+        if (item.Submenu() != nullptr)
+            part.states |= accessible_state::has_submenu;
+        uint32 modifiers = 0;
+        const char key = item.Shortcut(&modifiers);
+        part.key_binding = accessible_key_binding(key, modifiers);
+        part.action = "click";
+        part.frame = item_frame(i);
+        description.parts.push_back(std::move(part));
+    }
+    return description;
+}
+
 void BPopUpMenu::MouseDown(BPoint where) {
     pressed_inside_ = true;
     const int32 index = item_at(where);

@@ -52,6 +52,8 @@ public:
     void MouseUp(BPoint where) override;
     void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+    // Its items, the highlighted one focused and selected.
+    AccessibleDescription describe_accessible() const override;
 
 private:
     friend class MenuWindow;

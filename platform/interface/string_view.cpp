@@ -27,3 +27,11 @@ void BStringView::Draw(BRect) {
                                                                : alignment_hint::left;
     draw_label(text_.c_str(), Bounds(), hint, HighColor());
 }
+
+AccessibleDescription BStringView::describe_accessible() const {
+    AccessibleDescription description;
+    description.role = AccessibleRole::label;
+    description.name = text_;
+    description.states = accessible_state::enabled | accessible_state::showing;
+    return description;
+}

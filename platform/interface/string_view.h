@@ -20,6 +20,7 @@ public:
     alignment Alignment() const { return alignment_; }
 
     void Draw(BRect updateRect) override;
+    AccessibleDescription describe_accessible() const override;
 
 private:
     std::string text_;

@@ -150,6 +150,10 @@ bool BView::is_tab_stop() const {
     return (flags_ & B_NAVIGABLE) != 0;
 }
 
+AccessibleDescription BView::describe_accessible() const {
+    return {};
+}
+
 void BView::MessageReceived(BMessage* message) {
     if (parent_ != nullptr)
         parent_->MessageReceived(message);

@@ -6,6 +6,7 @@
 // locked (or not yet shown).
 
 #include "platform/app/handler.h"
+#include "platform/interface/accessible_description.h"
 #include "platform/interface/font.h"
 #include "platform/support/geometry.h"
 #include "platform/support/rgb_color.h"
@@ -78,6 +79,10 @@ public:
 
     // Default: pass to the parent, the top view's to its window.
     void MessageReceived(BMessage* message) override;
+
+    // What a screen reader is shown of the view. Default: nothing of its
+    // own (a plain panel); its children still show.
+    virtual AccessibleDescription describe_accessible() const;
 
     // Drags the message's data out of the window, from the mouse press that
     // is still held, toward other programs: "text/plain" (B_MIME_TYPE) as

@@ -7,6 +7,7 @@
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
+#include "platform/interface/accessible_tree.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
 

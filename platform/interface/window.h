@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class AccessibleIds;
 class BView;
 class WindowPort;
 class BackingStore;
@@ -120,6 +121,12 @@ private:
     // true when the key was a Ctrl key (a shortcut or not).
     bool handle_shortcut(const char* bytes, int32 modifiers);
     void move_focus(bool forward);
+    // A screen reader's part (window_accessible.cpp): its request carried out
+    // as the user's own input, and the window's state handed to the display
+    // after a frame, a move or an activation, when it changed.
+    void handle_accessible_request(const BMessage& message);
+    void publish_accessible_if_changed();
+    std::string key_binding_for(uint32 what) const;
     void redraw();
     void present(bool wait, int64 flush_serial);
 
@@ -151,4 +158,9 @@ private:
         BMessage message;
     };
     std::vector<Shortcut> shortcuts_;
+    bool active_ = false;           // has the keyboard focus
+    bool accessible_ = false;       // a screen reader listens
+    bool accessible_stale_ = false; // something it is shown may have changed
+    std::unique_ptr<AccessibleIds> accessible_ids_;
+    std::unique_ptr<AccessibleWindow> published_; // what it was shown last
 };

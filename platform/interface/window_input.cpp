@@ -3,6 +3,7 @@
 // shortcuts, and what a modal dialog holds back from its owner.
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
+#include "platform/interface/accessible_tree.h"
 #include "platform/interface/view.h"
 #include "platform/interface/window.h"
 #include "platform/support/utf8.h"
@@ -45,15 +46,26 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
         if (message->FindPoint("where", &where) != B_OK)
             return;
         frame_.OffsetTo(where.x, where.y);
+        accessible_stale_ = true;
         FrameMoved(where);
         return;
     }
     case B_WINDOW_ACTIVATED: {
         bool active = false;
-        if (message->FindBool("active", &active) == B_OK)
+        if (message->FindBool("active", &active) == B_OK) {
+            active_ = active;
+            accessible_stale_ = true;
             WindowActivated(active);
+        }
         return;
     }
+    case B_ACCESSIBILITY_ON:
+        accessible_ = true;
+        accessible_stale_ = true;
+        return;
+    case B_ACCESSIBLE_REQUEST:
+        handle_accessible_request(*message);
+        return;
     case APP_ACTIVATE_WINDOWS:
         Activate();
         return;
@@ -226,6 +238,8 @@ void BWindow::set_focus(BView* view) {
 }
 
 void BWindow::forget_view(BView* view) {
+    if (accessible_ids_)
+        accessible_ids_->forget(view);
     if (focus_ == view)
         focus_ = nullptr;
     if (mouse_target_ == view)

@@ -31,11 +31,14 @@ void BWindow::invalidate_rect(BRect window_rect) {
 void BWindow::after_dispatch() {
     // One frame for a run of messages: what is still queued (the rest of a
     // click, the message a control sent) is drawn into the same frame.
-    if (dirty_.IsValid() && queued_count() == 0) {
+    if (queued_count() != 0)
+        return;
+    if (dirty_.IsValid()) {
         redraw();
         if (has_surface_)
             present(true, 0);
     }
+    publish_accessible_if_changed();
 }
 
 void BWindow::redraw() {
@@ -55,6 +58,7 @@ void BWindow::redraw() {
 }
 
 void BWindow::present(bool wait, int64 flush_serial) {
+    accessible_stale_ = true;
     std::shared_ptr<DisplayFrame> frame = backing_->snapshot();
     frame->flush_serial = flush_serial;
     DisplayBackend& display = display_backend();

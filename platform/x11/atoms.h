@@ -50,7 +50,8 @@
     X(xdnd_finished, "XdndFinished")                                                               \
     X(xdnd_type_list, "XdndTypeList")                                                              \
     X(xdnd_action_copy, "XdndActionCopy")                                                          \
-    X(xdnd_drop_data, "XdndDropData")
+    X(xdnd_drop_data, "XdndDropData")                                                              \
+    X(at_spi_bus, "AT_SPI_BUS")
 
 enum class Atom : std::size_t {
 #define SWATCHWELL_ATOM_ID(id, name) id,

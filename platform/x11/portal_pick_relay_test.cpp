@@ -86,6 +86,7 @@ struct Sink : DisplaySink {
     void dropped(SurfaceId, DisplayDrop) override {}
     void clipboard_arrived(ClipboardName, ClipboardRead) override {}
     void connection_lost() override {}
+    void accessibility_bus(const std::string&) override {}
 };
 
 // A module that keeps each pick's callback for the test to answer.

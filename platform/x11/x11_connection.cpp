@@ -95,6 +95,12 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
         shm = xcb_shm_query_version(connection);
 
     opened->atoms_ = Atoms(atoms_asked(connection, atoms));
+    // Asked now and read after the first frame: no wait of its own. The root
+    // tells us when a screen reader started later puts its bus there.
+    const uint32_t root_events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, opened->root(), XCB_CW_EVENT_MASK, &root_events);
+    opened->accessibility_bus_asked_ = xcb_get_property(
+        connection, 0, opened->root(), opened->atoms_[Atom::at_spi_bus], XCB_ATOM_STRING, 0, 1024);
     std::optional<double> dpi;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, resources, nullptr)) {
         const auto* text = static_cast<const char*>(xcb_get_property_value(reply));
@@ -119,4 +125,21 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
 
 X11Connection::~X11Connection() {
     xcb_disconnect(connection_);
+}
+
+std::string X11Connection::accessibility_bus() {
+    const xcb_get_property_cookie_t asked = accessibility_bus_asked_.value_or(xcb_get_property(
+        connection_, 0, root(), atoms_[Atom::at_spi_bus], XCB_ATOM_STRING, 0, 1024));
+    accessibility_bus_asked_.reset();
+    std::string address;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, asked, nullptr)) {
+        if (reply->type == XCB_ATOM_STRING && reply->format == 8)
+            address.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+    }
+    // Some writers keep the terminating zero.
+    while (!address.empty() && address.back() == '\0')
+        address.pop_back();
+    return address;
 }

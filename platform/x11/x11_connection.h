@@ -37,6 +37,12 @@ public:
     // protocol); every request after this is lost.
     bool broken() const { return xcb_connection_has_error(connection_) != 0; }
 
+    // The accessibility bus's address a screen reader's desktop put on the
+    // root window (AT_SPI_BUS), empty for none. The first call reads the
+    // answer to the question asked at start, in by the first frame; later
+    // ones ask again (the property changed).
+    std::string accessibility_bus();
+
 private:
     X11Connection() = default;
 
@@ -44,6 +50,7 @@ private:
     std::optional<XcbConnectionPort> port_;
     const xcb_screen_t* screen_ = nullptr;
     Atoms atoms_;
+    std::optional<xcb_get_property_cookie_t> accessibility_bus_asked_;
     int scale_ = 1;
     bool has_shm_ = false;
 };

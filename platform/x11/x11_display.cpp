@@ -94,6 +94,7 @@ bool X11Display::before_wait() {
     if (!first_frame_out_ || first_frame_done_ || !frames_settled())
         return false;
     after_first_frame();
+    report_accessibility_bus();
     return true;
 }
 
@@ -111,4 +112,9 @@ void X11Display::connection_lost() {
             surface.presenter->abandon();
     }
     sink_->connection_lost();
+}
+
+void X11Display::report_accessibility_bus() {
+    if (std::string address = connection_->accessibility_bus(); !address.empty())
+        sink_->accessibility_bus(address);
 }

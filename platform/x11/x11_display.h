@@ -103,6 +103,8 @@ private:
     // On Xwayland: the desktop portal picks (x11_grabs.cpp).
     std::optional<std::string> start_portal_pick();
     std::string portal_parent_window() const;
+    // Tells the core of a screen reader's bus on the root window, if any.
+    void report_accessibility_bus();
 
     DisplaySink* sink_ = nullptr;
     Deadlines* deadlines_ = nullptr;

@@ -102,6 +102,13 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        // A screen reader started after us.
+        if (notify.window == connection_->root() &&
+            notify.atom == connection_->atoms()[Atom::at_spi_bus]) {
+            if (notify.state == XCB_PROPERTY_NEW_VALUE)
+                report_accessibility_bus();
+            return;
+        }
         const SurfaceId id = surface_of(notify.window);
         Surface* surface = find(id);
         if (surface != nullptr && notify.atom == connection_->atoms()[Atom::net_wm_state] &&

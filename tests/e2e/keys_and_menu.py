@@ -144,7 +144,8 @@ class KeysAndMenu(unittest.TestCase):
         with xh.Session() as s, e2e.evidence(s, "cells_by_keyboard"):
             app = self.start(s)
             cells = s.screenshot(app.wid)
-            s.key("Tab", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Home")
+            # The cells have the focus from the start.
+            s.key("Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Home")
             # Each corner in turn: along the row, down the column, back along the row.
             for keys, (col, row) in (((), (0, 0)), (("End",), (31, 0)),
                                      (("Down",) * 7, (31, 7)), (("Home",), (0, 7)),

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What a screen reader is shown of a window: every object in it, as plain
+// values, built by the window and handed to the display
+// (DisplayBackend::publish_accessible), which passes it to the
+// accessibility bridge when one runs. Windows build none until the display
+// tells them that a bridge listens (B_ACCESSIBILITY_ON).
+
+#include "platform/support/support.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class AccessibleRole : uint32 {
+    frame,
+    label,
+    table,      // the colour cells; its children are cells
+    table_cell, // selectable; selected when it is the picked colour
+    spin_button,
+    check_box,
+    push_button,
+    panel,
+    popup_menu,
+    menu_item,
+    separator,
+};
+
+// State bits of a node or a window.
+namespace accessible_state {
+inline constexpr uint64 enabled = 1u << 0;
+inline constexpr uint64 focusable = 1u << 1;
+inline constexpr uint64 focused = 1u << 2;
+inline constexpr uint64 checkable = 1u << 3;
+inline constexpr uint64 checked = 1u << 4;
+inline constexpr uint64 selectable = 1u << 5;
+inline constexpr uint64 selected = 1u << 6;
+inline constexpr uint64 editable = 1u << 7;
+inline constexpr uint64 showing = 1u << 8;
+inline constexpr uint64 active = 1u << 9; // a window with the keyboard focus
+inline constexpr uint64 has_submenu = 1u << 10;
+} // namespace accessible_state
+
+struct AccessibleNode {
+    uint32 id = 0;     // stable while the object lives; never 0
+    uint32 parent = 0; // 0: a child of the window itself
+    AccessibleRole role = AccessibleRole::panel;
+    uint64 states = 0;
+    std::string name;
+    std::optional<std::string> text;   // editable or read text; none: no text
+    std::optional<std::string> action; // its one action ("click")
+    std::string key_binding;           // as "<Control>s"; empty: none
+    uint32 labelled_by = 0;            // the id of its label; 0: none
+    // In screen pixels.
+    int32 x = 0, y = 0, width = 0, height = 0;
+
+    bool operator==(const AccessibleNode&) const = default;
+};
+
+struct AccessibleWindow {
+    std::string title;
+    AccessibleRole role = AccessibleRole::frame; // or popup_menu
+    uint64 states = 0;
+    int32 x = 0, y = 0, width = 0, height = 0; // screen pixels
+    std::vector<AccessibleNode> nodes;         // parents before their children
+
+    bool operator==(const AccessibleWindow&) const = default;
+};
+
+// What a screen reader asks of a window on the user's behalf.
+enum class AccessibleRequest : int32 { click, set_text, select, focus };
+
+// The display to a window: a screen reader listens; publish from now on.
+inline constexpr uint32 B_ACCESSIBILITY_ON = four_cc("_AON");
+// The display to a window: "node" (int32, an AccessibleNode id), "request"
+// (int32, AccessibleRequest) and "text" (string, for set_text).
+inline constexpr uint32 B_ACCESSIBLE_REQUEST = four_cc("_ARQ");

@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+// The core's screen-reader bridge over a stand-in D-Bus module: loaded only
+// when a bus is known and the first frame is out, the windows told, their
+// states passed on in the module's C types, its requests handed back.
+#include "platform/app/app_defs.h"
+#include "platform/display/display_core.h"
+#include "platform/support/program_name.h"
+#include "platform/support/scoped_env.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the module was asked; any thread.
+struct StandIn {
+    std::mutex mutex;
+    int loads = 0;
+    std::vector<std::string> addresses;
+    bus_a11y_host host{};
+    std::string application_name;
+    struct Node {
+        std::uint32_t id, parent, role;
+        std::string name;
+        bool has_text;
+        std::string text, key_binding;
+        std::uint32_t labelled_by;
+        std::int32_t x, width;
+    };
+    struct Window {
+        std::uint64_t surface;
+        std::string title;
+        std::uint64_t states;
+        std::vector<Node> nodes;
+    };
+    std::vector<Window> published;
+    std::vector<std::uint64_t> closed;
+    int stops = 0;
+
+    void reset() {
+        std::lock_guard guard(mutex);
+        loads = 0;
+        addresses.clear();
+        published.clear();
+        closed.clear();
+        stops = 0;
+    }
+};
+
+StandIn& stand_in() {
+    static StandIn recorded;
+    return recorded;
+}
+
+bus_a11y_bridge* bridge_of_stand_in() {
+    return reinterpret_cast<bus_a11y_bridge*>(&stand_in());
+}
+
+const bus_module stand_in_module{
+    bus_module_abi_version,
+    nullptr,
+    [](const char* address, const bus_a11y_host* host) {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().addresses.emplace_back(address);
+        stand_in().host = *host;
+        stand_in().application_name = host->application_name;
+        return bridge_of_stand_in();
+    },
+    [](bus_a11y_bridge* bridge, const bus_a11y_window* window) {
+        EXPECT_EQ(bridge, bridge_of_stand_in());
+        StandIn::Window copy{window->surface, window->title, window->states, {}};
+        for (std::size_t i = 0; i < window->node_count; ++i) {
+            const bus_a11y_node& n = window->nodes[i];
+            copy.nodes.push_back(
+                {n.id, n.parent, n.role, n.name, n.text != nullptr, n.text != nullptr ? n.text : "",
+                 n.key_binding != nullptr ? n.key_binding : "", n.labelled_by, n.x, n.width});
+        }
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().published.push_back(std::move(copy));
+    },
+    [](bus_a11y_bridge*, std::uint64_t surface) {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().closed.push_back(surface);
+    },
+    [](bus_a11y_bridge*) {
+        std::lock_guard guard(stand_in().mutex);
+        ++stand_in().stops;
+    },
+};
+
+struct QuietDriver : DisplayDriver {
+    bool open(DisplaySink&, Deadlines&, const std::function<void()>&) override { return true; }
+    int32 scale() const override { return 1; }
+    BPoint screen_size() const override { return BPoint(640, 480); }
+    void close() override {}
+    void create_surface(SurfaceId, const SurfaceSpec&) override {}
+    void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
+                 std::function<void()> presented) override {
+        presented();
+    }
+    void show(SurfaceId) override {}
+    void hide(SurfaceId) override {}
+    void move(SurfaceId, BPoint) override {}
+    void raise(SurfaceId) override {}
+    void destroy_surface(SurfaceId, bool) override {}
+    bool grab_for_popup(SurfaceId) override { return true; }
+    void release_popup_grab() override {}
+    std::optional<std::string> start_pick() override { return std::nullopt; }
+    void abandon_pick() override {}
+    bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
+    void read_clipboard(ClipboardName) override {}
+    void start_drag(SurfaceId, ClipboardContent) override {}
+};
+
+class Window : public DisplayClient {
+public:
+    void deliver(BMessage message) override {
+        std::lock_guard guard(mutex_);
+        received_.push_back(std::move(message));
+    }
+    std::vector<BMessage> received(uint32 what) const {
+        std::lock_guard guard(mutex_);
+        std::vector<BMessage> matching;
+        for (const BMessage& message : received_)
+            if (message.what == what)
+                matching.push_back(message);
+        return matching;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<BMessage> received_;
+};
+
+class TestCore : public DisplayCore {
+public:
+    using DisplayCore::DisplayCore;
+    void report(std::function<void(DisplaySink&)> work) { run_on_display_thread(std::move(work)); }
+    void sync() {
+        std::promise<void> done;
+        run_on_display_thread([&done](DisplaySink&) { done.set_value(); });
+        done.get_future().wait();
+    }
+};
+
+template <typename Predicate> bool eventually(Predicate done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+class CoreAccessibility : public testing::Test {
+protected:
+    void start_core() {
+        stand_in().reset();
+        core = std::make_unique<TestCore>(std::make_unique<QuietDriver>());
+        core->set_bus_module_loader([] {
+            std::lock_guard guard(stand_in().mutex);
+            ++stand_in().loads;
+            return &stand_in_module;
+        });
+        ASSERT_EQ(core->init_status(), B_OK);
+    }
+    SurfaceId open(const std::shared_ptr<Window>& window) {
+        SurfaceSpec spec;
+        spec.width = 10;
+        spec.height = 10;
+        return core->open_surface(spec, window);
+    }
+    void present(SurfaceId id) {
+        core->present(id, std::make_shared<DisplayFrame>(), [] {});
+    }
+    static int loads() {
+        std::lock_guard guard(stand_in().mutex);
+        return stand_in().loads;
+    }
+
+    std::unique_ptr<TestCore> core;
+};
+
+AccessibleWindow two_nodes() {
+    AccessibleWindow window;
+    window.title = "Title";
+    window.states = accessible_state::active;
+    AccessibleNode label;
+    label.id = 1;
+    label.role = AccessibleRole::label;
+    label.name = "R:";
+    label.x = 12;
+    label.width = 28;
+    AccessibleNode field;
+    field.id = 2;
+    field.role = AccessibleRole::spin_button;
+    field.name = "Red";
+    field.text = "216";
+    field.labelled_by = 1;
+    field.key_binding = "<Control>r";
+    window.nodes = {label, field};
+    return window;
+}
+
+} // namespace
+
+TEST_F(CoreAccessibility, WithoutABusNothingIsLoadedAndNoWindowIsTold) {
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", unset);
+        start_core();
+        auto window = std::make_shared<Window>();
+        const SurfaceId id = open(window);
+        present(id);
+        core->publish_accessible(id, two_nodes());
+        core->sync();
+        std::this_thread::sleep_for(50ms);
+        core->sync();
+        EXPECT_EQ(loads(), 0);
+        EXPECT_TRUE(window->received(B_ACCESSIBILITY_ON).empty());
+        core.reset();
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_TRUE(stand_in().published.empty());
+        EXPECT_EQ(stand_in().stops, 0);
+    }
+}
+
+TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    // The display's own address does not replace the session's.
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=other"); });
+    core->sync();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(loads(), 0) << "loaded before the first frame";
+
+    present(id);
+    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+    EXPECT_EQ(loads(), 1);
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:path=/run/test-a11y-bus"});
+        EXPECT_EQ(stand_in().application_name, program_name());
+    }
+    present(id);
+
+    // The state in the module's types.
+    core->publish_accessible(id, two_nodes());
+    core->sync();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().addresses.size(), 1u);
+        ASSERT_EQ(stand_in().published.size(), 1u);
+        const StandIn::Window& shown = stand_in().published[0];
+        EXPECT_EQ(shown.surface, id);
+        EXPECT_EQ(shown.title, "Title");
+        EXPECT_EQ(shown.states, bus_state_active);
+        ASSERT_EQ(shown.nodes.size(), 2u);
+        EXPECT_EQ(shown.nodes[0].role, bus_role_label);
+        EXPECT_FALSE(shown.nodes[0].has_text);
+        EXPECT_EQ(shown.nodes[0].key_binding, "");
+        EXPECT_EQ(shown.nodes[0].x, 12);
+        EXPECT_EQ(shown.nodes[0].width, 28);
+        EXPECT_EQ(shown.nodes[1].role, bus_role_spin_button);
+        EXPECT_EQ(shown.nodes[1].name, "Red");
+        EXPECT_TRUE(shown.nodes[1].has_text);
+        EXPECT_EQ(shown.nodes[1].text, "216");
+        EXPECT_EQ(shown.nodes[1].labelled_by, 1u);
+        EXPECT_EQ(shown.nodes[1].key_binding, "<Control>r");
+    }
+
+    // A request from one of the module's threads reaches the window as a
+    // message.
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    std::thread([&host, id] {
+        host.request(host.context, id, 2, bus_request_set_text, "12");
+    }).join();
+    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBLE_REQUEST).empty(); }));
+    const BMessage request = window->received(B_ACCESSIBLE_REQUEST)[0];
+    int32 node = 0;
+    int32 kind = -1;
+    const char* text = nullptr;
+    EXPECT_EQ(request.FindInt32("node", &node), B_OK);
+    EXPECT_EQ(request.FindInt32("request", &kind), B_OK);
+    EXPECT_EQ(request.FindString("text", &text), B_OK);
+    EXPECT_EQ(node, 2);
+    EXPECT_EQ(kind, static_cast<int32>(AccessibleRequest::set_text));
+    EXPECT_STREQ(text, "12");
+
+    // A window opened later is told at once; a closed one is gone from the
+    // bridge; the core's end stops it.
+    auto later = std::make_shared<Window>();
+    const SurfaceId later_id = open(later);
+    core->sync();
+    EXPECT_EQ(later->received(B_ACCESSIBILITY_ON).size(), 1u);
+    core->close_surface(later_id);
+    core->sync();
+    core.reset();
+    std::lock_guard guard(stand_in().mutex);
+    EXPECT_EQ(stand_in().closed, std::vector<std::uint64_t>{later_id});
+    EXPECT_EQ(stand_in().stops, 1);
+}
+
+TEST_F(CoreAccessibility, ABusTheDisplayReportsStartsTheBridgeOnceTheFirstFrameIsOut) {
+    for (const bool before_the_frame : {true, false}) {
+        SCOPED_TRACE(before_the_frame ? "before the first frame" : "after it");
+        ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", nullptr);
+        start_core();
+        auto window = std::make_shared<Window>();
+        const SurfaceId id = open(window);
+        if (!before_the_frame)
+            present(id);
+        core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=reported"); });
+        core->sync();
+        std::this_thread::sleep_for(50ms);
+        if (before_the_frame) {
+            EXPECT_EQ(loads(), 0) << "loaded before the first frame";
+            present(id);
+        }
+        ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+        EXPECT_EQ(loads(), 1);
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:abstract=reported"});
+    }
+}
