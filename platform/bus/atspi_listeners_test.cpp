@@ -24,6 +24,12 @@ TEST(AtspiListeners, AListenerCoversTheEventsItsPartsName) {
         {"window:", "object:state-changed:focused", false},
         {"window:activate", "window:deactivate:", false},
         {"object:text-changed:insert", "object:text-changed:delete", false},
+        // The registry's own spelling of what was asked for.
+        {"Object:PropertyChange:AccessibleName", "object:property-change:accessible-name", true},
+        {"Object:StateChanged:", "object:state-changed:focused", true},
+        {"Window:Activate", "window:activate:", true},
+        {"Object:StateChanged:Checked", "object:state-changed:focused", false},
+        {"Object:TextChanged", "object:text-caret-moved:", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(atspi::listener_matches(c.listener, c.event), c.matches)
@@ -45,6 +51,10 @@ TEST(AtspiListeners, DeregisteringTakesOneRegistrationAway) {
     listeners.remove(":1.5", "focus:");
     EXPECT_FALSE(listeners.wants("focus:"));
     EXPECT_TRUE(listeners.wants("window:activate:"));
+    // A client that left takes all of its registrations with it.
+    listeners.add(":1.6", "object:");
+    listeners.remove(":1.6", "");
+    EXPECT_FALSE(listeners.any());
 }
 
 } // namespace
