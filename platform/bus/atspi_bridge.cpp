@@ -64,6 +64,10 @@ struct bus_a11y_bridge {
     std::string desktop_name;
     std::string desktop_path{atspi::null_path};
     std::int32_t application_id = 0;
+    // Registry calls not answered yet: changes wait for them, so that the
+    // first snapshot's events reach the listeners already registered, from
+    // an application the registry knows.
+    int awaited_replies = 0;
 
     // Handed over from the program's threads.
     std::mutex mutex;
@@ -212,6 +216,7 @@ DBusHandlerResult on_signal(DBusConnection*, DBusMessage* message, void* data) {
 
 void on_registered_events(DBusPendingCall* pending, void* data) {
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    --bridge.awaited_replies;
     DBusMessage* reply = dbus_pending_call_steal_reply(pending);
     DBusMessageIter iter;
     DBusMessageIter array;
@@ -237,6 +242,7 @@ void on_registered_events(DBusPendingCall* pending, void* data) {
 
 void on_embedded(DBusPendingCall* pending, void* data) {
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    --bridge.awaited_replies;
     DBusMessage* reply = dbus_pending_call_steal_reply(pending);
     const char* name = nullptr;
     const char* path = nullptr;
@@ -284,6 +290,7 @@ void call_registry(bus_a11y_bridge& bridge, const char* path, const char* interf
     if (dbus_connection_send_with_reply(bridge.connection.connection, call, &pending,
                                         registry_timeout_ms) &&
         pending) {
+        ++bridge.awaited_replies;
         dbus_pending_call_set_notify(pending, on_reply, &bridge, nullptr);
         dbus_pending_call_unref(pending);
     }
@@ -341,7 +348,9 @@ void run_bridge(bus_a11y_bridge& bridge) {
     call_registry(bridge, root_path.data(), "org.a11y.atspi.Socket", "Embed", append_our_root,
                   on_embedded);
     while (!bridge.stopping.load()) {
-        apply_changes(bridge);
+        if (bridge.awaited_replies == 0) {
+            apply_changes(bridge);
+        }
         if (!bridge.loop.run_once()) {
             std::fprintf(stderr, "accessibility: the bus closed the connection\n");
             break;

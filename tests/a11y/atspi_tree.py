@@ -108,6 +108,28 @@ class AtspiTree(unittest.TestCase):
         self.assertEqual(len(names), 1)
         return bus, names[0]
 
+    def test_a_change_nobody_listens_for_is_not_sent(self):
+        # Runs first, before any listener of this script is registered.
+        from dbus.mainloop.glib import DBusGMainLoop
+        bus = dbus.bus.BusConnection(self.session.a11y_address, mainloop=DBusGMainLoop())
+        _, name = self.raw_bus()
+        signals = []
+        bus.add_signal_receiver(lambda *args, **kw: signals.append(kw["member"]),
+                                sender_keyword="sender", member_keyword="member",
+                                bus_name=name, path_keyword="path")
+        self.host.send("caption unheard")
+        self.host.expect("^done caption$")
+        self.host.send("focus Save Color")
+        self.host.expect("^done focus$")
+        pump(1.0)
+        self.host.send(f"caption {CAPTION}")
+        self.host.expect("^done caption$")
+        self.host.send("focus Red")
+        self.host.expect("^done focus$")
+        pump(0.5)
+        self.assertEqual(signals, [])
+        bus.close()
+
     def test_tree_roles_names_and_states(self):
         self.assertEqual(self.app.getRoleName(), "application")
         self.assertEqual(self.app.get_toolkit_name(), "Swatchwell")
