@@ -105,7 +105,8 @@ const InterfaceHandler handlers[] = {
 };
 
 DBusMessage* answer(bus_a11y_bridge& bridge, DBusMessage* call) {
-    const auto id = parse_object_path(dbus_message_get_path(call));
+    const char* path = dbus_message_get_path(call);
+    const auto id = path ? parse_object_path(path) : std::nullopt;
     const auto facts = id ? bridge.tree.facts(*id) : std::nullopt;
     if (!facts) {
         return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_OBJECT, "no such object");

@@ -118,9 +118,12 @@ std::vector<Event> window_events(const Window* before, const Window& after, std:
         }
         const bool had_focus = (old_states & bus_state_focused) != 0;
         const bool has_focus = (node.states & bus_state_focused) != 0;
+        // A window active again (a menu closed over it) says again where the
+        // focus is, as the user is back there.
+        const bool back = before && has_focus && !was_active && is_active;
         if (had_focus && !has_focus) {
             events.push_back(state_event(source, "focused", false));
-        } else if (has_focus && !had_focus) {
+        } else if ((has_focus && !had_focus) || back) {
             focus_gained(gained, source);
         }
     }

@@ -109,6 +109,19 @@ TEST(AtspiDiff, TheFrameLosingTheKeyboardIsDeactivated) {
               }));
 }
 
+TEST(AtspiDiff, TheFrameActiveAgainTellsWhereTheFocusIs) {
+    auto before = sample_window();
+    before.states = 0; // a menu had the keyboard
+    const auto after = sample_window();
+    EXPECT_EQ(lines(atspi::window_events(&before, after, 0)),
+              (std::vector<std::string>{
+                  "9_0 object:state-changed:active 1 0",
+                  "9_0 window:activate: 0 0 'Main'",
+                  "9_6 object:state-changed:focused 1 0",
+                  "9_6 focus: 0 0",
+              }));
+}
+
 TEST(AtspiDiff, TextAppearingOrGoingIsOneInsertOrDelete) {
     auto before = sample_window();
     node_of(before, 6).text = "";

@@ -39,6 +39,8 @@ class OrcaSpeech(unittest.TestCase):
             (command("focus Save Color"), [r"^Save Color push button"]),
             (command("focus Red"), [r"Red\b.*\b255\b.*spin button"]),
             (command("focus Name"), [r"^Name check box checked"]),
+            (command("menu"), [r"^Copy\b"]),
+            (command("close-menu"), [r"Name check box checked"]),
         ])
 
 
