@@ -2,6 +2,7 @@
 #include "platform/bus/atspi_bridge.h"
 
 #include "platform/bus/atspi_diff.h"
+#include "platform/bus/atspi_dispatch.h"
 #include "platform/bus/atspi_events.h"
 #include "platform/bus/atspi_handlers.h"
 #include "platform/bus/atspi_listeners.h"
@@ -86,54 +87,6 @@ Served served_by(bus_a11y_bridge& bridge) {
                   bridge.host, bridge.application_id, bridge.toolkit_version};
 }
 
-using Handler = DBusMessage* (*)(const Served&, const Target&, DBusMessage*);
-
-struct InterfaceHandler {
-    const char* name;
-    Handler handler;
-};
-
-const InterfaceHandler handlers[] = {
-    {iface_accessible, handle_accessible},
-    {iface_application, handle_application},
-    {iface_component, handle_component},
-    {iface_action, handle_action},
-    {iface_text, handle_text},
-    {iface_editable_text, handle_editable_text},
-    {iface_selection, handle_selection},
-    {iface_properties, handle_properties},
-};
-
-DBusMessage* answer(bus_a11y_bridge& bridge, DBusMessage* call) {
-    const char* path = dbus_message_get_path(call);
-    const auto id = path ? parse_object_path(path) : std::nullopt;
-    const auto facts = id ? bridge.tree.facts(*id) : std::nullopt;
-    if (!facts) {
-        return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_OBJECT, "no such object");
-    }
-    const Target target{*id, *facts};
-    const char* asked = dbus_message_get_interface(call);
-    if (asked && std::string_view(asked) == iface_introspectable) {
-        return handle_introspect(target, call);
-    }
-    const Served served = served_by(bridge);
-    for (const auto& entry : handlers) {
-        const bool named = asked ? std::string_view(asked) == entry.name : true;
-        const bool served_here =
-            std::string_view(entry.name) == iface_properties || implements(target, entry.name);
-        if (named && served_here) {
-            if (DBusMessage* reply = entry.handler(served, target, call)) {
-                return reply;
-            }
-        }
-    }
-    if (asked && std::string_view(asked) != iface_properties && !implements(target, asked)) {
-        return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_INTERFACE,
-                                      "the object has no such interface");
-    }
-    return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "no such method");
-}
-
 void send_reply(DBusConnection* connection, DBusMessage* call, DBusMessage* reply) {
     if (reply && !dbus_message_get_no_reply(call)) {
         dbus_connection_send(connection, reply, nullptr);
@@ -147,7 +100,8 @@ DBusHandlerResult on_accessible_call(DBusConnection* connection, DBusMessage* ca
     if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    send_reply(connection, call, answer(*static_cast<bus_a11y_bridge*>(data), call));
+    auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    send_reply(connection, call, answer_call(served_by(bridge), call));
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
