@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import threading
 import time
 import tty
@@ -24,6 +25,7 @@ import unittest
 from a11y_harness import A11ySession
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'")
+ORCA_ALONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_alone.py")
 
 
 class Orca:
@@ -43,7 +45,7 @@ class Orca:
         os.makedirs(prefs, exist_ok=True)
         self.process = session.start(
             # Braille is off: without a braille daemon its set-up stalls speech for seconds.
-            ["orca", "--replace", "--disable", "braille", "--user-prefs", prefs,
+            [sys.executable, ORCA_ALONE, "--disable", "braille", "--user-prefs", prefs,
              "--debug-file", self._debug_tty],
             env={"SPEECHD_ADDRESS": f"unix_socket:{socket}"}, stdout="orca.out",
             stderr=subprocess.STDOUT)
