@@ -74,6 +74,9 @@ struct bus_a11y_bridge {
     std::mutex mutex;
     std::vector<Change> changes;
     std::atomic<bool> stopping{false};
+    // False once the thread has ended (stopped, or the bus went away):
+    // changes are no longer kept.
+    std::atomic<bool> serving{true};
 
     std::thread thread;
 };
@@ -311,6 +314,9 @@ void run_bridge(bus_a11y_bridge& bridge) {
             break;
         }
     }
+    bridge.serving.store(false);
+    const std::lock_guard lock(bridge.mutex);
+    bridge.changes.clear();
 }
 
 } // namespace
@@ -357,13 +363,15 @@ bus_a11y_bridge* start_bridge(const char* bus_address, const bus_a11y_host* host
 }
 
 void publish_window(bus_a11y_bridge* bridge, const bus_a11y_window* window) {
-    if (!bridge || !window || window->surface == 0) {
+    if (!bridge || !window || window->surface == 0 || !bridge->serving.load()) {
         return;
     }
     Window copy = copy_window(*window);
     {
         const std::lock_guard lock(bridge->mutex);
-        bridge->changes.emplace_back(std::move(copy));
+        if (bridge->serving.load()) {
+            bridge->changes.emplace_back(std::move(copy));
+        }
     }
     bridge->loop.wake();
 }
@@ -374,7 +382,9 @@ void close_window(bus_a11y_bridge* bridge, std::uint64_t surface) {
     }
     {
         const std::lock_guard lock(bridge->mutex);
-        bridge->changes.emplace_back(ClosedWindow{surface});
+        if (bridge->serving.load()) {
+            bridge->changes.emplace_back(ClosedWindow{surface});
+        }
     }
     bridge->loop.wake();
 }
