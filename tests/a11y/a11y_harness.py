@@ -46,6 +46,7 @@ class A11ySession(xh.Session):
                                     "install at-spi2-core")
         # The private session bus activates nothing, so the launcher is started here.
         launcher = self.start([LAUNCHER], stdout="a11y-launcher.log", stderr=subprocess.STDOUT)
+        self.launcher = launcher
         deadline = time.monotonic() + timeout
         while True:
             done = subprocess.run(
@@ -66,6 +67,16 @@ class A11ySession(xh.Session):
         if not found:
             raise unittest.SkipTest(f"the accessibility bus has no address: {reply.strip()}")
         return found.group(1)
+
+    def a11y_bus_pid(self):
+        """The accessibility bus daemon the launcher started for this session."""
+        for task in os.listdir(f"/proc/{self.launcher.pid}/task"):
+            with open(f"/proc/{self.launcher.pid}/task/{task}/children") as f:
+                for pid in f.read().split():
+                    with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                        if b"dbus-daemon" in cmdline.read():
+                            return int(pid)
+        raise AssertionError("the launcher runs no bus daemon")
 
     def log(self, name):
         try:

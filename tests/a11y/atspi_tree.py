@@ -7,6 +7,7 @@ stand-in host publishes through the D-Bus module, drives it, and hears its event
 """
 
 import os
+import signal
 import sys
 import time
 import unittest
@@ -332,6 +333,23 @@ class AtspiTree(unittest.TestCase):
             self.host.expect("^done focus$")
             self.host.send(f"caption {CAPTION}")
             self.host.expect("^done caption$")
+
+
+class BusGoingAway(unittest.TestCase):
+    def test_the_program_carries_on_and_stops_at_once(self):
+        with A11ySession() as session:
+            host = DrivenProgram(session, [HOST, MODULE, session.a11y_address])
+            host.expect("^ready$")
+            os.kill(session.a11y_bus_pid(), signal.SIGTERM)
+            for round_ in range(3):
+                host.send(f"caption round {round_}")
+                host.expect("^done caption$")
+            host.send("menu")
+            host.expect("^done menu$")
+            host.send("close-menu")
+            host.expect("^done close-menu$")
+            host.send("quit")
+            self.assertEqual(host.process.wait(5), 0)
 
 
 if __name__ == "__main__":
