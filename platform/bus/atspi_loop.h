@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The bridge thread's loop over its private connection: poll(2) on the
+// connection's watches and a wake-up eventfd, with libdbus's timeouts as
+// the poll's deadline. Idle, it sleeps in poll; wake() from any thread
+// makes the current or next wait return at once.
+
+#include "platform/support/fd.h"
+
+#include <chrono>
+#include <dbus/dbus.h>
+#include <vector>
+
+namespace atspi {
+
+class BusLoop {
+public:
+    // Installs the watch and timeout functions on the connection.
+    explicit BusLoop(DBusConnection* connection);
+    ~BusLoop();
+    BusLoop(const BusLoop&) = delete;
+    BusLoop& operator=(const BusLoop&) = delete;
+
+    bool valid() const { return static_cast<bool>(wake_fd_); }
+
+    // Waits for I/O, a timeout or a wake-up, handles the I/O and dispatches
+    // what arrived. False once the connection is gone.
+    bool run_once();
+    // Any thread.
+    void wake();
+
+private:
+    struct Timer {
+        DBusTimeout* timeout;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    static dbus_bool_t add_watch(DBusWatch* watch, void* loop);
+    static void remove_watch(DBusWatch* watch, void* loop);
+    static void toggle_watch(DBusWatch*, void*) {}
+    static dbus_bool_t add_timeout(DBusTimeout* timeout, void* loop);
+    static void remove_timeout(DBusTimeout* timeout, void* loop);
+    static void toggle_timeout(DBusTimeout* timeout, void* loop);
+
+    int poll_timeout_ms() const;
+    void fire_due_timeouts();
+
+    DBusConnection* connection_; // not owned
+    UniqueFd wake_fd_;
+    std::vector<DBusWatch*> watches_;
+    std::vector<Timer> timers_;
+};
+
+} // namespace atspi
