@@ -297,6 +297,10 @@ TEST(AccessibleWindow, ShowsEveryControlWithItsRoleNameStatesAndPlace) {
         ASSERT_NE(by, nullptr) << name;
         EXPECT_EQ(by->role, AccessibleRole::label);
         EXPECT_EQ(by->name, label);
+        // Beside the table of cells, not among them.
+        const AccessibleNode* holder = node_with_id(w, field->parent);
+        EXPECT_TRUE(holder == nullptr || holder->role != AccessibleRole::table) << name;
+        EXPECT_EQ(by->parent, field->parent) << name;
     }
 
     // The options and the button.

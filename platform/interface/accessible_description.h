@@ -40,4 +40,7 @@ struct AccessibleDescription {
     std::optional<AccessiblePart> label;
     // Shown as the view's children, before its child views.
     std::vector<AccessiblePart> parts;
+    // The child views are shown after the view, beside it, instead of as its
+    // children: a table holds cells only.
+    bool child_views_beside = false;
 };

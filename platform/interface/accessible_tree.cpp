@@ -60,8 +60,11 @@ public:
         }
         for (std::size_t i = 0; i < description.parts.size(); ++i)
             add_part(view, static_cast<int32>(i), description.parts[i], children_parent);
+        // A view whose parts are all it holds (the table of cells) has its
+        // child views beside it, not among its parts.
+        const uint32 views_parent = description.child_views_beside ? parent : children_parent;
         for (int32 i = 0; i < view->CountChildren(); ++i)
-            add_view(view->ChildAt(i), children_parent);
+            add_view(view->ChildAt(i), views_parent);
     }
 
     std::vector<AccessibleNode> take() { return std::move(nodes_); }
