@@ -12,7 +12,7 @@ constexpr int square_side = 128;
 constexpr int band_height = 24;
 constexpr int font_size = 13;
 // Below this zoom the grid would hide more of the pixels than it separates.
-constexpr int grid_from_zoom = 4;
+constexpr int grid_from_zoom = 6;
 
 constexpr std::uint32_t band_background = 0x202020;
 constexpr std::uint32_t frame_colour = 0x000000;

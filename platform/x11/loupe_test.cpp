@@ -69,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(ZoomsAndScales, LoupeRender,
                          ::testing::Values(Zoomed{2, 1}, Zoomed{8, 1}, Zoomed{16, 1}, Zoomed{8, 2},
                                            Zoomed{16, 2}, Zoomed{2, 2}));
 
-TEST(LoupeImage, AGridSeparatesCellsFromZoomFourAndNoneBelow) {
+TEST(LoupeImage, AGridSeparatesCellsFromZoomSixAndNoneBelow) {
     const ScreenPixels flat{0, 0, 200, 200, std::vector<std::uint32_t>(200 * 200, 0x336699)};
-    for (const int zoom : {2, 4, 8}) {
+    for (const int zoom : {2, 4, 6, 8}) {
         const LoupeGeometry g = loupe_geometry(zoom, 1);
         const LoupeImage image = render_loupe(flat, 100, 100, zoom, 1);
         const int line = g.origin + 3 * g.cell; // a cell edge right of the centre
         const int row = g.origin - 3 * g.cell + 1;
-        if (zoom >= 4) {
+        if (zoom >= 6) {
             EXPECT_NE(image.at(line, row), 0x336699u) << zoom;
             EXPECT_NE(image.at(row + 1, line), 0x336699u) << zoom;
         } else {
