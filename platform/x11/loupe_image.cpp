@@ -57,27 +57,41 @@ void frame_around(LoupeImage& image, int left, int top, int width, int height, i
 
 void magnify(LoupeImage& image, const LoupeGeometry& g, const ScreenPixels& around, int centre_x,
              int centre_y) {
-    // The screen column of every image column, found once.
-    std::vector<int> offset_of(static_cast<std::size_t>(g.side));
-    for (int x = 0; x < g.side; ++x)
-        offset_of[static_cast<std::size_t>(x)] = floor_div(x - g.origin, g.cell);
-    for (int y = 0; y < g.side; ++y) {
+    // One image row per screen row, in runs of a cell, copied down the
+    // rest of the cell's rows.
+    for (int y = 0; y < g.side;) {
+        const int offset_y = floor_div(y - g.origin, g.cell);
+        const int rows = std::min(g.origin + (offset_y + 1) * g.cell, g.side) - y;
         std::uint32_t* row = image.pixels.data() + y * image.width;
-        const int screen_y = centre_y + floor_div(y - g.origin, g.cell);
-        for (int x = 0; x < g.side; ++x)
-            row[x] = around.at(centre_x + offset_of[static_cast<std::size_t>(x)], screen_y)
-                         .value_or(loupe_off_screen);
+        for (int x = 0; x < g.side;) {
+            const int offset_x = floor_div(x - g.origin, g.cell);
+            const int run = std::min(g.origin + (offset_x + 1) * g.cell, g.side) - x;
+            std::fill_n(
+                row + x, run,
+                around.at(centre_x + offset_x, centre_y + offset_y).value_or(loupe_off_screen));
+            x += run;
+        }
+        for (int copy = 1; copy < rows; ++copy)
+            std::copy_n(row, g.side, row + copy * image.width);
+        y += rows;
     }
 }
 
+// The first line at or after 0 of those every cell apart through origin.
+int first_line(const LoupeGeometry& g) {
+    return ((g.origin % g.cell) + g.cell) % g.cell;
+}
+
 void grid(LoupeImage& image, const LoupeGeometry& g) {
-    auto on_line = [&](int v) { return ((v - g.origin) % g.cell + g.cell) % g.cell == 0; };
     for (int y = 0; y < g.side; ++y) {
         std::uint32_t* row = image.pixels.data() + y * image.width;
-        const bool row_line = on_line(y);
-        for (int x = 0; x < g.side; ++x)
-            if (row_line || on_line(x))
+        if ((y - first_line(g)) % g.cell == 0) {
+            for (int x = 0; x < g.side; ++x)
                 row[x] = grid_over(row[x]);
+            continue;
+        }
+        for (int x = first_line(g); x < g.side; x += g.cell)
+            row[x] = grid_over(row[x]);
     }
 }
 

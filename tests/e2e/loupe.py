@@ -70,8 +70,8 @@ class Loupe(unittest.TestCase):
             shot = s.screenshot()
             # The centre cell's middle, and the swatch in the band, show the pixel.
             centre = shot.pixel(x + origin + cell // 2, y + origin + cell // 2)
-            if centre != shot.pixel(*pointer) or \
-                    shot.pixel(x + BAND * scale // 2, y + SIDE * scale + BAND * scale // 2) != centre:
+            swatch = shot.pixel(x + BAND * scale // 2, y + (SIDE + BAND // 2) * scale)
+            if centre != shot.pixel(*pointer) or swatch != centre:
                 return None
             return windows[0], shot
         found = e2e.wait_until(beside, what="the loupe beside the pointer, showing its pixel")
@@ -121,7 +121,7 @@ class Loupe(unittest.TestCase):
             eight = box_half(shot)
             s.run(["xdotool", "click", "4"])  # one step up: 10x
             (x, y, _, _), shot = self.settled_loupe(s, spot, 10, 1)
-            e2e.wait_until(lambda: box_half(s.screenshot()) == eight + 1, what="a bigger centre box")
+            e2e.wait_until(lambda: box_half(s.screenshot()) == eight + 1, what="a bigger box")
             s.save_png(s.screenshot(), os.path.join(e2e.artifacts_dir(), "loupe-zoomed.png"))
             for _ in range(3):
                 s.run(["xdotool", "click", "5"])
@@ -175,7 +175,7 @@ class Loupe(unittest.TestCase):
             d = xdisplay.Display(f":{s.display}")
             try:
                 for i in range(1000):
-                    xtest.fake_input(d, X.MotionNotify, x=300 + (i * 7) % 600, y=300 + (i * 3) % 200)
+                    xtest.fake_input(d, X.MotionNotify, x=300 + i * 7 % 600, y=300 + i * 3 % 200)
                 xtest.fake_input(d, X.MotionNotify, x=1000, y=500)
                 d.sync()
             finally:
