@@ -28,6 +28,22 @@ def loupe_windows(s):
     return [(int(m[3]), int(m[4]), int(m[1]), int(m[2])) for m in found]
 
 
+def maps_theme_cursors(app):
+    with open(f"/proc/{app.proc.pid}/maps") as f:
+        return "libxcb-cursor" in f.read()
+
+
+def cursor_size(s):
+    """The width and height of the cursor the server shows now."""
+    d = xdisplay.Display(f":{s.display}")
+    try:
+        d.xfixes_query_version()
+        image = d.xfixes_get_cursor_image(d.screen().root)
+        return image.width, image.height
+    finally:
+        d.close()
+
+
 def geometry(zoom, scale):
     """The loupe's cell and reach as it draws them (loupe_image.cpp)."""
     cell = zoom * scale
@@ -142,7 +158,12 @@ class Loupe(unittest.TestCase):
         with xh.Session(dbus=False) as s, e2e.evidence(s, "loupe-enter-escape"):
             app = self.start(s)
             before = s.screenshot()
+            self.assertFalse(maps_theme_cursors(app), "the cursor theme's library is opened "
+                             "at the first pick, not at start")
             self.pick(s, app, (900, 600))
+            self.assertTrue(maps_theme_cursors(app))
+            # The theme's crosshair (Adwaita's, 24 pixels), not the core font's (16).
+            self.assertGreaterEqual(cursor_size(s)[0], 24)
             s.key("Escape")
             e2e.wait_until(lambda: not loupe_windows(s), what="the loupe closed")
             e2e.wait_until(lambda: s.screenshot().rgb == before.rgb, what="the screen as before")
