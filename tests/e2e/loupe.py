@@ -160,8 +160,14 @@ class Loupe(unittest.TestCase):
             before = s.screenshot()
             self.assertFalse(maps_theme_cursors(app), "the cursor theme's library is opened "
                              "at the first pick, not at start")
+            window_before = s.screenshot(app.wid)
             self.pick(s, app, (900, 600))
             self.assertTrue(maps_theme_cursors(app))
+            # Where the loupe first stood (beside the pointer over the window) the window
+            # is drawn again once it has moved on.
+            self.settled_loupe(s, (900, 600), 8, 1)
+            e2e.wait_until(lambda: s.screenshot(app.wid).rgb == window_before.rgb,
+                           what="the window whole again under the loupe's first place")
             # The theme's crosshair (Adwaita's, 24 pixels), not the core font's (16).
             self.assertGreaterEqual(cursor_size(s)[0], 24)
             s.key("Escape")
