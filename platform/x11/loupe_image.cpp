@@ -39,10 +39,13 @@ std::uint32_t grid_over(std::uint32_t pixel) {
 }
 
 void fill(LoupeImage& image, int left, int top, int width, int height, std::uint32_t colour) {
+    const int from = std::max(left, 0);
     const int right = std::min(left + width, image.width);
     const int bottom = std::min(top + height, image.height);
+    if (right <= from)
+        return;
     for (int y = std::max(top, 0); y < bottom; ++y)
-        std::fill(image.pixels.begin() + y * image.width + std::max(left, 0),
+        std::fill(image.pixels.begin() + y * image.width + from,
                   image.pixels.begin() + y * image.width + right, colour);
 }
 
