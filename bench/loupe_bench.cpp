@@ -65,8 +65,10 @@ void BM_LoupeRender(benchmark::State& state) {
     const int side = 2 * g.reach + 1;
     ScreenPixels around{0, 0, side, side,
                         std::vector<uint32_t>(static_cast<std::size_t>(side * side), 0x336699)};
+    const LoupeFont font;
     for (auto _ : state)
-        benchmark::DoNotOptimize(render_loupe(around, g.reach, g.reach, loupe_default_zoom, scale));
+        benchmark::DoNotOptimize(
+            render_loupe(around, g.reach, g.reach, loupe_default_zoom, scale, font));
 }
 BENCHMARK(BM_LoupeRender)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

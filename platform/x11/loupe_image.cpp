@@ -2,8 +2,11 @@
 #include "platform/x11/loupe_image.h"
 
 #include <algorithm>
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -16,6 +19,23 @@ constexpr int grid_from_zoom = 6;
 
 constexpr std::uint32_t band_background = 0x202020;
 constexpr std::uint32_t frame_colour = 0x000000;
+
+// Where Debian ships the notation's font (fonts-dejavu-core).
+constexpr const char* notation_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// One FreeType library for the faces, never released: cairo may free a
+// face (and so its FreeType face) as late as its own end-of-process reset.
+FT_Library freetype() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+void done_face(void* ft_face) {
+    FT_Done_Face(static_cast<FT_Face>(ft_face));
+}
 
 int floor_div(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -98,7 +118,8 @@ void grid(LoupeImage& image, const LoupeGeometry& g) {
     }
 }
 
-void text_band(LoupeImage& image, const LoupeGeometry& g, std::uint32_t centre, int scale) {
+void text_band(LoupeImage& image, const LoupeGeometry& g, std::uint32_t centre, int scale,
+               const LoupeFont& font) {
     fill(image, 0, g.side, g.width, g.band, band_background);
     // A swatch of the centre colour beside its notation.
     const int inset = 4 * scale;
@@ -113,8 +134,7 @@ void text_band(LoupeImage& image, const LoupeGeometry& g, std::uint32_t centre, 
         reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_RGB24, image.width,
         image.height, image.width * 4);
     cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, font.face());
     cairo_set_font_size(cr, font_size * scale);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, hex, &extents);
@@ -129,6 +149,28 @@ void text_band(LoupeImage& image, const LoupeGeometry& g, std::uint32_t centre, 
 }
 
 } // namespace
+
+// Loaded with FreeType from the file, which spares the first pick
+// fontconfig's reading of every font's configuration and cache; the family
+// through fontconfig only when the file is missing.
+LoupeFont::LoupeFont() {
+    FT_Face ft_face = nullptr;
+    if (freetype() != nullptr && FT_New_Face(freetype(), notation_font_file, 0, &ft_face) == 0) {
+        face_ = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
+        static const cairo_user_data_key_t owner{};
+        if (cairo_font_face_set_user_data(face_, &owner, ft_face, done_face) ==
+            CAIRO_STATUS_SUCCESS)
+            return;
+        cairo_font_face_destroy(face_);
+        FT_Done_Face(ft_face);
+    }
+    face_ = cairo_toy_font_face_create("DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                                       CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+LoupeFont::~LoupeFont() {
+    cairo_font_face_destroy(face_);
+}
 
 int clamp_loupe_zoom(int zoom) {
     return std::clamp(zoom, loupe_min_zoom, loupe_max_zoom);
@@ -154,8 +196,8 @@ LoupeGeometry loupe_geometry(int zoom, int scale) {
     return g;
 }
 
-LoupeImage render_loupe(const ScreenPixels& around, int centre_x, int centre_y, int zoom,
-                        int scale) {
+LoupeImage render_loupe(const ScreenPixels& around, int centre_x, int centre_y, int zoom, int scale,
+                        const LoupeFont& font) {
     scale = std::max(scale, 1);
     const LoupeGeometry g = loupe_geometry(zoom, scale);
     LoupeImage image;
@@ -177,6 +219,6 @@ LoupeImage render_loupe(const ScreenPixels& around, int centre_x, int centre_y, 
     fill(image, 0, 0, g.width, scale, frame_colour);
     fill(image, 0, 0, scale, g.side, frame_colour);
     fill(image, g.width - scale, 0, scale, g.side, frame_colour);
-    text_band(image, g, centre, scale);
+    text_band(image, g, centre, scale, font);
     return image;
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+struct _cairo_font_face;
+
 inline constexpr int loupe_min_zoom = 2;
 inline constexpr int loupe_max_zoom = 16;
 inline constexpr int loupe_default_zoom = 8;
@@ -57,7 +59,22 @@ struct LoupeImage {
 // The colour shown for pixels off the screen.
 inline constexpr std::uint32_t loupe_off_screen = 0x000000;
 
+// The notation's font face. Whoever holds one lets it go before the process
+// ends: cairo's end-of-process reset (the windows' fonts make one) wants no
+// face still held.
+class LoupeFont {
+public:
+    LoupeFont();
+    ~LoupeFont();
+    LoupeFont(const LoupeFont&) = delete;
+    LoupeFont& operator=(const LoupeFont&) = delete;
+    _cairo_font_face* face() const { return face_; }
+
+private:
+    _cairo_font_face* face_ = nullptr;
+};
+
 // centre: the screen pixel under the pointer, which `around` should hold
 // with `reach` pixels on every side (less at the screen's edges).
-LoupeImage render_loupe(const ScreenPixels& around, int centre_x, int centre_y, int zoom,
-                        int scale);
+LoupeImage render_loupe(const ScreenPixels& around, int centre_x, int centre_y, int zoom, int scale,
+                        const LoupeFont& font);

@@ -7,6 +7,11 @@
 
 namespace {
 
+const LoupeFont& font() {
+    static const LoupeFont made;
+    return made;
+}
+
 // A screen whose every pixel differs from its neighbours: 0xXXYY00 plus a
 // blue of its own parity, so an off-by-one cell shows.
 std::uint32_t pixel_of(int x, int y) {
@@ -36,7 +41,7 @@ TEST_P(LoupeRender, EveryCellShowsItsPixelAndTheCentreOneIsBoxed) {
     const LoupeGeometry g = loupe_geometry(zoom, scale);
     const LoupeImage image =
         render_loupe(screen_part(cx - g.reach, cy - g.reach, 2 * g.reach + 1, 2 * g.reach + 1), cx,
-                     cy, zoom, scale);
+                     cy, zoom, scale, font());
     ASSERT_EQ(image.width, g.width);
     ASSERT_EQ(image.height, g.height);
     EXPECT_EQ(g.cell, zoom * scale);
@@ -73,7 +78,7 @@ TEST(LoupeImage, AGridSeparatesCellsFromZoomSixAndNoneBelow) {
     const ScreenPixels flat{0, 0, 200, 200, std::vector<std::uint32_t>(200 * 200, 0x336699)};
     for (const int zoom : {2, 4, 6, 8}) {
         const LoupeGeometry g = loupe_geometry(zoom, 1);
-        const LoupeImage image = render_loupe(flat, 100, 100, zoom, 1);
+        const LoupeImage image = render_loupe(flat, 100, 100, zoom, 1, font());
         const int line = g.origin + 3 * g.cell; // a cell edge right of the centre
         const int row = g.origin - 3 * g.cell + 1;
         if (zoom >= 6) {
@@ -88,7 +93,7 @@ TEST(LoupeImage, AGridSeparatesCellsFromZoomSixAndNoneBelow) {
     // A grid over white still shows (it darkens there).
     const ScreenPixels white{0, 0, 200, 200, std::vector<std::uint32_t>(200 * 200, 0xFFFFFF)};
     const LoupeGeometry g = loupe_geometry(8, 1);
-    EXPECT_NE(render_loupe(white, 100, 100, 8, 1).at(g.origin + 3 * g.cell, 5), 0xFFFFFFu);
+    EXPECT_NE(render_loupe(white, 100, 100, 8, 1, font()).at(g.origin + 3 * g.cell, 5), 0xFFFFFFu);
 }
 
 TEST(LoupeImage, ZoomStaysBetweenTwoAndSixteen) {
@@ -107,7 +112,7 @@ TEST(LoupeImage, ZoomStaysBetweenTwoAndSixteen) {
 TEST(LoupeImage, OffTheScreenIsBlackAndTheBandNamesTheCentrePixel) {
     // The pointer on the top-left pixel: the screen starts there.
     const LoupeGeometry g = loupe_geometry(8, 1);
-    const LoupeImage image = render_loupe(screen_part(0, 0, 9, 9), 0, 0, 8, 1);
+    const LoupeImage image = render_loupe(screen_part(0, 0, 9, 9), 0, 0, 8, 1, font());
     EXPECT_EQ(image.at(g.origin - 2 * g.cell + 3, g.origin + 3), loupe_off_screen);
     EXPECT_EQ(image.at(g.origin + 3, g.origin - 2 * g.cell + 3), loupe_off_screen);
     EXPECT_EQ(image.at(g.origin + g.cell + 3, g.origin + 3), pixel_of(1, 0));
@@ -117,7 +122,7 @@ TEST(LoupeImage, OffTheScreenIsBlackAndTheBandNamesTheCentrePixel) {
     ScreenPixels orange{0, 0, 1, 1, {0xFF8800}};
     for (const int scale : {1, 2}) {
         const LoupeGeometry gs = loupe_geometry(8, scale);
-        const LoupeImage shown = render_loupe(orange, 0, 0, 8, scale);
+        const LoupeImage shown = render_loupe(orange, 0, 0, 8, scale, font());
         EXPECT_EQ(shown.at(gs.band / 2, gs.side + gs.band / 2), 0xFF8800u);
         int light = 0;
         for (int y = gs.side; y < gs.height; ++y)

@@ -162,6 +162,7 @@ void ScreenPicker::release() {
         loupe_ = XCB_NONE;
         loupe_gc_ = XCB_NONE;
     }
+    font_.reset();
     active_ = false;
     loupe_stale_ = false;
     ending_.reset();
@@ -334,7 +335,9 @@ bool ScreenPicker::draw_loupe() {
                                    static_cast<uint16_t>(right - left),
                                    static_cast<uint16_t>(bottom - top)),
                     left, top, right - left, bottom - top);
-    put(render_loupe(around, pointer_->x, pointer_->y, zoom_, screen_.scale));
+    if (!font_)
+        font_ = std::make_unique<LoupeFont>();
+    put(render_loupe(around, pointer_->x, pointer_->y, zoom_, screen_.scale, *font_));
     port_.flush();
     return true;
 }

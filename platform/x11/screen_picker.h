@@ -17,11 +17,13 @@
 #include "platform/x11/xcb_port.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <xcb/xcb.h>
 
+class LoupeFont;
 class X11Keyboard;
 struct LoupeImage;
 
@@ -85,5 +87,6 @@ private:
     xcb_gcontext_t loupe_gc_ = XCB_NONE;
     std::optional<std::pair<int, int>> loupe_at_; // where the loupe window was put
     bool loupe_stale_ = false;
-    int zoom_; // kept from one pick to the next
+    int zoom_;                        // kept from one pick to the next
+    std::unique_ptr<LoupeFont> font_; // from a pick's first frame to its end
 };
