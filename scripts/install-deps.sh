@@ -15,7 +15,9 @@ deb_pkgs=("${run_pkgs[@]}" debhelper dpkg-dev fakeroot pkgconf libgtest-dev attr
 test_pkgs=("${deb_pkgs[@]}" lintian appstream man-db groff xvfb xdotool x11-utils x11-xserver-utils imagemagick git
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
            libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl devscripts
-           x11-apps python3-dbus python3-gi clang-format xkb-data adwaita-icon-theme)
+           x11-apps python3-dbus python3-gi clang-format xkb-data adwaita-icon-theme
+           sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr grim slurp pipewire wireplumber
+           swaybg)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
 # Installed without what they recommend: of devscripts only hardening-check

@@ -2,11 +2,9 @@
 // The module's one entry: the table of what it provides.
 #include "platform/bus/bus_module.h"
 
-namespace {
+#include "platform/bus/portal_pick.h"
 
-void pick_colour_unavailable(const char*, bus_pick_done done, void* context) {
-    done(context, bus_pick_failed, 0, 0, 0, "this build cannot reach the desktop portal");
-}
+namespace {
 
 bus_a11y_bridge* a11y_start_unavailable(const char*, const bus_a11y_host*) {
     return nullptr;
@@ -16,8 +14,8 @@ void a11y_close_nothing(bus_a11y_bridge*, std::uint64_t) {}
 void a11y_stop_nothing(bus_a11y_bridge*) {}
 
 const bus_module module{
-    bus_module_abi_version, pick_colour_unavailable, a11y_start_unavailable,
-    a11y_publish_nothing,   a11y_close_nothing,      a11y_stop_nothing,
+    bus_module_abi_version, portal_pick_colour, a11y_start_unavailable,
+    a11y_publish_nothing,   a11y_close_nothing, a11y_stop_nothing,
 };
 
 } // namespace

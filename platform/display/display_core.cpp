@@ -109,6 +109,11 @@ void DisplayCore::run(std::promise<status_t>* admitted) {
 
 void DisplayCore::loop() {
     for (;;) {
+        // Read at every turn, not only after a wait: a quit signal that came
+        // while requests were queued is answered before them, so a window
+        // those requests open is the one it closes.
+        if (wake_.drain().quit_signal)
+            ask_all_to_close();
         std::deque<Command> batch;
         bool stopping = false;
         bool lost = false;
@@ -156,9 +161,6 @@ void DisplayCore::wait_for_work() {
     const int driver_fd = lost ? -1 : driver_->fd();
     fds[1].fd = driver_fd;
     poll(fds, driver_fd >= 0 ? 2 : 1, timeout);
-    const WakePipe::Drained drained = wake_.drain();
-    if (drained.quit_signal)
-        ask_all_to_close();
     if (deadline)
         deadlines_.fire(DeadlineClock::now());
 }
@@ -182,6 +184,13 @@ void DisplayCore::post(Command command) {
 
 void DisplayCore::run_on_display_thread(std::function<void(DisplaySink&)> work) {
     post([this, work = std::move(work)](bool) { work(*this); });
+}
+
+void DisplayCore::post_to_display_thread(std::function<void()> work) {
+    post([work = std::move(work)](bool live) {
+        if (live)
+            work();
+    });
 }
 
 void DisplayCore::deliver_to(SurfaceId id, BMessage message) {

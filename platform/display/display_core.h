@@ -114,6 +114,8 @@ private:
     void pick_ended(status_t status, rgb_color colour, const std::string& reason) override;
     void clipboard_arrived(ClipboardName name, ClipboardRead read) override;
     void connection_lost() override;
+    // Any thread.
+    void post_to_display_thread(std::function<void()> work) override;
 
     std::unique_ptr<DisplayDriver> driver_;
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Timer : DeadlineSource {
 
 // Display thread only; read by the test after a sync().
 struct FakeDriver : DisplayDriver {
+    DisplaySink* sink = nullptr;
     Deadlines* deadlines = nullptr;
     Timer timer;
     bool catch_signals = false;
@@ -34,12 +36,14 @@ struct FakeDriver : DisplayDriver {
     int releases = 0;
     int picks_started = 0;
     int picks_abandoned = 0;
+    std::thread::id pick_thread;
     std::optional<std::string> refuse_pick;
     std::vector<ClipboardName> reads;
     std::vector<SurfaceId> drags;
     std::vector<SurfaceId> destroyed;
 
-    bool open(DisplaySink&, Deadlines& list, const std::function<void()>&) override {
+    bool open(DisplaySink& reports_to, Deadlines& list, const std::function<void()>&) override {
+        sink = &reports_to;
         deadlines = &list;
         list.add(timer);
         return true;
@@ -66,6 +70,7 @@ struct FakeDriver : DisplayDriver {
     std::optional<std::string> start_pick() override {
         if (!refuse_pick)
             ++picks_started;
+        pick_thread = std::this_thread::get_id();
         return refuse_pick;
     }
     void abandon_pick() override { ++picks_abandoned; }
@@ -311,6 +316,25 @@ TEST_F(DisplayCoreTest, APickIsAnsweredOnceAndGoesWithItsSurface) {
     core->sync();
     EXPECT_EQ(second->count(B_SCREEN_PICKED), 2);
     EXPECT_EQ(second->pick_status(), B_ERROR);
+}
+
+// A pick a driver ends from a thread of its own: the end reaches the sink on
+// the display thread.
+TEST_F(DisplayCoreTest, WorkPostedFromAnotherThreadRunsOnTheDisplayThread) {
+    auto window = std::make_shared<Window>();
+    core->pick_screen_colour(open(window));
+    core->sync();
+    std::thread::id ran_on;
+    std::thread([this, &ran_on] {
+        DisplaySink* sink = driver->sink;
+        sink->post_to_display_thread([sink, &ran_on] {
+            ran_on = std::this_thread::get_id();
+            sink->pick_ended(B_OK, rgb_color{1, 2, 3, 255}, {});
+        });
+    }).join();
+    core->sync();
+    EXPECT_EQ(ran_on, driver->pick_thread);
+    EXPECT_EQ(window->pick_status(), B_OK);
 }
 
 TEST_F(DisplayCoreTest, ADragStartsOnlyWhileThePrimaryButtonIsHeldInItsSurface) {

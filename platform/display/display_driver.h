@@ -65,6 +65,10 @@ public:
     virtual void clipboard_arrived(ClipboardName name, ClipboardRead read) = 0;
     // The display is gone: nothing more reaches it.
     virtual void connection_lost() = 0;
+    // The one call from any thread: work run on the display thread in order
+    // with the core's requests (an answer from a thread of the driver's
+    // own); dropped unrun once the display is gone or closing.
+    virtual void post_to_display_thread(std::function<void()> work) = 0;
 
 protected:
     ~DisplaySink() = default;

@@ -3,6 +3,7 @@
 #include "platform/x11/x11_display.h"
 
 #include "platform/display/display_core.h"
+#include "platform/x11/portal_pick_relay.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -56,6 +57,7 @@ BPoint X11Display::screen_size() const {
 void X11Display::close() {
     drag_out_.reset();
     picker_.reset();
+    portal_pick_.reset();
     selection_requester_.reset();
     selection_owner_.reset();
     keyboard_.reset();

@@ -25,6 +25,7 @@ class X11Presenter;
 class XdndTarget;
 class X11DragOut;
 class ScreenPicker;
+class PortalPickRelay;
 class SelectionOwner;
 class SelectionRequester;
 struct SelectionResult;
@@ -99,6 +100,9 @@ private:
     BPoint window_point(int x, int y) const;
     void clipboard_read(const SelectionResult& result);
     void connection_lost();
+    // On Xwayland: the desktop portal picks (x11_grabs.cpp).
+    std::optional<std::string> start_portal_pick();
+    std::string portal_parent_window() const;
 
     DisplaySink* sink_ = nullptr;
     Deadlines* deadlines_ = nullptr;
@@ -111,6 +115,8 @@ private:
     OnDeadlines<SelectionRequester> selection_requester_;
     OnDeadlines<X11DragOut> drag_out_; // made at the first drag
     std::unique_ptr<ScreenPicker> picker_;
+    std::optional<bool> xwayland_; // asked at the first pick
+    std::unique_ptr<PortalPickRelay> portal_pick_;
     xcb_timestamp_t user_time_ = XCB_CURRENT_TIME; // of the newest press or key
     bool first_frame_out_ = false;                 // the first window has been mapped
     bool first_frame_done_ = false;

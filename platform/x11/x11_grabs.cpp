@@ -3,10 +3,12 @@
 // screen pick (which pop-up holds the grab, and which window a pick answers,
 // the display core keeps).
 #include "platform/app/app_defs.h"
+#include "platform/x11/portal_pick_relay.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_keyboard.h"
+#include "platform/x11/xwayland.h"
 
 #include <cstdlib>
 #include <optional>
@@ -43,6 +45,10 @@ void X11Display::release_popup_grab() {
 }
 
 std::optional<std::string> X11Display::start_pick() {
+    if (!xwayland_)
+        xwayland_ = server_is_xwayland(connection_->get(), connection_->root());
+    if (*xwayland_)
+        return start_portal_pick();
     if (!picker_)
         picker_ = std::make_unique<ScreenPicker>(
             connection_->port(), connection_->root(), keyboard_.get(),
@@ -57,4 +63,6 @@ std::optional<std::string> X11Display::start_pick() {
 void X11Display::abandon_pick() {
     if (picker_)
         picker_->abandon();
+    if (portal_pick_)
+        portal_pick_->abandon();
 }
