@@ -236,8 +236,6 @@ public:
     std::optional<Image> image_of(xcb_window_t root, std::int16_t x, std::int16_t y,
                                   std::uint16_t width, std::uint16_t height) override {
         record_at(x, y, Call::get_image, root, width, height);
-        if (unreadable_images)
-            return std::nullopt;
         Image image{24, 32, {}, false};
         for (int row = y; row < y + height; ++row)
             for (int column = x; column < x + width; ++column) {
@@ -320,11 +318,10 @@ public:
     // their names ("us", "us,ru"); nullopt: its keymap cannot be read.
     std::optional<XkbKeyboard> xkb = XkbKeyboard{85, 3};
     std::optional<std::string> keyboard_layout = "us";
-    // Where the pointer is (nullopt: on another screen), the cursor theme's
-    // crosshair (None: no theme has one), and whether GetImage fails.
+    // Where the pointer is (nullopt: on another screen) and the cursor
+    // theme's crosshair (None: no theme has one).
     std::optional<PointerPosition> pointer = PointerPosition{0, 0};
     xcb_cursor_t theme_crosshair = XCB_NONE;
-    bool unreadable_images = false;
     // The newest request's sequence number.
     unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;
