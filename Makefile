@@ -70,7 +70,8 @@ test-tsan: deps
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  $(CTEST) --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
-# In-process benchmarks, then how fast a frame reaches the server (PutImage
+# In-process benchmarks, then one frame of the screen pick's loupe (target:
+# under 1 ms), then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
 # beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
 # and beside itself built without the hardening and with the C++ runtime
@@ -82,12 +83,14 @@ BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATC
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench xdnd_source
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench swatchwell_loupe_bench xdnd_source
 	@set -e; for v in $(BENCH_VARIANTS); do \
 	  cmake -S . -B $(BENCH_BUILD)-$${v%%:*} -DCMAKE_BUILD_TYPE=Release $${v#*:} $(CMAKE_ARGS) >/dev/null; \
 	  cmake --build $(BENCH_BUILD)-$${v%%:*} -j $(JOBS) --target swatchwell >/dev/null; \
 	done
 	$(BENCH_BUILD)/bench/swatchwell_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/bench/swatchwell_loupe_bench \
+	  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \

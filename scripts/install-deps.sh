@@ -5,7 +5,8 @@
 set -euo pipefail
 
 run_pkgs=(g++ cmake make pkg-config python3 libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
-          libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev libfontconfig-dev
+          libxcb-xkb-dev libxcb-cursor-dev libxkbcommon-dev libxkbcommon-x11-dev libcairo2-dev
+          libfontconfig-dev
           fonts-dejavu-core x11-common shared-mime-info desktop-file-utils libexpat1-dev
           libgdk-pixbuf-2.0-dev librsvg2-bin libdbus-1-dev xdg-utils)
 # What dpkg-buildpackage needs beside the build itself (debian/control holds
@@ -14,7 +15,7 @@ deb_pkgs=("${run_pkgs[@]}" debhelper dpkg-dev fakeroot pkgconf libgtest-dev attr
 test_pkgs=("${deb_pkgs[@]}" lintian appstream man-db groff xvfb xdotool x11-utils x11-xserver-utils imagemagick git
            zenity pcmanfm openbox dbus-bin dbus-x11 dbus-daemon libglib2.0-bin tumbler xclip yad
            libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl devscripts
-           x11-apps python3-dbus python3-gi clang-format xkb-data
+           x11-apps python3-dbus python3-gi clang-format xkb-data adwaita-icon-theme
            sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr grim slurp pipewire wireplumber
            swaybg at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)

@@ -89,8 +89,13 @@ void X11Display::dispatch() {
 }
 
 // Once the frame is really in: a frame put before the map waits for its
-// completion before the map's repaint can follow it.
+// completion before the map's repaint can follow it. A pick's loupe draws
+// here, once for all the motion dispatch() read; its read of the screen
+// may have queued events (the exposures its move caused), which another
+// turn takes before the wait.
 bool X11Display::before_wait() {
+    if (picker_ && picker_->draw_loupe())
+        return true;
     if (!first_frame_out_ || first_frame_done_ || !frames_settled())
         return false;
     after_first_frame();

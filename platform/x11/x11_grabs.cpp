@@ -50,8 +50,10 @@ std::optional<std::string> X11Display::start_pick() {
     if (*xwayland_)
         return start_portal_pick();
     if (!picker_)
-        picker_ = std::make_unique<ScreenPicker>(connection_->port(), connection_->root(),
-                                                 keyboard_.get());
+        picker_ = std::make_unique<ScreenPicker>(
+            connection_->port(), connection_->root(), keyboard_.get(),
+            LoupeScreen{scale_, connection_->screen().width_in_pixels,
+                        connection_->screen().height_in_pixels});
     const ScreenPickResult started = picker_->start();
     if (started.status != B_OK)
         return started.reason;

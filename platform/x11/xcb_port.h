@@ -125,6 +125,32 @@ public:
     };
     virtual std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) = 0;
 
+    // The pick's loupe. A mapped override-redirect window under root, on
+    // top, reporting its exposures; moving it raises it again.
+    virtual xcb_window_t create_overlay_window(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                               std::uint16_t width, std::uint16_t height) = 0;
+    virtual void move_overlay_window(xcb_window_t window, std::int16_t x, std::int16_t y) = 0;
+    // A rectangle of the root, which must lie on its screen, as pixels of
+    // bits_per_pixel in the server's byte order, rows padded to 32 bits.
+    struct Image {
+        std::uint8_t depth = 0;
+        std::uint8_t bits_per_pixel = 0;
+        std::string bytes;
+        bool msb_first = false;
+    };
+    virtual std::optional<Image> image_of(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                          std::uint16_t width, std::uint16_t height) = 0;
+    struct PointerPosition {
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+    };
+    // nullopt when the pointer is on another screen than root's.
+    virtual std::optional<PointerPosition> pointer_position(xcb_window_t root) = 0;
+    virtual void warp_pointer(xcb_window_t root, std::int16_t x, std::int16_t y) = 0;
+    // The desktop cursor theme's cursor of that name (the theme's library
+    // is opened at the first call); XCB_NONE when there is none.
+    virtual xcb_cursor_t theme_cursor(xcb_window_t root, const char* name) = 0;
+
     // The keyboard, through XKB. Sets the extension up and selects the core
     // keyboard's changes (a new keyboard, a new keymap); nullopt when the
     // server has no XKB or no core keyboard.
@@ -183,6 +209,15 @@ public:
     xcb_cursor_t create_font_cursor(std::uint16_t glyph, bool checked) override;
     void free_cursor(xcb_cursor_t cursor) override;
     std::optional<Pixel> pixel_at(xcb_window_t root, std::int16_t x, std::int16_t y) override;
+    // In xcb_port_loupe.cpp.
+    xcb_window_t create_overlay_window(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                       std::uint16_t width, std::uint16_t height) override;
+    void move_overlay_window(xcb_window_t window, std::int16_t x, std::int16_t y) override;
+    std::optional<Image> image_of(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                  std::uint16_t width, std::uint16_t height) override;
+    std::optional<PointerPosition> pointer_position(xcb_window_t root) override;
+    void warp_pointer(xcb_window_t root, std::int16_t x, std::int16_t y) override;
+    xcb_cursor_t theme_cursor(xcb_window_t root, const char* name) override;
     // In xcb_port_keyboard.cpp.
     std::optional<XkbKeyboard> setup_xkb() override;
     XkbKeymapState device_keymap(xkb_context& context, std::int32_t device) override;

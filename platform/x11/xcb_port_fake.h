@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 class FakeXcbPort final : public XcbPort {
@@ -42,6 +43,9 @@ public:
         setup_xkb,
         device_keymap,
         flush,
+        move_window,
+        get_image,
+        warp_pointer,
     };
     struct Request {
         Call call;
@@ -50,6 +54,8 @@ public:
         xcb_atom_t type = XCB_ATOM_NONE;       // property type, or target; its rows
         std::uint8_t format = 0;
         std::string data; // property bytes, or the event's 32 bytes
+        int x = 0;        // a window's place, an image's corner, the warped pointer's
+        int y = 0;
     };
     struct Property {
         xcb_atom_t type = XCB_ATOM_NONE;
@@ -216,6 +222,35 @@ public:
             return std::nullopt;
         return Pixel{24, std::string(reinterpret_cast<const char*>(&it->second), 4), false};
     }
+    xcb_window_t create_overlay_window(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                       std::uint16_t width, std::uint16_t height) override {
+        const xcb_window_t window = next_window_++;
+        live_.insert(window);
+        record_at(x, y, Call::create_window, window, width, height, 0, std::to_string(root));
+        return window;
+    }
+    void move_overlay_window(xcb_window_t window, std::int16_t x, std::int16_t y) override {
+        record_at(x, y, Call::move_window, window);
+    }
+    // Pixels the screen map lacks read as black, as 32-bit words.
+    std::optional<Image> image_of(xcb_window_t root, std::int16_t x, std::int16_t y,
+                                  std::uint16_t width, std::uint16_t height) override {
+        record_at(x, y, Call::get_image, root, width, height);
+        Image image{24, 32, {}, false};
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column) {
+                const auto it = screen.find({column, row});
+                const std::uint32_t pixel = it != screen.end() ? it->second : 0;
+                image.bytes.append(reinterpret_cast<const char*>(&pixel), 4);
+            }
+        return image;
+    }
+    std::optional<PointerPosition> pointer_position(xcb_window_t) override { return pointer; }
+    void warp_pointer(xcb_window_t root, std::int16_t x, std::int16_t y) override {
+        record_at(x, y, Call::warp_pointer, root);
+        pointer = PointerPosition{x, y};
+    }
+    xcb_cursor_t theme_cursor(xcb_window_t, const char*) override { return theme_crosshair; }
     std::optional<XkbKeyboard> setup_xkb() override {
         record(Call::setup_xkb);
         return xkb;
@@ -283,6 +318,10 @@ public:
     // their names ("us", "us,ru"); nullopt: its keymap cannot be read.
     std::optional<XkbKeyboard> xkb = XkbKeyboard{85, 3};
     std::optional<std::string> keyboard_layout = "us";
+    // Where the pointer is (nullopt: on another screen) and the cursor
+    // theme's crosshair (None: no theme has one).
+    std::optional<PointerPosition> pointer = PointerPosition{0, 0};
+    xcb_cursor_t theme_crosshair = XCB_NONE;
     // The newest request's sequence number.
     unsigned int sequence = 0;
     std::size_t max_request_bytes = 256 * 1024;
@@ -304,7 +343,12 @@ private:
     }
     void record(Call call, xcb_window_t window = XCB_WINDOW_NONE, xcb_atom_t atom = XCB_ATOM_NONE,
                 xcb_atom_t type = XCB_ATOM_NONE, std::uint8_t format = 0, std::string data = {}) {
-        requests.push_back(Request{call, window, atom, type, format, std::move(data)});
+        record_at(0, 0, call, window, atom, type, format, std::move(data));
+    }
+    void record_at(int x, int y, Call call, xcb_window_t window, xcb_atom_t atom = XCB_ATOM_NONE,
+                   xcb_atom_t type = XCB_ATOM_NONE, std::uint8_t format = 0,
+                   std::string data = {}) {
+        requests.push_back(Request{call, window, atom, type, format, std::move(data), x, y});
     }
 
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
