@@ -75,6 +75,16 @@ std::string response_rule(const std::string& request_path) {
            "',member='Response',path='" + request_path + "'";
 }
 
+// Sends the call and waits for its reply; none: why says what went wrong.
+Message reply_to(DBusConnection* connection, DBusMessage* call, std::string* why) {
+    Error error;
+    Message reply(dbus_connection_send_with_reply_and_block(
+        connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error.error));
+    if (!reply)
+        *why = error.reason();
+    return reply;
+}
+
 // The Screenshot interface's version, or why it could not be read. owner
 // is the portal's unique name, the sender of the answer.
 std::optional<dbus_uint32_t> screenshot_version(DBusConnection* connection, std::string* owner,
@@ -88,13 +98,9 @@ std::optional<dbus_uint32_t> screenshot_version(DBusConnection* connection, std:
         *why = "out of memory";
         return std::nullopt;
     }
-    Error error;
-    Message reply(dbus_connection_send_with_reply_and_block(
-        connection, call.get(), DBUS_TIMEOUT_USE_DEFAULT, &error.error));
-    if (!reply) {
-        *why = error.reason();
+    const Message reply = reply_to(connection, call.get(), why);
+    if (!reply)
         return std::nullopt;
-    }
     DBusMessageIter args;
     DBusMessageIter variant;
     dbus_uint32_t version = 0;
@@ -145,13 +151,9 @@ std::optional<std::string> ask_for_colour(DBusConnection* connection, const std:
         *why = "out of memory";
         return std::nullopt;
     }
-    Error error;
-    Message reply(dbus_connection_send_with_reply_and_block(
-        connection, call.get(), DBUS_TIMEOUT_USE_DEFAULT, &error.error));
-    if (!reply) {
-        *why = error.reason();
+    const Message reply = reply_to(connection, call.get(), why);
+    if (!reply)
         return std::nullopt;
-    }
     DBusMessageIter reply_args;
     if (!dbus_message_iter_init(reply.get(), &reply_args) ||
         dbus_message_iter_get_arg_type(&reply_args) != DBUS_TYPE_OBJECT_PATH) {

@@ -4,6 +4,7 @@
 // states passed on in the module's C types, its requests handed back.
 #include "platform/app/app_defs.h"
 #include "platform/display/display_core.h"
+#include "platform/display/quiet_driver_fake.h"
 #include "platform/support/program_name.h"
 #include "platform/support/scoped_env.h"
 
@@ -90,30 +91,6 @@ const bus_module stand_in_module{
         std::lock_guard guard(stand_in().mutex);
         ++stand_in().stops;
     },
-};
-
-struct QuietDriver : DisplayDriver {
-    bool open(DisplaySink&, Deadlines&, const std::function<void()>&) override { return true; }
-    int32 scale() const override { return 1; }
-    BPoint screen_size() const override { return BPoint(640, 480); }
-    void close() override {}
-    void create_surface(SurfaceId, const SurfaceSpec&) override {}
-    void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
-                 std::function<void()> presented) override {
-        presented();
-    }
-    void show(SurfaceId) override {}
-    void hide(SurfaceId) override {}
-    void move(SurfaceId, BPoint) override {}
-    void raise(SurfaceId) override {}
-    void destroy_surface(SurfaceId, bool) override {}
-    bool grab_for_popup(SurfaceId) override { return true; }
-    void release_popup_grab() override {}
-    std::optional<std::string> start_pick() override { return std::nullopt; }
-    void abandon_pick() override {}
-    bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
-    void read_clipboard(ClipboardName) override {}
-    void start_drag(SurfaceId, ClipboardContent) override {}
 };
 
 class Window : public DisplayClient {

@@ -3,6 +3,7 @@
 // reports what a test makes it report, on the core's display thread.
 #include "platform/app/app_defs.h"
 #include "platform/display/display_core.h"
+#include "platform/display/quiet_driver_fake.h"
 
 #include <csignal>
 #include <future>
@@ -27,7 +28,7 @@ struct Timer : DeadlineSource {
 };
 
 // Display thread only; read by the test after a sync().
-struct FakeDriver : DisplayDriver {
+struct FakeDriver : QuietDriver {
     DisplaySink* sink = nullptr;
     Deadlines* deadlines = nullptr;
     Timer timer;
@@ -49,18 +50,8 @@ struct FakeDriver : DisplayDriver {
         return true;
     }
     int32 scale() const override { return 2; }
-    BPoint screen_size() const override { return BPoint(640, 480); }
     void close() override { deadlines->remove(timer); }
     bool catches_quit_signals() const override { return catch_signals; }
-    void create_surface(SurfaceId, const SurfaceSpec&) override {}
-    void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
-                 std::function<void()> presented) override {
-        presented();
-    }
-    void show(SurfaceId) override {}
-    void hide(SurfaceId) override {}
-    void move(SurfaceId, BPoint) override {}
-    void raise(SurfaceId) override {}
     void destroy_surface(SurfaceId id, bool) override { destroyed.push_back(id); }
     bool grab_for_popup(SurfaceId id) override {
         grabs.push_back(id);
@@ -74,7 +65,6 @@ struct FakeDriver : DisplayDriver {
         return refuse_pick;
     }
     void abandon_pick() override { ++picks_abandoned; }
-    bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
     void read_clipboard(ClipboardName name) override { reads.push_back(name); }
     void start_drag(SurfaceId id, ClipboardContent) override { drags.push_back(id); }
 };

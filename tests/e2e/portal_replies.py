@@ -20,19 +20,6 @@ from needs import run_unittests  # noqa: E402
 FAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib", "fake_portal.py")
 PROBE = MODULE = None
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={path}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 PICKED, CANCELLED, FAILED = 0, 1, 2
 COLOUR = "0.250000,0.500000,0.750000"
@@ -47,7 +34,7 @@ class PortalReplies(unittest.TestCase):
         config = os.path.join(cls.dir, "bus.config")
         socket = os.path.join(cls.dir, "bus")
         with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(path=socket))
+            f.write(xh.BUS_CONFIG.format(path=socket))
         cls.bus = subprocess.Popen(["dbus-daemon", "--nofork", "--config-file", config])
         cls.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="unix:path=" + socket)
         for _ in range(500):

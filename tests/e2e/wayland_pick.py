@@ -40,20 +40,6 @@ wait) echo $$ > "{dir}/slurp.pid"; exec sleep 60 ;;
 esac
 """
 
-# The desktop's bus activates nothing: every process of it is one the test started.
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={path}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_WLR = "/usr/libexec/xdg-desktop-portal-wlr"
@@ -105,7 +91,7 @@ class Desktop:
             os.makedirs(self._path(sub), exist_ok=True)
         self._write("sway.config", SWAY_CONFIG)
         self._write("bin/slurp", SLURP.format(dir=self.dir, point=POINT), 0o755)
-        self._write("bus.config", BUS_CONFIG.format(path=self._path("runtime", "bus")))
+        self._write("bus.config", xh.BUS_CONFIG.format(path=self._path("runtime", "bus")))
         self.set_slurp("point")
         if self.user:
             for root, dirs, files in os.walk(self.dir):

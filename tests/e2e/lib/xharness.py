@@ -143,7 +143,7 @@ def end_process(popen, grace=2.0):
 
 # A session bus with no service directories: nothing is activated behind the test's back
 # (gvfs, volume monitors), so every process in the session is one the harness started.
-_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -319,7 +319,7 @@ class Session:
         try:
             config = os.path.join(self.dir, "bus.conf")
             with open(config, "w") as f:
-                f.write(_BUS_CONFIG.format(path=os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")))
+                f.write(BUS_CONFIG.format(path=os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")))
             argv = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
                     f"--print-address={write_fd}"]
             log = open(os.path.join(self.dir, "dbus.log"), "wb")

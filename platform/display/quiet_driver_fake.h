@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// For the core's tests: a driver that opens at once, shows every frame and
+// otherwise does nothing; a test's own driver overrides what it records.
+
+#include "platform/display/display_driver.h"
+
+struct QuietDriver : DisplayDriver {
+    bool open(DisplaySink&, Deadlines&, const std::function<void()>&) override { return true; }
+    int32 scale() const override { return 1; }
+    BPoint screen_size() const override { return BPoint(640, 480); }
+    void close() override {}
+    void create_surface(SurfaceId, const SurfaceSpec&) override {}
+    void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
+                 std::function<void()> presented) override {
+        presented();
+    }
+    void show(SurfaceId) override {}
+    void hide(SurfaceId) override {}
+    void move(SurfaceId, BPoint) override {}
+    void raise(SurfaceId) override {}
+    void destroy_surface(SurfaceId, bool) override {}
+    bool grab_for_popup(SurfaceId) override { return true; }
+    void release_popup_grab() override {}
+    std::optional<std::string> start_pick() override { return std::nullopt; }
+    void abandon_pick() override {}
+    bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
+    void read_clipboard(ClipboardName) override {}
+    void start_drag(SurfaceId, ClipboardContent) override {}
+};
