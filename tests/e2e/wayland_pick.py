@@ -77,6 +77,20 @@ class Desktop:
             self.close()
             raise
 
+    def _runnable_program(self):
+        """The program as the desktop's user can run it: where it was built when every
+        folder above is open to all, else a copy, with its D-Bus module, in ours."""
+        if not self.user or runnable_by_others(e2e.EXE):
+            return e2e.EXE
+        copy = self._path("program")
+        os.makedirs(copy, exist_ok=True)
+        built = os.path.dirname(e2e.EXE)
+        for name in os.listdir(built):
+            if name == os.path.basename(e2e.EXE) or name.endswith("-bus.so"):
+                shutil.copy2(os.path.join(built, name), copy)
+        os.chmod(copy, 0o755)
+        return os.path.join(copy, os.path.basename(e2e.EXE))
+
     def _path(self, *parts):
         return os.path.join(self.dir, *parts)
 
@@ -89,6 +103,7 @@ class Desktop:
         os.chmod(self.dir, 0o755)
         for sub in ("runtime", "home", "home/.config", "bin"):
             os.makedirs(self._path(sub), exist_ok=True)
+        self.program = self._runnable_program()
         self._write("sway.config", SWAY_CONFIG)
         self._write("bin/slurp", SLURP.format(dir=self.dir, point=POINT), 0o755)
         self._write("bus.config", xh.BUS_CONFIG.format(path=self._path("runtime", "bus")))
@@ -200,7 +215,7 @@ class Desktop:
 class Swatchwell:
     def __init__(self, desktop):
         self.desktop = desktop
-        self.proc = desktop.start([e2e.EXE], "app.log")
+        self.proc = desktop.start([desktop.program], "app.log")
         self.wid = e2e.wait_until(self._window, 15, "the window on Xwayland")
 
     def _window(self):
@@ -266,10 +281,6 @@ class WaylandPick(unittest.TestCase):
         missing = [p for p in (PORTAL, PORTAL_WLR) if not os.access(p, os.X_OK)]
         if missing:
             raise unittest.SkipTest(f"not installed: {', '.join(missing)}")
-        user = desktop_user()
-        if user and not runnable_by_others(e2e.EXE):
-            raise unittest.SkipTest(f"{e2e.EXE} cannot be run by the desktop's user (nobody): "
-                                    "its folders must be readable by all")
         try:
             cls.desktop = Desktop()
         except (AssertionError, OSError, subprocess.SubprocessError) as e:
