@@ -98,6 +98,8 @@ bench:
 	  $(foreach v,$(BENCH_VARIANTS),swatchwell-$(firstword $(subst :, ,$(v)))=$(BENCH_BUILD)-$(firstword $(subst :, ,$(v)))/app/swatchwell)
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --scale 2 --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 swatchwell floor
+	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
+	  --probe swatchwell=10,13,D8D8D8 --a11y swatchwell-a11y swatchwell swatchwell-a11y=$(BENCH_BUILD)/app/swatchwell
 	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
 	  $(BENCH_BUILD)/app/swatchwell
 

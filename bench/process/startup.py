@@ -27,6 +27,10 @@ drawing the same texts, the least a window of this kind costs.
 --scale N sets Xft.dpi to 96 N on each server before the program starts: Swatchwell draws N
 times larger, and so does the floor (given N); probes of those two are scaled with it.
 
+--a11y NAME runs that program with a screen reader's bus: its session has a session bus
+and the accessibility bus started by at-spi-bus-launcher, named in AT_SPI_BUS_ADDRESS
+(say swatchwell-a11y=PATH beside swatchwell, the same program with accessibility on).
+
 Prints Markdown tables (per run, min/median/max, and the ratio of --ours to each other
 program's medians) for docs/performance.md.
 """
@@ -42,6 +46,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "a11y"))
 import xharness  # noqa: E402
 
 # Probes are pixels each program paints itself, not its window background: the server
@@ -126,7 +131,12 @@ def memory_mib(pid):
 
 def one_run(helper, prog, idle, settle, timeout, scale):
     """Measures one start of `prog` under its own X server; returns a dict of metrics."""
-    with xharness.Session(dbus=False) as session:
+    if prog.get("a11y"):
+        from a11y_harness import A11ySession
+        session_context = A11ySession()
+    else:
+        session_context = xharness.Session(dbus=False)
+    with session_context as session:
         if scale != 1:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
                            env=session.env, check=True)
@@ -188,6 +198,7 @@ def parse_programs(args):
             prog["command"] = None  # built at the start of the run
         elif "command" not in prog:
             prog["command"] = [name]
+        prog["a11y"] = name in args.a11y
         prog["window"] = windows.get(name, windows.get(family, prog["window"]))
         prog["probe"] = probes.get(name, probes.get(family, prog["probe"]))
         if args.scale != 1 and family in ("swatchwell", "floor") and prog["probe"]:
@@ -273,6 +284,8 @@ def main():
     parser.add_argument("--settle", type=float, default=200,
                         help="ms of unchanged content that make a frame complete without a probe")
     parser.add_argument("--timeout", type=float, default=20, help="seconds to wait for a frame")
+    parser.add_argument("--a11y", action="append", default=[], metavar="NAME",
+                        help="run NAME with an accessibility bus in its session")
     parser.add_argument("--scale", type=int, default=1,
                         help="Xft.dpi 96 times this on each server (default 1)")
     args = parser.parse_args()

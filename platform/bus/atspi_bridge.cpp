@@ -289,6 +289,12 @@ void apply_changes(bus_a11y_bridge& bridge) {
         } else if (const auto removed =
                        bridge.tree.remove(std::get<ClosedWindow>(change).surface)) {
             send_events(bridge, closed_window_events(removed->first, removed->second));
+            if (removed->first.role == bus_role_popup_menu) {
+                std::vector<const Window*> windows;
+                for (const ObjectId& child : bridge.tree.children(ObjectId{}))
+                    windows.push_back(bridge.tree.window(child.surface));
+                send_events(bridge, focus_back_events(windows));
+            }
         }
     }
 }

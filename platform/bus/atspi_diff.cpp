@@ -143,4 +143,19 @@ std::vector<Event> closed_window_events(const Window& window, std::int32_t index
     return events;
 }
 
+std::vector<Event> focus_back_events(const std::vector<const Window*>& windows) {
+    std::vector<Event> events;
+    for (const Window* window : windows)
+        if (window->role == bus_role_popup_menu)
+            return {};
+    for (const Window* window : windows) {
+        if ((window->states & bus_state_active) == 0)
+            continue;
+        for (const Node& node : window->nodes)
+            if (node.states & bus_state_focused)
+                focus_gained(events, ObjectId{window->surface, node.id});
+    }
+    return events;
+}
+
 } // namespace atspi

@@ -144,4 +144,21 @@ TEST(AtspiDiff, AClosedMenuIsDestroyedAndRemoved) {
               }));
 }
 
+TEST(AtspiDiff, TheLastMenuClosingSaysAgainWhereTheFocusIs) {
+    const auto frame = sample_window();
+    auto inactive = sample_window();
+    inactive.surface = 11;
+    inactive.states = 0;
+    auto menu = sample_window();
+    menu.surface = 10;
+    menu.role = bus_role_popup_menu;
+    const std::vector<std::string> focus_back{"9_6 object:state-changed:focused 1 0",
+                                              "9_6 focus: 0 0"};
+    EXPECT_EQ(lines(atspi::focus_back_events({&frame, &inactive})), focus_back);
+    EXPECT_EQ(lines(atspi::focus_back_events({&inactive, &frame})), focus_back);
+    // A submenu closed over its menu: the user is still in the menu.
+    EXPECT_TRUE(atspi::focus_back_events({&frame, &menu}).empty());
+    EXPECT_TRUE(atspi::focus_back_events({&inactive}).empty());
+}
+
 } // namespace

@@ -24,17 +24,27 @@ LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 class A11ySession(xh.Session):
     """An xharness.Session with the accessibility bus running; self.a11y_address holds
-    its address and self.env carries it (AT_SPI_BUS_ADDRESS) to programs started here."""
+    its address and self.env carries it (AT_SPI_BUS_ADDRESS) to programs started here.
 
-    def __init__(self, **kwargs):
+    a11y_bus=False: the bus is started later, with start_a11y_bus(), which leaves the
+    address on the root window (AT_SPI_BUS) only, as a desktop starting it late does."""
+
+    def __init__(self, a11y_bus=True, **kwargs):
         super().__init__(dbus=True, **kwargs)
+        self.env.pop("NO_AT_BRIDGE", None)
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        self.a11y_address = None
+        if a11y_bus:
+            self.start_a11y_bus()
+            self.env["AT_SPI_BUS_ADDRESS"] = self.a11y_address
+
+    def start_a11y_bus(self):
         try:
             self.a11y_address = self._start_a11y_bus()
         except BaseException:
             self.close()
             raise
-        self.env["AT_SPI_BUS_ADDRESS"] = self.a11y_address
-        self.env.pop("NO_AT_BRIDGE", None)
+        return self.a11y_address
 
     def _gdbus(self, *args, check=True):
         return self.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
