@@ -30,43 +30,28 @@ void append_relation(DBusMessageIter* set, const Served& served, std::uint32_t t
 }
 
 DBusMessage* relation_set(const Served& served, const Target& target, DBusMessage* call) {
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    if (!reply) {
-        return nullptr;
-    }
-    DBusMessageIter iter;
-    DBusMessageIter set;
-    dbus_message_iter_init_append(reply, &iter);
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(ua(so))", &set);
-    if (const Node* node = target.facts.node) {
+    return reply_with_array(call, "(ua(so))", [&](DBusMessageIter* set) {
+        const Node* node = target.facts.node;
+        if (node == nullptr) {
+            return;
+        }
         const Window& window = *target.facts.window;
         if (node->labelled_by != 0 && find_node(window, node->labelled_by)) {
-            append_relation(&set, served, relation_labelled_by, window.surface,
-                            {node->labelled_by});
+            append_relation(set, served, relation_labelled_by, window.surface, {node->labelled_by});
         }
         const auto labelled = labelled_nodes(window, node->id);
         if (!labelled.empty()) {
-            append_relation(&set, served, relation_label_for, window.surface, labelled);
+            append_relation(set, served, relation_label_for, window.surface, labelled);
         }
-    }
-    dbus_message_iter_close_container(&iter, &set);
-    return reply;
+    });
 }
 
 DBusMessage* children_reply(const Served& served, const Target& target, DBusMessage* call) {
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    if (!reply) {
-        return nullptr;
-    }
-    DBusMessageIter iter;
-    DBusMessageIter array;
-    dbus_message_iter_init_append(reply, &iter);
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(so)", &array);
-    for (const ObjectId child : served.tree.children(target.id)) {
-        append_object(&array, served.unique_name, child);
-    }
-    dbus_message_iter_close_container(&iter, &array);
-    return reply;
+    return reply_with_array(call, "(so)", [&](DBusMessageIter* array) {
+        for (const ObjectId child : served.tree.children(target.id)) {
+            append_object(array, served.unique_name, child);
+        }
+    });
 }
 
 DBusMessage* string_list_reply(DBusMessage* call, const std::vector<std::string>& strings) {
@@ -162,13 +147,7 @@ DBusMessage* handle_accessible(const Served& served, const Target& target, DBusM
         return reply;
     }
     if (method == "GetAttributes") {
-        DBusMessage* reply = dbus_message_new_method_return(call);
-        if (reply) {
-            DBusMessageIter iter;
-            dbus_message_iter_init_append(reply, &iter);
-            append_empty_string_map(&iter);
-        }
-        return reply;
+        return reply_empty_string_map(call);
     }
     if (method == "GetApplication") {
         return reply_object(call, served.unique_name, ObjectId{});

@@ -75,6 +75,16 @@ void append_string_variant(DBusMessageIter* iter, std::string_view text) {
     dbus_message_iter_close_container(iter, &variant);
 }
 
+DBusMessage* reply_empty_string_map(DBusMessage* call) {
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    if (reply) {
+        DBusMessageIter iter;
+        dbus_message_iter_init_append(reply, &iter);
+        append_empty_string_map(&iter);
+    }
+    return reply;
+}
+
 DBusMessage* reply_string(DBusMessage* call, std::string_view text) {
     DBusMessage* reply = dbus_message_new_method_return(call);
     if (reply) {

@@ -44,6 +44,24 @@ template <typename Value> DBusMessage* reply_with(DBusMessage* call, int type, V
     }
     return reply;
 }
+// A reply holding one array of that element signature, filled by
+// fill(DBusMessageIter* array).
+template <typename Fill>
+DBusMessage* reply_with_array(DBusMessage* call, const char* signature, Fill fill) {
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    if (!reply) {
+        return nullptr;
+    }
+    DBusMessageIter iter;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, signature, &array);
+    fill(&array);
+    dbus_message_iter_close_container(&iter, &array);
+    return reply;
+}
+// A reply holding an empty a{ss}: attributes the objects do not have.
+DBusMessage* reply_empty_string_map(DBusMessage* call);
 DBusMessage* reply_string(DBusMessage* call, std::string_view text);
 DBusMessage* reply_bool(DBusMessage* call, bool value);
 DBusMessage* reply_object(DBusMessage* call, std::string_view unique_name,

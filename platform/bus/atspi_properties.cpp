@@ -60,23 +60,15 @@ bool append_application_property(const Served& served, std::string_view property
 
 DBusMessage* get_all(const Served& served, const Target& target, DBusMessage* call,
                      std::string_view interface_name) {
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    if (!reply) {
-        return nullptr;
-    }
-    DBusMessageIter iter;
-    DBusMessageIter array;
-    dbus_message_iter_init_append(reply, &iter);
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &array);
-    for (const std::string_view property : property_names(interface_name)) {
-        DBusMessageIter entry;
-        dbus_message_iter_open_container(&array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-        append_string(&entry, property);
-        append_property(served, target, interface_name, property, &entry);
-        dbus_message_iter_close_container(&array, &entry);
-    }
-    dbus_message_iter_close_container(&iter, &array);
-    return reply;
+    return reply_with_array(call, "{sv}", [&](DBusMessageIter* array) {
+        for (const std::string_view property : property_names(interface_name)) {
+            DBusMessageIter entry;
+            dbus_message_iter_open_container(array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+            append_string(&entry, property);
+            append_property(served, target, interface_name, property, &entry);
+            dbus_message_iter_close_container(array, &entry);
+        }
+    });
 }
 
 } // namespace

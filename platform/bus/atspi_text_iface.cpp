@@ -141,13 +141,7 @@ DBusMessage* handle_text(const Served&, const Target& target, DBusMessage* call)
         return reply_attributes(call, 0, count); // one run, no attributes
     }
     if (method == "GetDefaultAttributes" || method == "GetDefaultAttributeSet") {
-        DBusMessage* reply = dbus_message_new_method_return(call);
-        if (reply) {
-            DBusMessageIter iter;
-            dbus_message_iter_init_append(reply, &iter);
-            append_empty_string_map(&iter);
-        }
-        return reply;
+        return reply_empty_string_map(call);
     }
     if (method == "GetAttributeValue") {
         return reply_string(call, "");
