@@ -124,7 +124,7 @@ DBusHandlerResult on_cache_call(DBusConnection* connection, DBusMessage* call, v
                                              &items);
             dbus_message_iter_close_container(&iter, &items);
         }
-    } else if (dbus_message_is_method_call(call, iface_introspectable, "Introspect")) {
+    } else if (dbus_message_is_method_call(call, iface_interface_listing, "Introspect")) {
         reply = reply_string(call, DBUS_INTROSPECT_1_0_XML_DOCTYPE_DECL_NODE
                              "<node><interface name=\"org.a11y.atspi.Cache\">"
                              "<method name=\"GetItems\"><arg direction=\"out\" "

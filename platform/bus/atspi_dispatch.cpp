@@ -36,8 +36,8 @@ DBusMessage* answer_call(const Served& served, DBusMessage* call) {
     }
     const Target target{*id, *facts};
     const char* asked = dbus_message_get_interface(call);
-    if (asked && std::string_view(asked) == iface_introspectable) {
-        if (DBusMessage* reply = handle_introspect(target, call)) {
+    if (asked && std::string_view(asked) == iface_interface_listing) {
+        if (DBusMessage* reply = handle_interface_listing(target, call)) {
             return reply;
         }
         return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "no such method");

@@ -21,7 +21,7 @@ inline constexpr const char* iface_text = "org.a11y.atspi.Text";
 inline constexpr const char* iface_editable_text = "org.a11y.atspi.EditableText";
 inline constexpr const char* iface_selection = "org.a11y.atspi.Selection";
 inline constexpr const char* iface_properties = "org.freedesktop.DBus.Properties";
-inline constexpr const char* iface_introspectable = "org.freedesktop.DBus.Introspectable";
+inline constexpr const char* iface_interface_listing = "org.freedesktop.DBus.Introspectable";
 
 // What a handler may read, and where a screen reader's requests go.
 struct Served {
@@ -52,7 +52,7 @@ DBusMessage* handle_text(const Served& served, const Target& target, DBusMessage
 DBusMessage* handle_editable_text(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_selection(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_properties(const Served& served, const Target& target, DBusMessage* call);
-DBusMessage* handle_introspect(const Target& target, DBusMessage* call);
+DBusMessage* handle_interface_listing(const Target& target, DBusMessage* call);
 
 // The value of one property as a variant appended to iter; false for an
 // unknown property.

@@ -146,10 +146,10 @@ protected:
         ASSERT_EQ(core->init_status(), B_OK);
     }
     SurfaceId open(const std::shared_ptr<Window>& window) {
-        SurfaceSpec spec;
-        spec.width = 10;
-        spec.height = 10;
-        return core->open_surface(spec, window);
+        SurfaceSpec layout;
+        layout.width = 10;
+        layout.height = 10;
+        return core->open_surface(layout, window);
     }
     void present(SurfaceId id) {
         core->present(id, std::make_shared<DisplayFrame>(), [] {});

@@ -132,11 +132,11 @@ protected:
     }
 
     SurfaceId open(const std::shared_ptr<Window>& window, bool popup = false) {
-        SurfaceSpec spec;
-        spec.width = 10;
-        spec.height = 10;
-        spec.popup = popup;
-        return core->open_surface(spec, window);
+        SurfaceSpec layout;
+        layout.width = 10;
+        layout.height = 10;
+        layout.popup = popup;
+        return core->open_surface(layout, window);
     }
 
     // Before the core: its end answers what still waits.

@@ -46,7 +46,7 @@ std::string property_type(std::string_view property) {
 
 } // namespace
 
-DBusMessage* handle_introspect(const Target& target, DBusMessage* call) {
+DBusMessage* handle_interface_listing(const Target& target, DBusMessage* call) {
     if (std::string_view(dbus_message_get_member(call)) != "Introspect") {
         return nullptr;
     }
