@@ -4,7 +4,7 @@
 // states passed on in the module's C types, its requests handed back.
 #include "platform/app/app_defs.h"
 #include "platform/display/display_core.h"
-#include "platform/display/quiet_driver_fake.h"
+#include "platform/display/display_core_fakes.h"
 #include "platform/support/program_name.h"
 #include "platform/support/scoped_env.h"
 
@@ -111,17 +111,6 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<BMessage> received_;
-};
-
-class TestCore : public DisplayCore {
-public:
-    using DisplayCore::DisplayCore;
-    void report(std::function<void(DisplaySink&)> work) { run_on_display_thread(std::move(work)); }
-    void sync() {
-        std::promise<void> done;
-        run_on_display_thread([&done](DisplaySink&) { done.set_value(); });
-        done.get_future().wait();
-    }
 };
 
 template <typename Predicate> bool eventually(Predicate done) {

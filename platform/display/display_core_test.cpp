@@ -3,7 +3,7 @@
 // reports what a test makes it report, on the core's display thread.
 #include "platform/app/app_defs.h"
 #include "platform/display/display_core.h"
-#include "platform/display/quiet_driver_fake.h"
+#include "platform/display/display_core_fakes.h"
 
 #include <csignal>
 #include <future>
@@ -94,18 +94,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<uint32> received_;
     int32 pick_status_ = 0;
-};
-
-class TestCore : public DisplayCore {
-public:
-    using DisplayCore::DisplayCore;
-    void report(std::function<void(DisplaySink&)> work) { run_on_display_thread(std::move(work)); }
-    // Everything asked before has been carried out.
-    void sync() {
-        std::promise<void> done;
-        run_on_display_thread([&done](DisplaySink&) { done.set_value(); });
-        done.get_future().wait();
-    }
 };
 
 struct Reads {

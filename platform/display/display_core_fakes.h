@@ -2,9 +2,14 @@
 #pragma once
 
 // For the core's tests: a driver that opens at once, shows every frame and
-// otherwise does nothing; a test's own driver overrides what it records.
+// otherwise does nothing (a test's own driver overrides what it records),
+// and a core a test can run work on the display thread of.
 
+#include "platform/display/display_core.h"
 #include "platform/display/display_driver.h"
+
+#include <functional>
+#include <future>
 
 struct QuietDriver : DisplayDriver {
     bool open(DisplaySink&, Deadlines&, const std::function<void()>&) override { return true; }
@@ -28,4 +33,16 @@ struct QuietDriver : DisplayDriver {
     bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
     void read_clipboard(ClipboardName) override {}
     void start_drag(SurfaceId, ClipboardContent) override {}
+};
+
+class TestCore : public DisplayCore {
+public:
+    using DisplayCore::DisplayCore;
+    void report(std::function<void(DisplaySink&)> work) { run_on_display_thread(std::move(work)); }
+    // Everything asked before has been carried out.
+    void sync() {
+        std::promise<void> done;
+        run_on_display_thread([&done](DisplaySink&) { done.set_value(); });
+        done.get_future().wait();
+    }
 };
