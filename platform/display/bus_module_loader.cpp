@@ -2,6 +2,7 @@
 #include "platform/display/bus_module_loader.h"
 
 #include "platform/support/bus_module_paths.h"
+#include "platform/support/library_function.h"
 #include "platform/support/program_name.h"
 
 #include <cstdio>
@@ -22,8 +23,7 @@ const bus_module* open_module() {
             why = error != nullptr ? error : path + ": cannot be opened";
             continue;
         }
-        using Entry = const bus_module* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, "bus_module_entry"));
+        auto* entry = library_function<const bus_module*()>(handle, "bus_module_entry");
         const bus_module* module = entry != nullptr ? entry() : nullptr;
         if (module != nullptr && module->abi_version == bus_module_abi_version)
             return module;

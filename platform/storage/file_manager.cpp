@@ -2,6 +2,7 @@
 #include "platform/storage/file_manager.h"
 
 #include "platform/storage/user_dirs.h"
+#include "platform/support/library_function.h"
 #include "platform/support/program_name.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 
 extern char** environ;
@@ -31,8 +33,8 @@ constexpr int call_timeout_ms = 10000;
 // The few libdbus calls we make, looked up once in the library opened at
 // the first use. Never closed: libdbus keeps process-wide state.
 struct DBusCalls {
-#define SWATCHWELL_DBUS_CALL(name) decltype(&::name) name = nullptr;
-#define SWATCHWELL_DBUS_CALLS(X)                                                                   \
+#define DBUS_LIBRARY_CALL(name) decltype(&::name) name = nullptr;
+#define DBUS_LIBRARY_CALLS(X)                                                                      \
     X(dbus_threads_init_default)                                                                   \
     X(dbus_error_init)                                                                             \
     X(dbus_error_free)                                                                             \
@@ -49,8 +51,8 @@ struct DBusCalls {
     X(dbus_message_iter_open_container)                                                            \
     X(dbus_message_iter_append_basic)                                                              \
     X(dbus_message_iter_close_container)
-    SWATCHWELL_DBUS_CALLS(SWATCHWELL_DBUS_CALL)
-#undef SWATCHWELL_DBUS_CALL
+    DBUS_LIBRARY_CALLS(DBUS_LIBRARY_CALL)
+#undef DBUS_LIBRARY_CALL
     bool loaded = false;
     std::string error;
 };
@@ -65,11 +67,11 @@ const DBusCalls& dbus_calls() {
             return c;
         }
         bool all = true;
-#define SWATCHWELL_DBUS_LOOKUP(name)                                                               \
-    c->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                          \
+#define DBUS_LIBRARY_LOOKUP(name)                                                                  \
+    c->name = library_function<std::remove_pointer_t<decltype(&::name)>>(library, #name);          \
     all = all && c->name != nullptr;
-        SWATCHWELL_DBUS_CALLS(SWATCHWELL_DBUS_LOOKUP)
-#undef SWATCHWELL_DBUS_LOOKUP
+        DBUS_LIBRARY_CALLS(DBUS_LIBRARY_LOOKUP)
+#undef DBUS_LIBRARY_LOOKUP
         if (!all) {
             c->error = "libdbus-1.so.3 lacks a call we need";
             return c;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <xcb/xcb.h>
 
-#define SWATCHWELL_X11_ATOMS(X)                                                                    \
+#define X11_ATOM_LIST(X)                                                                           \
     X(wm_protocols, "WM_PROTOCOLS")                                                                \
     X(wm_delete_window, "WM_DELETE_WINDOW")                                                        \
     X(net_wm_ping, "_NET_WM_PING")                                                                 \
@@ -54,16 +54,16 @@
     X(at_spi_bus, "AT_SPI_BUS")
 
 enum class Atom : std::size_t {
-#define SWATCHWELL_ATOM_ID(id, name) id,
-    SWATCHWELL_X11_ATOMS(SWATCHWELL_ATOM_ID)
-#undef SWATCHWELL_ATOM_ID
+#define X11_ATOM_ID(id, name) id,
+    X11_ATOM_LIST(X11_ATOM_ID)
+#undef X11_ATOM_ID
         count
 };
 
 inline constexpr std::string_view atom_names[] = {
-#define SWATCHWELL_ATOM_NAME(id, name) name,
-    SWATCHWELL_X11_ATOMS(SWATCHWELL_ATOM_NAME)
-#undef SWATCHWELL_ATOM_NAME
+#define X11_ATOM_NAME(id, name) name,
+    X11_ATOM_LIST(X11_ATOM_NAME)
+#undef X11_ATOM_NAME
 };
 static_assert(std::size(atom_names) == static_cast<std::size_t>(Atom::count));
 

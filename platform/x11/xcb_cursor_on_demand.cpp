@@ -5,7 +5,8 @@
 // library's own declarations and forward to it; without the library no
 // context is made, and the pick falls back to the core cursor font.
 
-#include <cstring>
+#include "platform/support/library_function.h"
+
 #include <dlfcn.h>
 #include <xcb/xcb_cursor.h>
 
@@ -14,11 +15,7 @@ namespace {
 template <typename Function> Function* find(const char* name) {
     // Opened once, kept for the life of the process.
     static void* const library = dlopen("libxcb-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
-    void* found = library != nullptr ? dlsym(library, name) : nullptr;
-    Function* function = nullptr;
-    static_assert(sizeof function == sizeof found);
-    std::memcpy(&function, &found, sizeof function);
-    return function;
+    return library_function<Function>(library, name);
 }
 
 } // namespace

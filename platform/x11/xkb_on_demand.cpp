@@ -7,9 +7,9 @@
 // one that cannot be found fails the way the library reports failure (no
 // XKB, no keymap), and keys then do nothing, as without XKB on the server.
 
+#include "platform/support/library_function.h"
 #include "platform/x11/xcb_xkb.h"
 
-#include <cstring>
 #include <dlfcn.h>
 #include <type_traits>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -38,45 +38,40 @@ void* open_library(Library library) {
 // The library's function of that name, as a pointer of our declaration's
 // type; null when it is not there.
 template <typename Function> Function* find(Library library, const char* name) {
-    void* handle = open_library(library);
-    void* found = handle != nullptr ? dlsym(handle, name) : nullptr;
-    Function* function = nullptr;
-    static_assert(sizeof function == sizeof found);
-    std::memcpy(&function, &found, sizeof function);
-    return function;
+    return library_function<Function>(open_library(library), name);
 }
 
 } // namespace
 
-#define SWATCHWELL_FIND(library, name)                                                             \
+#define FIND_REAL_FUNCTION(library, name)                                                          \
     static decltype(&name) const real = find<std::remove_pointer_t<decltype(&name)>>(library, #name)
 
 xkb_context* xkb_context_new(xkb_context_flags flags) {
-    SWATCHWELL_FIND(Library::common, xkb_context_new);
+    FIND_REAL_FUNCTION(Library::common, xkb_context_new);
     return real != nullptr ? real(flags) : nullptr;
 }
 
 void xkb_context_unref(xkb_context* context) {
-    SWATCHWELL_FIND(Library::common, xkb_context_unref);
+    FIND_REAL_FUNCTION(Library::common, xkb_context_unref);
     if (real != nullptr)
         real(context);
 }
 
 void xkb_keymap_unref(xkb_keymap* keymap) {
-    SWATCHWELL_FIND(Library::common, xkb_keymap_unref);
+    FIND_REAL_FUNCTION(Library::common, xkb_keymap_unref);
     if (real != nullptr)
         real(keymap);
 }
 
 void xkb_state_unref(xkb_state* state) {
-    SWATCHWELL_FIND(Library::common, xkb_state_unref);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_unref);
     if (real != nullptr)
         real(state);
 }
 
 // Only the tests' keymaps, which have no server's state to start from.
 xkb_state* xkb_state_new(xkb_keymap* keymap) {
-    SWATCHWELL_FIND(Library::common, xkb_state_new);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_new);
     return real != nullptr ? real(keymap) : nullptr;
 }
 
@@ -85,19 +80,19 @@ xkb_state_component xkb_state_update_mask(xkb_state* state, xkb_mod_mask_t depre
                                           xkb_layout_index_t depressed_layout,
                                           xkb_layout_index_t latched_layout,
                                           xkb_layout_index_t locked_layout) {
-    SWATCHWELL_FIND(Library::common, xkb_state_update_mask);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_update_mask);
     return real != nullptr ? real(state, depressed_mods, latched_mods, locked_mods,
                                   depressed_layout, latched_layout, locked_layout)
                            : xkb_state_component{};
 }
 
 xkb_keysym_t xkb_state_key_get_one_sym(xkb_state* state, xkb_keycode_t key) {
-    SWATCHWELL_FIND(Library::common, xkb_state_key_get_one_sym);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_key_get_one_sym);
     return real != nullptr ? real(state, key) : XKB_KEY_NoSymbol;
 }
 
 int xkb_state_key_get_utf8(xkb_state* state, xkb_keycode_t key, char* buffer, size_t size) {
-    SWATCHWELL_FIND(Library::common, xkb_state_key_get_utf8);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_key_get_utf8);
     if (real != nullptr)
         return real(state, key, buffer, size);
     if (size > 0)
@@ -106,25 +101,25 @@ int xkb_state_key_get_utf8(xkb_state* state, xkb_keycode_t key, char* buffer, si
 }
 
 int xkb_state_mod_name_is_active(xkb_state* state, const char* name, xkb_state_component type) {
-    SWATCHWELL_FIND(Library::common, xkb_state_mod_name_is_active);
+    FIND_REAL_FUNCTION(Library::common, xkb_state_mod_name_is_active);
     return real != nullptr ? real(state, name, type) : -1;
 }
 
 xkb_keymap* xkb_keymap_new_from_names(xkb_context* context, const xkb_rule_names* names,
                                       xkb_keymap_compile_flags flags) {
-    SWATCHWELL_FIND(Library::common, xkb_keymap_new_from_names);
+    FIND_REAL_FUNCTION(Library::common, xkb_keymap_new_from_names);
     return real != nullptr ? real(context, names, flags) : nullptr;
 }
 
 xkb_layout_index_t xkb_keymap_num_layouts_for_key(xkb_keymap* keymap, xkb_keycode_t key) {
-    SWATCHWELL_FIND(Library::common, xkb_keymap_num_layouts_for_key);
+    FIND_REAL_FUNCTION(Library::common, xkb_keymap_num_layouts_for_key);
     return real != nullptr ? real(keymap, key) : 0;
 }
 
 int xkb_keymap_key_get_syms_by_level(xkb_keymap* keymap, xkb_keycode_t key,
                                      xkb_layout_index_t layout, xkb_level_index_t level,
                                      const xkb_keysym_t** syms_out) {
-    SWATCHWELL_FIND(Library::common, xkb_keymap_key_get_syms_by_level);
+    FIND_REAL_FUNCTION(Library::common, xkb_keymap_key_get_syms_by_level);
     if (real != nullptr)
         return real(keymap, key, layout, level, syms_out);
     *syms_out = nullptr;
@@ -135,7 +130,7 @@ int xkb_x11_setup_xkb_extension(xcb_connection_t* connection, uint16_t major_xkb
                                 uint16_t minor_xkb_version, xkb_x11_setup_xkb_extension_flags flags,
                                 uint16_t* major_xkb_version_out, uint16_t* minor_xkb_version_out,
                                 uint8_t* base_event_out, uint8_t* base_error_out) {
-    SWATCHWELL_FIND(Library::x11, xkb_x11_setup_xkb_extension);
+    FIND_REAL_FUNCTION(Library::x11, xkb_x11_setup_xkb_extension);
     return real != nullptr
                ? real(connection, major_xkb_version, minor_xkb_version, flags,
                       major_xkb_version_out, minor_xkb_version_out, base_event_out, base_error_out)
@@ -143,26 +138,26 @@ int xkb_x11_setup_xkb_extension(xcb_connection_t* connection, uint16_t major_xkb
 }
 
 int32_t xkb_x11_get_core_keyboard_device_id(xcb_connection_t* connection) {
-    SWATCHWELL_FIND(Library::x11, xkb_x11_get_core_keyboard_device_id);
+    FIND_REAL_FUNCTION(Library::x11, xkb_x11_get_core_keyboard_device_id);
     return real != nullptr ? real(connection) : -1;
 }
 
 xkb_keymap* xkb_x11_keymap_new_from_device(xkb_context* context, xcb_connection_t* connection,
                                            int32_t device_id, xkb_keymap_compile_flags flags) {
-    SWATCHWELL_FIND(Library::x11, xkb_x11_keymap_new_from_device);
+    FIND_REAL_FUNCTION(Library::x11, xkb_x11_keymap_new_from_device);
     return real != nullptr ? real(context, connection, device_id, flags) : nullptr;
 }
 
 xkb_state* xkb_x11_state_new_from_device(xkb_keymap* keymap, xcb_connection_t* connection,
                                          int32_t device_id) {
-    SWATCHWELL_FIND(Library::x11, xkb_x11_state_new_from_device);
+    FIND_REAL_FUNCTION(Library::x11, xkb_x11_state_new_from_device);
     return real != nullptr ? real(keymap, connection, device_id) : nullptr;
 }
 
 xcb_void_cookie_t xcb_xkb_select_events(xcb_connection_t* c, xcb_xkb_device_spec_t deviceSpec,
                                         uint16_t affectWhich, uint16_t clear, uint16_t selectAll,
                                         uint16_t affectMap, uint16_t map, const void* details) {
-    SWATCHWELL_FIND(Library::xcb_xkb, xcb_xkb_select_events);
+    FIND_REAL_FUNCTION(Library::xcb_xkb, xcb_xkb_select_events);
     return real != nullptr
                ? real(c, deviceSpec, affectWhich, clear, selectAll, affectMap, map, details)
                : xcb_void_cookie_t{};
