@@ -2,6 +2,7 @@
 #pragma once
 
 #include "colour/rgb_color.h"
+#include "platform/app/messenger.h"
 #include "platform/interface/window.h"
 
 #include <optional>
@@ -55,6 +56,7 @@ private:
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);
     void show_save_failure(const std::string& reason);
+    void close_save_failure();
     // The folder the next save goes to, in the file manager.
     void show_saved_colours();
 
@@ -70,6 +72,10 @@ private:
     SaveNotice* notice_ = nullptr;
     int64 notice_serial_ = 0; // of the notice showing, for its timer
     std::string last_saved_;  // the path of the newest saved file
+    // The failed save's alert while it is open, and what it says: at most
+    // one is open.
+    BMessenger alert_;
+    std::string alert_reason_;
 
     // Where the primary button went down on the caption band, while it is
     // held and no drag has started from it.

@@ -3,8 +3,10 @@
 #include "app/huemar_window.h"
 #include "app/save_notice.h"
 #include "app/window_commands.h"
+#include "platform/app/app_defs.h"
 #include "platform/app/message_runner.h"
 #include "platform/interface/alert.h"
+#include "platform/interface/announce.h"
 #include "platform/interface/check_box.h"
 #include "platform/storage/file_manager.h"
 #include "store/colour_file.h"
@@ -16,6 +18,7 @@ namespace {
 
 // How long the notice of a save stays.
 constexpr bigtime_t notice_time = 2'000'000;
+constexpr const char* failed_save_title = "Color not saved";
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -65,10 +68,28 @@ void HuemarWindow::notice_expired(const BMessage* message) {
     notice_->Clear();
 }
 
+// The alert is no dialog the window waits for: the window goes on taking
+// clicks, drops, pastes and files while it is open. A failure while it is
+// open is told in it: the same reason brings it forward and says it again,
+// another replaces it.
 void HuemarWindow::show_save_failure(const std::string& reason) {
     notice_->Clear();
-    auto* alert = new BAlert("Color not saved", reason.c_str(), "OK");
+    if (alert_.IsValid() && reason == alert_reason_ &&
+        alert_.SendMessage(BMessage(APP_ACTIVATE_WINDOWS)) == B_OK) {
+        announce(std::string(failed_save_title) + ": " + reason);
+        return;
+    }
+    close_save_failure();
+    auto* alert = new BAlert(failed_save_title, reason.c_str(), "OK");
     alert->Go(this);
+    alert_ = BMessenger(alert);
+    alert_reason_ = reason;
+}
+
+void HuemarWindow::close_save_failure() {
+    if (alert_.IsValid())
+        alert_.SendMessage(BMessage(B_QUIT_REQUESTED));
+    alert_ = BMessenger();
 }
 
 // The newest saved file is selected when it is in that folder and still

@@ -8,13 +8,27 @@
 
 #include "platform/interface/view.h"
 
+#include <functional>
 #include <string>
+#include <vector>
+
+// How the notice's text is set: "Saved" over the file's name, in the
+// largest size from the option labels' (10) down to 7 at which every line
+// fits; words are kept whole where some size allows it, and a name too long
+// even at 7 is cut short with an ellipsis past the last line that fits.
+struct NoticeLayout {
+    float font_size = 0;
+    std::vector<std::string> lines;
+};
+NoticeLayout lay_out_notice(const std::string& text, float width, float height,
+                            const std::function<float(float size, const std::string&)>& measure,
+                            const std::function<float(float size)>& line_height);
 
 class SaveNotice : public BView {
 public:
     // Where it lies in the panel's coordinates: right of the longest option
-    // label, over the two lower options' rows, clear of the bare strip left
-    // of the button.
+    // label, over the empty right part of the two lower options' frames, up
+    // to the button.
     static BRect frame_in_panel();
 
     SaveNotice();
@@ -28,8 +42,9 @@ public:
     AccessibleDescription describe_accessible() const override;
 
 private:
-    // Only there to be read: a press falls through to nothing.
+    // Only there to be read: presses reach the options beneath it.
     bool accepts_input() const override { return false; }
+    bool lets_pointer_through() const override { return true; }
 
     std::string text_;
 };

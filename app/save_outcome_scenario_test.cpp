@@ -4,13 +4,17 @@
 
 #include "app/app_path.h"
 #include "app/save_notice.h"
+#include "platform/app/application.h"
 #include "platform/headless/headless_display.h"
 #include "platform/interface/announce.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/text_lines.h"
+#include "platform/storage/entry.h"
+#include "store/colour_file.h"
 #include "tests/support/app_runner.h"
 #include "tests/support/scratch_home.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -146,47 +150,119 @@ TEST_F(SaveOutcome, ASecondSaveKeepsItsNoticeForItsFullTime) {
     EXPECT_TRUE(eventually([&] { return notice_text(run).empty(); }, 5s));
 }
 
-TEST_F(SaveOutcome, ASaveOntoADirectoryOpensAModalAlertWithTheConsoleReason) {
+std::string not_saved(const std::filesystem::path& file) {
+    return "Not saved: '" + file.string() + "': Is a directory";
+}
+
+rgb_color caption_pixel() {
+    return display().pixel(10, 13);
+}
+
+// The alert tells of the failure and takes the keyboard, but the window
+// under it goes on taking everything the user or another program gives it,
+// with the lines it always prints.
+TEST_F(SaveOutcome, WhileTheAlertIsOpenTheWindowTakesEveryInputAsWithoutIt) {
+    Announcements screen_reader;
     std::filesystem::create_directory(home.app_dir() / "D8D8D8.rgb");
+    std::filesystem::create_directory(home.app_dir() / "3366CC.rgb");
+    save_colour_file({10, 20, 30, 255}, false, false, true, false, home.app_dir().string() + "/");
+    save_colour_file({64, 80, 96, 255}, false, false, true, false, home.app_dir().string() + "/");
+    const std::filesystem::path dropped = home.app_dir() / "0A141E.rgb";
+    const std::filesystem::path handed_over = home.app_dir() / "405060.rgb";
     run.take_console();
+
     display().click(save_button);
     ASSERT_TRUE(eventually([&] { return display().title() == alert_title; }, 5s));
     settle();
-    const std::string reason =
-        "Not saved: '" + (home.app_dir() / "D8D8D8.rgb").string() + "': Is a directory";
-    EXPECT_NE(run.take_console().find(reason + "\n"), std::string::npos);
-    EXPECT_EQ(display().modal_owner_title(), "Swatchwell");
+    EXPECT_NE(run.take_console().find(not_saved(home.app_dir() / "D8D8D8.rgb") + "\n"),
+              std::string::npos);
+    EXPECT_EQ(display().dialog_owner_title(), "Swatchwell");
     EXPECT_EQ(notice_text(run), "");
     display().write_png("save_failed_alert.png");
 
-    // The window under it takes no clicks, keys or drops meanwhile, and a
-    // press in it brings the alert forward.
-    const int32 raised = display().raise_count();
     display().aim_at("Swatchwell");
-    display().click(red_cell);
-    display().type_text("7");
-    display().drop_text("#00FF00");
-    display().control_key('s');
-    settle();
-    run.with_window([](HuemarWindow& w) {
-        EXPECT_EQ(w.CurrentColor(), (rgb_color{216, 216, 216, 0}));
-        EXPECT_TRUE(w.modal_dialog_open());
-    });
-    display().aim_at({});
-    settle();
-    EXPECT_EQ(display().title(), alert_title);
-    EXPECT_GT(display().raise_count(), raised);
-    EXPECT_EQ(display().surface_count(), 2); // Ctrl+S saved nothing more
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string console;
+        rgb_color caption;
+    };
+    const Step steps[] = {
+        {"text drop",
+         [] { display().drop_text("#00FF00"); },
+         " *dragged text/plain* '#00FF00' '7' \n#",
+         {0, 255, 0, 255}},
+        {"file drop",
+         [&] { display().drop_files({dropped.string()}); },
+         ">>> *dragged RGBCOLOR* '0A141E'\n",
+         {10, 20, 30, 255}},
+        {"hand-over",
+         [&] {
+             BMessage refs(B_REFS_RECEIVED);
+             entry_ref ref(handed_over.c_str());
+             refs.AddRef("refs", &ref);
+             be_app->PostMessage(&refs);
+         },
+         "### Huemar-App:\nRR. . . " + handed_over.string() + "\n>>> *dragged RGBCOLOR* '405060'\n",
+         {64, 80, 96, 255}},
+        {"cell click", [] { display().click(red_cell); }, "", {255, 0, 0, 255}},
+        {"paste",
+         [] {
+             display().set_clipboard(ClipboardName::clipboard, {"#3366CC", std::nullopt});
+             display().control_key('v');
+         },
+         " *dragged text/plain* '#3366CC' '7' \n#",
+         {0x33, 0x66, 0xCC, 255}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(eventually([&] { return caption_pixel() == step.caption; }, 5s));
+        settle();
+        if (!step.console.empty()) {
+            std::string console;
+            ASSERT_TRUE(eventually(
+                [&] {
+                    return (console += run.take_console()).find(step.console) != std::string::npos;
+                },
+                5s))
+                << console;
+        }
+        EXPECT_EQ(display().surface_count(), 2);
+    }
 
-    display().key(HeadlessKey::enter);
+    // A second failure is told in the one alert: another reason replaces
+    // it, the same one brings it forward and says it again.
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        const std::string reason = not_saved(home.app_dir() / "3366CC.rgb");
+        display().control_key('s');
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto said = screen_reader.taken();
+                return std::count(said.begin(), said.end(),
+                                  std::string(alert_title) + ": " + reason) == again + 1;
+            },
+            5s));
+        ASSERT_TRUE(eventually([&] { return display().surface_count() == 2; }, 5s));
+        EXPECT_NE(run.take_console().find(reason + "\n"), std::string::npos);
+    }
+
+    display().aim_at({});
+    EXPECT_EQ(display().title(), alert_title);
+    display().key(HeadlessKey::escape);
     ASSERT_TRUE(eventually([&] { return display().surface_count() == 1; }, 5s));
-    // Back to work once it has gone.
-    display().click(red_cell);
-    settle();
-    run.with_window([](HuemarWindow& w) {
-        EXPECT_FALSE(w.modal_dialog_open());
-        EXPECT_EQ(w.CurrentColor().red, 255);
-    });
+}
+
+TEST_F(SaveOutcome, ClosingTheWindowClosesItsAlert) {
+    std::filesystem::create_directory(home.app_dir() / "D8D8D8.rgb");
+    display().click(save_button);
+    ASSERT_TRUE(eventually([&] { return display().title() == alert_title; }, 5s));
+    display().aim_at("Swatchwell");
+    display().close_window();
+    ASSERT_TRUE(eventually([&] { return display().surface_count() == 0; }, 5s));
+    display().aim_at({});
+    EXPECT_NE(run.close().find("Not saved:"), std::string::npos);
 }
 
 TEST_F(SaveOutcome, TheAlertClosesWithEnterEscapeItsButtonAndItsCloseBox) {

@@ -167,6 +167,7 @@ void HuemarWindow::FrameMoved(BPoint new_position) {
 }
 
 bool HuemarWindow::QuitRequested() {
+    close_save_failure();
     Setsettings(Getsetfile);
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;

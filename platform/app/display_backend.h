@@ -66,9 +66,9 @@ struct SurfaceSpec {
     // shown every press and key goes to it (a press outside it arrives at a
     // point outside its bounds).
     bool popup = false;
-    // A dialog of that surface, modal to it: the desktop keeps it above its
-    // owner and marks it as a modal dialog. 0: a window of its own.
-    SurfaceId modal_to = 0;
+    // A dialog of that surface: the desktop keeps it above its owner, which
+    // goes on taking input. 0: a window of its own.
+    SurfaceId dialog_of = 0;
 };
 
 // The two clipboards a desktop shares between programs: the one cut, copy

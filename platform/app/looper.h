@@ -60,7 +60,7 @@ protected:
     // Called on the loop's thread before the first message, lock held.
     virtual void loop_started() {}
     // Called with the lock held before a message is dispatched; false drops
-    // it (a window under a modal dialog takes no input).
+    // it.
     virtual bool accepts_message(const BMessage&) { return true; }
     // Called after each dispatched message with the lock held.
     virtual void after_dispatch() {}

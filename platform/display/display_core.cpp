@@ -59,7 +59,7 @@ status_t DisplayCore::init_status() {
 
 int32 DisplayCore::scale() {
     wait_until_ready();
-    return scale_;
+    return status_ == B_OK ? driver_->scale() : 1;
 }
 
 BPoint DisplayCore::screen_size() {
@@ -98,7 +98,6 @@ void DisplayCore::run(std::promise<status_t>* admitted) {
     // A screen reader's bus named by the session comes before the display's.
     if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr)
         accessibility_bus_ = bus;
-    scale_ = driver_->scale();
     screen_size_ = driver_->screen_size();
     ready_promise_.set_value(B_OK);
     loop();

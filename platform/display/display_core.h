@@ -147,7 +147,6 @@ private:
     status_t status_ = B_NO_INIT;
     std::promise<status_t> ready_promise_;
     std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
-    int32 scale_ = 1;
     BPoint screen_size_;
     std::thread thread_;
     WakePipe wake_;

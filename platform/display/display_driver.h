@@ -86,7 +86,7 @@ public:
     // opened, and the driver has printed one line saying why.
     virtual bool open(DisplaySink& sink, Deadlines& deadlines,
                       const std::function<void()>& admitted) = 0;
-    // Valid after a successful open().
+    // Valid after a successful open(); asked from any thread.
     virtual int32 scale() const = 0;
     virtual BPoint screen_size() const = 0;
     // Gives back everything before the display thread ends.

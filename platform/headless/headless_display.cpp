@@ -4,6 +4,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/headless/headless_driver.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,10 @@ void HeadlessDisplay::cancel_pick() {
     });
 }
 
+void HeadlessDisplay::set_scale(int32 scale) {
+    driver_.scale_ = std::max<int32>(1, scale);
+}
+
 void HeadlessDisplay::refuse_picks(bool refuse) {
     std::lock_guard guard(driver_.mutex);
     driver_.refuse_picks = refuse;
@@ -83,12 +88,12 @@ bool HeadlessDisplay::popup() const {
     return surface != nullptr && surface->layout.popup;
 }
 
-std::string HeadlessDisplay::modal_owner_title() const {
+std::string HeadlessDisplay::dialog_owner_title() const {
     std::lock_guard guard(driver_.mutex);
     const HeadlessSurface* surface = driver_.target_surface();
-    if (surface == nullptr || surface->layout.modal_to == 0)
+    if (surface == nullptr || surface->layout.dialog_of == 0)
         return {};
-    const auto owner = driver_.surfaces.find(surface->layout.modal_to);
+    const auto owner = driver_.surfaces.find(surface->layout.dialog_of);
     return owner != driver_.surfaces.end() ? owner->second.layout.title : std::string();
 }
 

@@ -75,11 +75,14 @@ public:
     void pick_at(rgb_color colour);
     void cancel_pick();
     void refuse_picks(bool refuse);
+    // Pixels per unit of the windows made from now on (1 at first); the
+    // injected input stays in window units, the pixels read back are pixels.
+    void set_scale(int32 scale);
     // The newest shown surface is a pop-up.
     bool popup() const;
-    // The title of the surface the newest shown one is a modal dialog of;
-    // empty when it is none.
-    std::string modal_owner_title() const;
+    // The title of the surface the newest shown one is a dialog of; empty
+    // when it is none.
+    std::string dialog_owner_title() const;
     // From now on the test API acts on the shown surface with that title
     // instead of the newest (input, pixels, settle); empty: the newest again.
     void aim_at(const std::string& title);

@@ -8,6 +8,7 @@
 
 #include "platform/display/display_driver.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -28,7 +29,7 @@ class HeadlessDriver : public DisplayDriver {
 public:
     bool open(DisplaySink& sink, Deadlines& deadlines,
               const std::function<void()>& admitted) override;
-    int32 scale() const override { return 1; }
+    int32 scale() const override { return scale_.load(); }
     BPoint screen_size() const override { return BPoint(1280, 800); }
     void close() override {}
 
@@ -65,6 +66,9 @@ public:
     std::string aimed_title;
     int64 next_serial = 1;
     int64 presented_count = 0;
+
+    // Pixels per unit for the windows made from now on (any thread).
+    std::atomic<int32> scale_{1};
 
     // Display thread only: the pointer's buttons as a display system knows
     // them, whichever surface they went down in.

@@ -110,7 +110,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button_label)
 
 void BAlert::Go(BWindow* owner) {
     if (owner != nullptr)
-        set_modal_to(owner);
+        set_dialog_of(owner);
     Show();
     // Given the keyboard at once: Enter and Escape close it.
     Activate();

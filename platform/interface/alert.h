@@ -3,8 +3,9 @@
 
 // A small window that tells the user something went wrong: a title, a text
 // wrapped to a readable width, and one button. Enter, Escape, the button and
-// the window's close button all close it. Opened over a window it is modal
-// to that window, which takes no input until the alert is gone.
+// the window's close button all close it. Opened over a window it is that
+// window's dialog, kept above it, and takes the keyboard; the window under
+// it goes on taking input.
 
 #include "platform/interface/window.h"
 
@@ -16,7 +17,7 @@ class BAlert : public BWindow {
 public:
     BAlert(const char* title, const char* text, const char* button_label = "OK");
 
-    // Shows the alert centred over owner and modal to it, or on its own when
+    // Shows the alert centred over owner as its dialog, or on its own when
     // owner is nullptr or not shown. Returns at once; the alert deletes
     // itself when it closes. Pre: owner, if any, is locked.
     void Go(BWindow* owner);

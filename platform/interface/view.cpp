@@ -224,7 +224,7 @@ BPoint BView::ConvertFromWindow(BPoint point) const {
 }
 
 BView* BView::view_at(BPoint point) {
-    if (!Bounds().Contains(point))
+    if (lets_pointer_through() || !Bounds().Contains(point))
         return nullptr;
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         const BRect frame = (*child)->Frame();

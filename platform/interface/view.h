@@ -129,6 +129,9 @@ private:
     // Whether a secondary-button press is the view's; otherwise it asks the
     // window for its context menu (B_CONTEXT_CLICK).
     virtual bool takes_secondary_click() const { return false; }
+    // Whether the pointer passes through the view to what lies beneath it,
+    // as through a view that is only there to be read.
+    virtual bool lets_pointer_through() const { return false; }
     // Whether Tab stops here: B_NAVIGABLE views, and the kinds of views that
     // are always keyboard targets on a desktop (enabled controls, fields).
     virtual bool is_tab_stop() const;

@@ -8,6 +8,7 @@
 #include "platform/app/message.h"
 #include "platform/app/message_queue.h"
 #include "platform/interface/accessible_tree.h"
+#include "platform/interface/dialog_placement.h"
 #include "platform/interface/painter.h"
 #include "platform/interface/view.h"
 
@@ -99,11 +100,9 @@ void BWindow::Show() {
         layout.icons = icons_;
         layout.resizable = (flags_ & B_NOT_RESIZABLE) == 0;
         layout.popup = popup_;
-        layout.modal_to = modal_to_;
+        layout.dialog_of = dialog_of_;
         surface_ = display.open_surface(layout, port_);
         has_surface_ = true;
-        if (dialog_token_)
-            *dialog_token_ = surface_;
         redraw();
         present(false, 0);
         display.set_visible(surface_, true);
@@ -117,26 +116,21 @@ void BWindow::Show() {
     display.set_visible(surface_, true);
 }
 
-void BWindow::set_modal_to(BWindow* owner) {
+void BWindow::set_dialog_of(BWindow* owner) {
     if (owner == nullptr || !owner->has_surface_ || shown_once_)
         return;
-    modal_to_ = owner->surface_;
-    // Centred over the owner, in screen pixels, and kept on the screen.
+    dialog_of_ = owner->surface_;
     const float scale = static_cast<float>(scale_);
+    const float owner_scale = static_cast<float>(owner->scale_);
     const BRect over = owner->frame_;
-    const float width = frame_.Width() * scale;
-    const float height = frame_.Height() * scale;
-    BPoint where(over.left + (over.Width() * static_cast<float>(owner->scale_) - width) / 2,
-                 over.top + (over.Height() * static_cast<float>(owner->scale_) - height) / 2);
-    const BPoint screen = display_backend().screen_size();
-    if (screen.x > 0 && screen.y > 0) {
-        where.x = std::min(where.x, screen.x - width);
-        where.y = std::min(where.y, screen.y - height);
-    }
-    frame_.OffsetTo(std::floor(std::max(0.0f, where.x)), std::floor(std::max(0.0f, where.y)));
-    dialog_token_ = std::make_shared<SurfaceId>(0);
-    owner->modal_dialog_ = dialog_token_;
+    const BRect owner_pixels(over.left, over.top, over.left + (over.Width() + 1) * owner_scale - 1,
+                             over.top + (over.Height() + 1) * owner_scale - 1);
+    const BPoint where =
+        place_dialog(owner_pixels, (frame_.Width() + 1) * scale, (frame_.Height() + 1) * scale,
+                     display_backend().screen_size());
+    frame_.OffsetTo(where.x, where.y);
 }
+
 void BWindow::Hide() {
     if (hidden_)
         return;

@@ -63,8 +63,6 @@ public:
     virtual void Draw(BRect updateRect);
 
     BView* CurrentFocus() const { return focus_; }
-    // Whether a modal dialog of this window is open (see set_modal_to).
-    bool modal_dialog_open() const { return !modal_dialog_.expired(); }
 
     // Ctrl with a letter key (and Shift too when modifiers holds
     // B_SHIFT_KEY) posts a copy of the message to the window, whatever has
@@ -86,11 +84,10 @@ public:
 protected:
     // The surface is a pop-up menu's (see SurfaceSpec::popup); before Show().
     void set_popup_surface() { popup_ = true; }
-    // Makes this window a dialog modal to owner, centred over it: until this
-    // window is gone the owner takes no input (presses, keys, drops), and a
-    // press in it brings this window forward. Before Show(); pre: owner is
-    // shown and locked.
-    void set_modal_to(BWindow* owner);
+    // Makes this window a dialog of owner, centred over it and kept above
+    // it; the owner goes on taking input. Before Show(); pre: owner is shown
+    // and locked.
+    void set_dialog_of(BWindow* owner);
 
     // The window's surface on the display; valid from the first Show().
     SurfaceId surface_id() const { return surface_; }
@@ -99,7 +96,6 @@ protected:
     // first Show().
     void set_surface_identity(std::string window_class, std::vector<SurfaceIcon> icons);
 
-    bool accepts_message(const BMessage& message) override;
     void after_dispatch() override;
     void loop_ended() override;
 
@@ -144,14 +140,10 @@ private:
     bool hidden_ = true;
     bool shown_once_ = false;
     bool popup_ = false;
-    SurfaceId modal_to_ = 0;
-    // Alive as long as this window: an owner holds it weakly while this
-    // window is its modal dialog.
-    std::shared_ptr<SurfaceId> dialog_token_;
-    std::weak_ptr<SurfaceId> modal_dialog_; // the open dialog's surface
-    BRect dirty_;                           // window coordinates; invalid when clean
-    BView* focus_ = nullptr;                // not owned
-    BView* mouse_target_ = nullptr;         // view that took the last mouse down
+    SurfaceId dialog_of_ = 0;
+    BRect dirty_;                   // window coordinates; invalid when clean
+    BView* focus_ = nullptr;        // not owned
+    BView* mouse_target_ = nullptr; // view that took the last mouse down
     struct Shortcut {
         char key; // lower case
         bool shift;

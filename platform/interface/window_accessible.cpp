@@ -64,7 +64,7 @@ void BWindow::handle_accessible_request(const BMessage& message) {
     const BPoint centre(std::floor((in_window.left + in_window.right) / 2),
                         std::floor((in_window.top + in_window.bottom) / 2));
     // Posted, not called: the input takes its turn behind what is queued,
-    // and passes where the user's would (a modal dialog holds it back).
+    // as the user's would.
     const auto click = [this, centre] {
         BMessage down = mouse_message(B_MOUSE_DOWN, centre, 1);
         BMessage up = mouse_message(B_MOUSE_UP, centre, 0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Input routed to the views: the mouse, keys, focus and its tab order,
-// shortcuts, and what a modal dialog holds back from its owner.
+// Input routed to the views: the mouse, keys, focus and its tab order, and
+// shortcuts.
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/interface/accessible_tree.h"
@@ -10,26 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-
-bool BWindow::accepts_message(const BMessage& message) {
-    const std::shared_ptr<SurfaceId> dialog = modal_dialog_.lock();
-    if (!dialog)
-        return true;
-    switch (message.what) {
-    case B_MOUSE_DOWN:
-        if (*dialog != 0)
-            display_backend().raise(*dialog);
-        return false;
-    case B_MOUSE_UP:
-    case B_MOUSE_MOVED:
-    case B_KEY_DOWN:
-    case B_SIMPLE_DATA:
-    case B_PASTE:
-        return false;
-    default:
-        return true;
-    }
-}
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
     switch (message->what) {

@@ -6,18 +6,13 @@
 #include <array>
 #include <string_view>
 
-void set_modal_dialog_hints(xcb_connection_t* c, xcb_window_t dialog, xcb_window_t owner) {
-    constexpr std::array<std::string_view, 4> names = {"_NET_WM_WINDOW_TYPE",
-                                                       "_NET_WM_WINDOW_TYPE_DIALOG",
-                                                       "_NET_WM_STATE", "_NET_WM_STATE_MODAL"};
+void set_dialog_hints(xcb_connection_t* c, xcb_window_t dialog, xcb_window_t owner) {
+    constexpr std::array<std::string_view, 2> names = {"_NET_WM_WINDOW_TYPE",
+                                                       "_NET_WM_WINDOW_TYPE_DIALOG"};
     const std::vector<xcb_atom_t> atoms = intern_atoms(c, names);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, dialog, XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &owner);
     if (atoms[0] != XCB_ATOM_NONE && atoms[1] != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, dialog, atoms[0], XCB_ATOM_ATOM, 32, 1,
                             &atoms[1]);
-    // Before the first map the client sets _NET_WM_STATE itself.
-    if (atoms[2] != XCB_ATOM_NONE && atoms[3] != XCB_ATOM_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dialog, atoms[2], XCB_ATOM_ATOM, 32, 1,
-                            &atoms[3]);
 }

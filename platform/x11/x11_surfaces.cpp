@@ -105,10 +105,10 @@ void X11Display::create_surface(SurfaceId id, const SurfaceSpec& layout) {
     surface.resizable = layout.resizable;
     surface.window =
         layout.popup ? create_popup(*connection_, params) : create_top_level(*connection_, params);
-    if (layout.modal_to != 0) {
-        const auto owner = surfaces_.find(layout.modal_to);
+    if (layout.dialog_of != 0) {
+        const auto owner = surfaces_.find(layout.dialog_of);
         if (owner != surfaces_.end() && !owner->second.destroyed)
-            set_modal_dialog_hints(connection_->get(), surface.window, owner->second.window);
+            set_dialog_hints(connection_->get(), surface.window, owner->second.window);
     }
     surface.position = BPoint(static_cast<float>(params.x), static_cast<float>(params.y));
     surface.presenter = {*deadlines_,

@@ -63,7 +63,7 @@ class Notice(unittest.TestCase):
 
 
 class Alert(unittest.TestCase):
-    def test_a_save_onto_a_directory_opens_a_modal_alert_closed_with_enter(self):
+    def test_a_save_onto_a_directory_opens_an_alert_above_a_window_that_goes_on(self):
         with xh.Session(dbus=False, window_manager="openbox") as s, e2e.evidence(s, "alert"):
             app = e2e.App(s, e2e.install_copy(s))
             wid = app.window()
@@ -76,19 +76,19 @@ class Alert(unittest.TestCase):
             props = xprop(s, alert)
             self.assertIn(f"WM_TRANSIENT_FOR(WINDOW): window id # 0x{wid:x}", props)
             self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", props)
-            self.assertIn("_NET_WM_STATE_MODAL", props)
-            # Above the window, and the window takes no clicks meanwhile: the decimal
-            # option (below the alert) stays off.
+            self.assertNotIn("_NET_WM_STATE_MODAL", props)
+            # Above the window and given the keyboard; the window still takes clicks.
             e2e.wait_until(lambda: stacking_order(s)[-2:] == [wid, alert], what="alert on top")
-            s.screenshot(png=os.path.join(e2e.artifacts_dir(), "alert.png"))
-            app.click(e2e.DEZ_OPTION)
             e2e.wait_until(lambda: f"0x{alert:x}" in s.run(["xprop", "-root",
                                                             "_NET_ACTIVE_WINDOW"]),
                            what="the alert active")
-            s.run(["xdotool", "key", "Return"])
-            e2e.wait_until(lambda: not alert_shown(s), what="the alert closed")
+            s.screenshot(png=os.path.join(e2e.artifacts_dir(), "alert.png"))
             app.click(e2e.RED_CELL)
             app.wait_for_pixel(e2e.CAPTION, "#FF0000")
+            self.assertTrue(alert_shown(s))
+            s.run(["xdotool", "windowactivate", "--sync", str(alert)])
+            s.run(["xdotool", "key", "Return"])
+            e2e.wait_until(lambda: not alert_shown(s), what="the alert closed")
             app.click(e2e.SAVE_BUTTON)
             app.wait_for_output(f"FileToSave: '{app.dir}/FF0000.rgb'\n")
             self.assertEqual(app.close(), 0)
