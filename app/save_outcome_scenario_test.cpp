@@ -294,6 +294,105 @@ TEST_F(SaveOutcome, TheAlertClosesWithEnterEscapeItsButtonAndItsCloseBox) {
     EXPECT_NE(run.close().find("Not saved:"), std::string::npos);
 }
 
+bool checked(const AppRunner& run, int index) {
+    bool on = false;
+    run.with_window([&](HuemarWindow&) {
+        on = static_cast<BCheckBox*>(run.view(index))->Value() == B_CONTROL_ON;
+    });
+    return on;
+}
+
+// Every point of an option's frame is the option's, with the notice over
+// the empty right part of the lower two or not, at one and two pixels to
+// the unit; and the notice's strip holds nothing of any control's drawing.
+TEST(SaveNoticeOverTheOptions, EveryPointOfAnOptionsFrameTogglesIt) {
+    enum { name = 4, hex = 5, dez = 6 };
+    // The options' frames in the window (the panel's children lie one
+    // pixel up-left).
+    const BRect frames[] = {{5, 85, 271, 100}, {5, 101, 179, 116}, {5, 117, 179, 132}};
+    for (const int32 scale : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        display().set_scale(scale);
+        ScratchHome home;
+        AppRunner run;
+        ASSERT_TRUE(run.started());
+        // Nothing of the options' labels or boxes lies where the notice is.
+        int drawn = 0;
+        for (int y = 101 * scale; y < 135 * scale; ++y)
+            for (int x = 125 * scale; x < 187 * scale; ++x)
+                drawn += display().pixel(x, y) != rgb_color{216, 216, 216, 255};
+        EXPECT_EQ(drawn, 0);
+        if (scale == 3) {
+            run.close();
+            continue;
+        }
+        for (const bool notice : {false, true}) {
+            SCOPED_TRACE(notice ? "notice showing" : "no notice");
+            if (notice)
+                run.with_window([](HuemarWindow& w) {
+                    const_cast<SaveNotice*>(w.Notice())->Show("Saved D8D8D8.rgb");
+                });
+            for (int option = 0; option < 3; ++option) {
+                const BRect f = frames[option];
+                for (const float x : {f.left + 1, (f.left + f.right) / 2, f.right - 1, 150.0f})
+                    for (const float y : {f.top + 1, f.bottom - 1}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "option " << option << " at " << x << "," << y);
+                        const BPoint at(x, y);
+                        if (option == 0) {
+                            const bool before = checked(run, name);
+                            display().click(at);
+                            settle();
+                            EXPECT_NE(checked(run, name), before);
+                            continue;
+                        }
+                        // Each click turns its option on and the other off.
+                        const int other = option == 1 ? dez : hex;
+                        display().click(option == 1 ? BPoint(12, 125) : BPoint(12, 109));
+                        settle();
+                        ASSERT_TRUE(checked(run, other));
+                        display().click(at);
+                        settle();
+                        EXPECT_FALSE(checked(run, other));
+                        EXPECT_TRUE(checked(run, option == 1 ? hex : dez));
+                    }
+            }
+        }
+        run.close();
+    }
+    display().set_scale(1);
+}
+
+// Every character 0.6 of the size wide, lines one pixel more than the size,
+// in the notice's 57 by 34 pixels.
+TEST(SaveNoticeLayout, TheLargestSizeThatKeepsWordsWholeElseTheSmallestCut) {
+    const auto measure = [](float size, const std::string& s) {
+        return static_cast<float>(s.size()) * size * 0.6f;
+    };
+    const auto line_height = [](float size) { return size + 1; };
+    struct Case {
+        std::string text;
+        float size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Saved Red1.rgb", 10, {"Saved", "Red1.rgb"}},
+        {"Saved D8D8D8.rgb", 10, {"Saved", "D8D8D8", ".rgb"}},
+        {"Saved 216-216-216.rgb", 10, {"Saved", "216-216-", "216.rgb"}},
+        {"Saved Darkorchid3.rgb", 8.5, {"Saved", "Darkorchid3", ".rgb"}},
+        {"Saved Darkgoldenrod.rgb", 7, {"Saved", "Darkgoldenrod", ".rgb"}},
+        {"Saved Mediumspringgreen.rgb", 7, {"Saved", "Mediumspringg", "reen.rgb"}},
+        {"Saved BeInactiveControlGreyBeInactiveControlGrey.rgb",
+         7,
+         {"Saved", "BeInactiveCon", "trolGreyBeIna", "ctiveContr\u2026"}},
+    };
+    for (const Case& c : cases) {
+        const NoticeLayout layout = lay_out_notice(c.text, 57, 34, measure, line_height);
+        EXPECT_EQ(layout.font_size, c.size) << c.text;
+        EXPECT_EQ(layout.lines, c.lines) << c.text;
+    }
+}
+
 TEST(TextLines, BreakAtSpacesSlashesAndHyphensAndCutOnlyWordsWiderThanALine) {
     // Every character one unit wide.
     const auto measure = [](const std::string& s) { return static_cast<float>(s.size()); };
