@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class BBox;
 class BButton;
@@ -45,6 +46,8 @@ public:
 
 private:
     void take_dropped_text(const BMessage* message);
+    // A colour notation in pasted text, over the hex reading of its start.
+    void take_pasted_notation(std::string_view text);
     void take_dropped_file(const BMessage* message);
     // The clipboard and drags (window_clipboard.cpp).
     void copy_colour(const std::string& text);

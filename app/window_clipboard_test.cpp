@@ -107,24 +107,61 @@ TEST(WindowClipboard, PasteIsTakenExactlyAsTheDropOfWhatTheClipboardHolds) {
     EXPECT_EQ(read_file(home.settings_file()), settings_bytes(30, 50, {216, 216, 216, 0}));
 }
 
-// Pasted and dropped text both pass through one reading of notations: a
-// notation arrives as its hash hex text, anything else as it came.
-TEST(WindowClipboard, NotationsPastedOrDroppedComeInAsTheirHexText) {
+// Dropped text is read as hex from its start, whatever it says; pasted text
+// prints the same line, and a colour notation in it is then taken, with one
+// more line naming what was read.
+TEST(WindowClipboard, DropsReadHexPastesReadNotationsToo) {
     struct Case {
         const char* text;
-        rgb_color current;
+        rgb_color dropped;
         const char* console;
+        rgb_color pasted;
+        const char* read_as; // the paste's extra line, or nullptr
     };
     const Case cases[] = {
-        {"rgb(170, 85, 0)", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
-        {"orange", {255, 165, 0, 0}, " *dragged text/plain* '#FFA500' '7' \n#"},
-        {" #aa5500 \n", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
-        {"Light Sky Blue", {135, 206, 250, 0}, " *dragged text/plain* '#87CEFA' '7' \n#"},
-        {"hsl(30, 100%, 33.3%)", {170, 85, 0, 0}, " *dragged text/plain* '#AA5500' '7' \n#"},
-        {"oklch(80% 0.15 160)", {82, 219, 156, 0}, " *dragged text/plain* '#52DB9C' '7' \n#"},
-        {"GG0000", {0, 0, 0, 0}, " *dragged text/plain* 'GG0000' '6' \n"},
-        {"#a50", {165, 0, 0, 0}, " *dragged text/plain* '#a50' '4' \n#"},
-        {"12", {18, 0, 0, 0}, " *dragged text/plain* '12' '2' \n"},
+        {"FFAA33",
+         {255, 170, 51, 0},
+         " *dragged text/plain* 'FFAA33' '6' \n",
+         {255, 170, 51, 0},
+         nullptr},
+        {"#FFAA33",
+         {255, 170, 51, 0},
+         " *dragged text/plain* '#FFAA33' '7' \n#",
+         {255, 170, 51, 0},
+         nullptr},
+        {" FFAA33",
+         {15, 250, 163, 0},
+         " *dragged text/plain* ' FFAA3' '6' \n",
+         {255, 170, 51, 0},
+         "  read as FFAA33: #FFAA33\n"},
+        {"red",
+         {14, 208, 0, 0},
+         " *dragged text/plain* 'red' '3' \n",
+         {255, 0, 0, 0},
+         "  read as red: #FF0000\n"},
+        {"rgb(170, 85, 0)",
+         {0, 176, 23, 0},
+         " *dragged text/plain* 'rgb(17' '6' \n",
+         {170, 85, 0, 0},
+         "  read as rgb(170, 85, 0): #AA5500\n"},
+        {"GG0000", {0, 0, 0, 0}, " *dragged text/plain* 'GG0000' '6' \n", {0, 0, 0, 0}, nullptr},
+        {"1A", {26, 0, 0, 0}, " *dragged text/plain* '1A' '2' \n", {26, 0, 0, 0}, nullptr},
+        {" #aa5500 \n",
+         {0, 170, 85, 0},
+         " *dragged text/plain* ' #aa55' '6' \n",
+         {170, 85, 0, 0},
+         "  read as #aa5500: #AA5500\n"},
+        {"Light Sky\tBlue",
+         {0, 0, 0, 0},
+         " *dragged text/plain* 'Light ' '6' \n",
+         {135, 206, 250, 0},
+         "  read as Light Sky Blue: #87CEFA\n"},
+        {"gray",
+         {0, 160, 0, 0},
+         " *dragged text/plain* 'gray' '4' \n",
+         {190, 190, 190, 0},
+         "  read as gray: #BEBEBE\n"},
+        {"#a50", {165, 0, 0, 0}, " *dragged text/plain* '#a50' '4' \n#", {165, 0, 0, 0}, nullptr},
     };
     ScratchHome home;
     AppRunner run;
@@ -142,11 +179,13 @@ TEST(WindowClipboard, NotationsPastedOrDroppedComeInAsTheirHexText) {
                 display().drop_text(c.text);
                 ASSERT_TRUE(display().settle());
             }
-            EXPECT_EQ(current_colour(run), c.current);
-            const rgb_color seen{c.current.red, c.current.green, c.current.blue, 255};
+            const rgb_color want = pasted ? c.pasted : c.dropped;
+            EXPECT_EQ(current_colour(run), want);
+            const rgb_color seen{want.red, want.green, want.blue, 255};
             EXPECT_EQ(pixel_at(panel), seen);
             EXPECT_EQ(pixel_at(caption_band), seen);
-            EXPECT_EQ(run.take_console(), c.console);
+            EXPECT_EQ(run.take_console(),
+                      std::string(c.console) + (pasted && c.read_as ? c.read_as : ""));
         }
     }
     // Taken as a dropped hex text is: for this run only.

@@ -11,6 +11,7 @@
 #include "platform/interface/color_control.h"
 #include "platform/interface/pop_up_menu.h"
 #include "platform/storage/entry.h"
+#include "platform/support/text.h"
 #include "store/colour_file_reader.h"
 #include "store/settings.h"
 
@@ -83,21 +84,15 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     }
 }
 
+// Dropped text is read as hex from its start, whatever it holds. Pasted
+// text is printed the same way, and a colour in another program's notation
+// ("rgb(170, 85, 0)", "orange", " #aa5500") is then taken as that colour.
 void HuemarWindow::take_dropped_text(const BMessage* message) {
     const void* data = nullptr;
     ssize_t size = 0;
     if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) != B_OK || size < 0)
         return;
     const char* bytes = static_cast<const char*>(data);
-    // Text that is a colour in another program's notation ("rgb(170, 85, 0)",
-    // "orange", " #aa5500") comes in as its hash hex text; any other text is
-    // read as hex from its start, as it always was.
-    const std::optional<std::string> notation =
-        notation_as_hex_text(std::string_view(bytes, static_cast<std::size_t>(size)));
-    if (notation) {
-        bytes = notation->data();
-        size = static_cast<ssize_t>(notation->size());
-    }
     const std::size_t wanted = size > 0 && bytes[0] == '#' ? 7 : 6;
     const std::size_t taken = std::min(wanted, static_cast<std::size_t>(size));
     // The short text ends at its first NUL, as a C string would, so that
@@ -108,8 +103,28 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
     std::printf(" *dragged text/plain* ");
     std::printf("'%s' '%d' \n", text.c_str(), static_cast<int>(text.size()));
     txt2col(text, &currentColor);
+    if (message->what == B_PASTE)
+        take_pasted_notation(std::string_view(bytes, static_cast<std::size_t>(size)));
     DrawBackground(currentColor);
     DrawGenground(currentColor);
+}
+
+void HuemarWindow::take_pasted_notation(std::string_view text) {
+    const std::optional<std::string> hex = notation_as_hex_text(text);
+    const std::optional<rgb_color> read = hex ? read_colour_notation(*hex) : std::nullopt;
+    if (!read)
+        return;
+    currentColor = rgb_color{read->red, read->green, read->blue, 0};
+    // What was read, on one line: white space inside it as single spaces.
+    std::string shown;
+    for (const char c : trimmed(text)) {
+        const bool space = c == ' ' || (static_cast<unsigned char>(c) < 0x20) || c == 0x7f;
+        if (!space)
+            shown += c;
+        else if (!shown.empty() && shown.back() != ' ')
+            shown += ' ';
+    }
+    std::printf("  read as %s: %s\n", shown.c_str(), hash_hex(currentColor).c_str());
 }
 
 void HuemarWindow::take_dropped_file(const BMessage* message) {

@@ -555,7 +555,7 @@ const ColourNameAlias cwn_aliases[] = {
     {"fuchsia", "FF00FF"},
     {"gold", "FFD700"},
     {"green", "00FF00"},
-    {"grey", "808080"},
+    {"grey", "BEBEBE"},
     {"honeydew", "F0FFF0"},
     {"hotpink", "FF69B4"},
     {"indigo", "4B0082"},

@@ -42,8 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32 codes[] = {B_SIMPLE_DATA,  MSG_COLOUR_PICKED, MSG_HEX_OPTION,
-                            MSG_DEZ_OPTION, MSG_NAME_OPTION,   MSG_SAVE};
+constexpr uint32 codes[] = {B_SIMPLE_DATA,   MSG_COLOUR_PICKED, MSG_HEX_OPTION, MSG_DEZ_OPTION,
+                            MSG_NAME_OPTION, MSG_SAVE,          B_PASTE};
 
 struct Running {
     std::unique_ptr<AppRunner> runner;
@@ -200,8 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Seen before = seen(window);
     Seen want = before;
     if (has_text) {
-        // A colour notation comes in as its hex text.
-        txt2col(short_text(notation_as_hex_text(text).value_or(text)), &want.current);
+        // Dropped text is read as hex; a pasted colour notation as its hex text.
+        txt2col(short_text(code == B_PASTE ? notation_as_hex_text(text).value_or(text) : text),
+                &want.current);
     }
     rgb_color from_file{};
     if (has_file && colour_of(path.c_str(), &from_file)) {

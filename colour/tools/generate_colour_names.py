@@ -103,8 +103,8 @@ def read_key(name):
     return key(name).replace("gray", "grey")
 
 
-# The named colours of CSS Color 4. Their values are X11's, except for the
-# colours CSS defines itself.
+# The named colours of CSS Color 4. Their values are X11's where X11 names
+# them (gray is BEBEBE, green 00FF00), CSS's own for the names X11 lacks.
 CSS_NAMES = """
 aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet
 brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan
@@ -124,18 +124,20 @@ rebeccapurple red rosybrown royalblue saddlebrown salmon sandybrown seagreen sea
 silver skyblue slateblue slategray slategrey snow springgreen steelblue tan teal thistle
 tomato turquoise violet wheat white whitesmoke yellow yellowgreen
 """.split()
+# The CSS colours an X11 table may lack (older rgb.txt files have none of
+# these names).
 CSS_OWN = {
-    "aqua": "00FFFF", "crimson": "DC143C", "fuchsia": "FF00FF", "gray": "808080",
-    "green": "008000", "grey": "808080", "indigo": "4B0082", "lime": "00FF00",
-    "maroon": "800000", "olive": "808000", "purple": "800080", "rebeccapurple": "663399",
-    "silver": "C0C0C0", "teal": "008080",
+    "aqua": "00FFFF", "crimson": "DC143C", "fuchsia": "FF00FF", "indigo": "4B0082",
+    "lime": "00FF00", "olive": "808000", "rebeccapurple": "663399", "silver": "C0C0C0",
+    "teal": "008080",
 }
 
 
 def aliases(values, table):
     """Names the table lacks, read as colours: X11 names whose X11 value is the
     table's row of the same name numbered 1 (orange is orange1), then the CSS
-    names still missing, with their CSS values."""
+    names still missing, with X11's value where X11 has the name and CSS's
+    otherwise."""
     names = {read_key(n): (h, n) for h, n in reversed(table)}
     out = {}
     for x11_key, hex_text in values.items():
@@ -149,7 +151,8 @@ def aliases(values, table):
     for name in CSS_NAMES:
         k = read_key(name)
         if k not in names and k not in out:
-            out[k] = CSS_OWN.get(name) or values[key(name)]
+            # Where X11 has the name, its colour wins, as the table's rows do.
+            out[k] = values.get(key(name)) or CSS_OWN[name]
     return sorted(out.items())
 
 

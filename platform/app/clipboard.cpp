@@ -90,7 +90,10 @@ BMessage paste_message(const ClipboardContent& content) {
         parts.add_text(content.text);
     for (const std::string& file : content.files)
         parts.add_file(file);
-    return parts.message();
+    BMessage paste = parts.message();
+    if (paste.what != 0)
+        paste.what = B_PASTE;
+    return paste;
 }
 
 BMessage clipboard_message(const ClipboardContent& content) {

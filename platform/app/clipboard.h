@@ -43,8 +43,8 @@ public:
     BMessage* Data();
 
     // Reads the clipboard without waiting for its holder. What it holds
-    // reaches target later exactly as a drop of it would: text as the
-    // B_SIMPLE_DATA message DropParts builds, a colour as B_PASTE with
+    // reaches target later as a B_PASTE message with the fields a drop of it
+    // would carry: text and files as DropParts builds them, a colour as
     // "RGBColor". Nothing is sent when it holds nothing usable or its holder
     // did not answer in time; the console then says so. Needs no lock.
     void PasteInto(BMessenger target) const;
@@ -61,7 +61,7 @@ private:
 // Both directions between a clipboard's content and its message.
 BMessage clipboard_message(const ClipboardContent& content);
 ClipboardContent clipboard_content(const BMessage& message);
-// The message a paste of the content delivers (what 0 for empty content):
-// a colour wins over text and files, as a drop ranks them; text and files
-// are taken as a drop of them.
+// The B_PASTE message a paste of the content delivers (what 0 for empty
+// content): a colour wins over text and files, as a drop ranks them; text
+// and files carry the fields of a drop of them.
 BMessage paste_message(const ClipboardContent& content);

@@ -97,7 +97,8 @@ struct ClipboardContent {
 //   B_QUIT_REQUESTED  the close button
 //   B_SIMPLE_DATA   a completed drop of text or files, built by DropParts
 //                   (drop_parts.h), with "where" it was dropped
-//   B_PASTE         a dropped colour, built by colour_drop_message()
+//   B_PASTE         a dropped colour, built by colour_drop_message(); a paste
+//                   (BClipboard::PasteInto) arrives with this code too
 //   B_SCREEN_PICKED the answer to pick_screen_colour(), see screen_pick_message()
 //   DISPLAY_FLUSH_REQUEST  (headless tests only) "serial"
 //   B_ACCESSIBILITY_ON, B_ACCESSIBLE_REQUEST  a screen reader (accessible.h)

@@ -162,7 +162,7 @@ TEST(Clipboard, APasteArrivesAsTheDropOfWhatIsHeldAndNeverAtALooperThatHasGone) 
     {
         std::lock_guard guard(received->mutex);
         const BMessage& file = received->received[0];
-        EXPECT_EQ(file.what, B_SIMPLE_DATA);
+        EXPECT_EQ(file.what, B_PASTE);
         entry_ref ref;
         ASSERT_EQ(file.FindRef("refs", &ref), B_OK);
         EXPECT_EQ(ref.path, "/tmp/a.rgb");
