@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Colour notations in and out of the real window: texts other programs write pasted
-from xclip and dragged from a zenity entry, and every "Copy as" form read back with
-xclip."""
+from xclip (read as notations) and dragged from a zenity entry (read as hex), and every
+"Copy as" form read back with xclip."""
 
 import os
 import subprocess
@@ -33,19 +33,24 @@ def hold_clipboard(s, text):
 
 class Notations(unittest.TestCase):
     def test_pasted_notations_come_in_as_their_colour(self):
+        # (text, colour, the drop's line, the line naming what was read or None)
         cases = (
-            ("rgb(170, 85, 0)", "#AA5500", "'#AA5500' '7' \n"),
-            ("orange", "#FFA500", "'#FFA500' '7' \n"),
-            (" #aa5500 ", "#AA5500", "'#AA5500' '7' \n"),
-            ("hsl(210 50% 40%)", "#336699", "'#336699' '7' \n"),
-            ("oklch(51.975% 44.215% 142.495)", "#008000", "'#008000' '7' \n"),
-            ("GG0000", "#000000", "'GG0000' '6' \n"),
+            ("rgb(170, 85, 0)", "#AA5500", "'rgb(17' '6' \n",
+             "  read as rgb(170, 85, 0): #AA5500\n"),
+            ("orange", "#FFA500", "'orange' '6' \n", "  read as orange: #FFA500\n"),
+            (" #aa5500 ", "#AA5500", "' #aa55' '6' \n", "  read as #aa5500: #AA5500\n"),
+            ("hsl(210 50% 40%)", "#336699", "'hsl(21' '6' \n",
+             "  read as hsl(210 50% 40%): #336699\n"),
+            ("oklch(51.975% 44.215% 142.495)", "#008000", "'oklch(' '6' \n",
+             "  read as oklch(51.975% 44.215% 142.495): #008000\n"),
+            ("#aa5500", "#AA5500", "'#aa5500' '7' \n", None),
+            ("GG0000", "#000000", "'GG0000' '6' \n", None),
         )
         with xh.Session(dbus=False) as s, e2e.evidence(s, "notations-paste"):
             app = e2e.App(s, e2e.install_copy(s))
             app.window()
             s.hover(app.wid, *e2e.PANEL)  # keyboard focus follows the pointer
-            for text, colour, console in cases:
+            for text, colour, console, read_as in cases:
                 hold_clipboard(s, text)
                 before = len(app.output())
                 s.key("ctrl+v")
@@ -53,6 +58,10 @@ class Notations(unittest.TestCase):
                                what=f"the paste of {text!r}")
                 app.wait_for_pixel(e2e.PANEL, colour)
                 self.assertEqual(app.pixel(e2e.CAPTION), colour, text)
+                if read_as:
+                    app.wait_for_output(read_as)
+                else:
+                    self.assertNotIn("read as", app.output()[before:])
             self.assertEqual(app.close(), 0)
 
     @staticmethod
@@ -104,23 +113,24 @@ class Notations(unittest.TestCase):
                 colour = "#8B4500" if text == "Darkorange4" else "#AA5500"
                 before = len(app.output())
                 s.key("ctrl+v")
-                e2e.wait_until(lambda: f" *dragged text/plain* '{colour}' '7' \n"
-                               in app.output()[before:], what=f"{text} pasted back")
+                e2e.wait_until(lambda: colour in app.output()[before:] and
+                               " *dragged text/plain* " in app.output()[before:],
+                               what=f"{text} pasted back")
                 app.wait_for_pixel(e2e.PANEL, colour)
             self.assertEqual(app.close(), 0)
 
-    def test_a_colour_name_dragged_from_a_text_field(self):
+    def test_a_colour_name_dragged_from_a_text_field_is_read_as_hex(self):
+        # A drop is read as hex from its start, whatever it says: "Light " is black.
         with xh.Session() as s, e2e.evidence(s, "notations-drag"):
             app = e2e.App(s, e2e.install_copy(s))
             wid = app.window()
             _, entry, point = s.zenity_entry("Light Sky Blue", "name source", at=ENTRY_AT)
             s.drag_between(entry, *point, wid, *e2e.PANEL)
-            app.wait_for_output(" *dragged text/plain* '#87CEFA' '7' \n")
-            app.wait_for_pixel(e2e.PANEL, "#87CEFA")
-            self.assertEqual(app.pixel(e2e.CAPTION), "#87CEFA")
-            s.screenshot(wid, png="light-sky-blue.png")
+            app.wait_for_output(" *dragged text/plain* 'Light ' '6' \n")
+            app.wait_for_pixel(e2e.PANEL, "#000000")
+            self.assertEqual(app.pixel(e2e.CAPTION), "#000000")
+            self.assertNotIn("read as", app.output())
             self.assertEqual(app.close(), 0)
-
 
 if __name__ == "__main__":
     e2e.main()
