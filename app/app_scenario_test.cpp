@@ -361,6 +361,29 @@ TEST(AppScenario, AMessageWithTextAndAFileAppliesTheTextThenTheFile) {
 
 // With no screen reader (the tests run without a bus) no window builds its
 // accessible state, whatever the user does.
+// A place no monitor shows opens where the display puts the window, but it
+// stays the stored place until somebody moves the window.
+TEST(AppScenario, AStoredPlaceTheDisplayMovedIntoViewIsKeptUntilAMove) {
+    ScratchHome home;
+    const std::string stored = settings_bytes(2400, 1500, {10, 20, 30, 255});
+    write_file(home.settings_file(), stored);
+    {
+        AppRunner run;
+        headless_display().place_window(BPoint(999, 661));
+        settle();
+        run.with_window([](HuemarWindow& w) { EXPECT_EQ(w.Frame().LeftTop(), BPoint(999, 661)); });
+        run.close();
+    }
+    EXPECT_EQ(read_file(home.settings_file()), stored);
+
+    AppRunner run;
+    headless_display().place_window(BPoint(999, 661));
+    headless_display().move_window(BPoint(400, 300));
+    settle();
+    run.close();
+    EXPECT_EQ(read_file(home.settings_file()), settings_bytes(400, 300, {10, 20, 30, 255}));
+}
+
 TEST(AppScenario, NoAccessibleStateIsBuiltWithoutAScreenReader) {
     ScratchHome home;
     AppRunner run;

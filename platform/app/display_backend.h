@@ -92,7 +92,9 @@ struct ClipboardContent {
 //   B_MOUSE_DOWN / B_MOUSE_MOVED / B_MOUSE_UP  "where" (window coordinates), "buttons"
 //   B_KEY_DOWN      "bytes": B_TAB, B_ENTER, B_BACKSPACE, B_ESCAPE, or typed text
 //                   (Space arrives once, as text " "); "modifiers"
-//   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels)
+//   B_WINDOW_MOVED  "where": new left-top on screen (in screen pixels);
+//                   "placed" true when the display put a new window there
+//                   itself, since the place it was given is on no monitor
 //   B_WINDOW_ACTIVATED  "active": keyboard focus taken or lost
 //   B_QUIT_REQUESTED  the close button
 //   B_SIMPLE_DATA   a completed drop of text or files, built by DropParts

@@ -120,6 +120,7 @@ private:
     void key_pressed(SurfaceId surface, BMessage key) override;
     void focus(SurfaceId surface, bool focused) override;
     void moved(SurfaceId surface, BPoint left_top) override;
+    void placed(SurfaceId surface, BPoint left_top) override;
     void close_asked(SurfaceId surface) override;
     void destroyed(SurfaceId surface) override;
     void dropped(SurfaceId surface, DisplayDrop drop) override;

@@ -56,6 +56,15 @@ void DisplayCore::moved(SurfaceId id, BPoint left_top) {
     }
 }
 
+void DisplayCore::placed(SurfaceId id, BPoint left_top) {
+    if (Surface* surface = live_surface(id)) {
+        BMessage message(B_WINDOW_MOVED);
+        message.AddPoint("where", left_top);
+        message.AddBool("placed", true);
+        deliver(*surface, std::move(message));
+    }
+}
+
 void DisplayCore::close_asked(SurfaceId id) {
     if (Surface* surface = live_surface(id))
         deliver(*surface, BMessage(B_QUIT_REQUESTED));

@@ -54,6 +54,10 @@ public:
     virtual void key_pressed(SurfaceId surface, BMessage key) = 0; // a key_message()
     virtual void focus(SurfaceId surface, bool focused) = 0;
     virtual void moved(SurfaceId surface, BPoint left_top) = 0; // screen pixels
+    // The driver's own placement put a new surface elsewhere than asked (a
+    // place no monitor shows): the window learns where it is, and that
+    // nobody moved it.
+    virtual void placed(SurfaceId surface, BPoint left_top) = 0; // screen pixels
     virtual void close_asked(SurfaceId surface) = 0;
     // Gone without our asking (another client destroyed it).
     virtual void destroyed(SurfaceId surface) = 0;

@@ -88,6 +88,9 @@ public:
     void aim_at(const std::string& title);
     // The user moved the window to a new left-top on screen.
     void move_window(BPoint left_top);
+    // The display put the new window there itself, as a real display does
+    // with a place no monitor shows.
+    void place_window(BPoint left_top);
     // The window takes or loses the keyboard focus.
     void focus_window(bool focused);
     void close_window();

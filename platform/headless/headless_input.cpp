@@ -153,6 +153,16 @@ void HeadlessDisplay::move_window(BPoint left_top) {
     });
 }
 
+void HeadlessDisplay::place_window(BPoint left_top) {
+    to_target([this, left_top](DisplaySink& sink, SurfaceId id) {
+        {
+            std::lock_guard guard(driver_.mutex);
+            driver_.surfaces.at(id).layout.position = left_top;
+        }
+        sink.placed(id, left_top);
+    });
+}
+
 void HeadlessDisplay::close_window() {
     to_target([](DisplaySink& sink, SurfaceId id) { sink.close_asked(id); });
 }

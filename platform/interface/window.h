@@ -55,6 +55,8 @@ public:
     void Flush();
 
     void MessageReceived(BMessage* message) override;
+    // After every move of the window; not when the display itself put a new
+    // window elsewhere than asked, on a monitor that shows it.
     virtual void FrameMoved(BPoint newPosition);
     virtual void WindowActivated(bool active);
     bool QuitRequested() override;

@@ -27,7 +27,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
             return;
         frame_.OffsetTo(where.x, where.y);
         accessible_stale_ = true;
-        FrameMoved(where);
+        // The display's own placement of a new window is no move of the
+        // window: the place it was given stays the one it keeps.
+        bool placed = false;
+        if (message->FindBool("placed", &placed) != B_OK || !placed)
+            FrameMoved(where);
         return;
     }
     case B_WINDOW_ACTIVATED: {

@@ -81,6 +81,7 @@ struct Sink : DisplaySink {
     void key_pressed(SurfaceId, BMessage) override {}
     void focus(SurfaceId, bool) override {}
     void moved(SurfaceId, BPoint) override {}
+    void placed(SurfaceId, BPoint) override {}
     void close_asked(SurfaceId) override {}
     void destroyed(SurfaceId) override {}
     void dropped(SurfaceId, DisplayDrop) override {}

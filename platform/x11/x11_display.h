@@ -73,7 +73,8 @@ private:
         OnDeadlines<XdndTarget> drop_target; // from the first frame on
         BPoint position; // the content area's top-left on the root window, in pixels
         bool mapped_once = false;
-        bool map_asked = false; // shown: frames go to the server, not only kept
+        bool seen_mapped = false; // the server's map notice arrived
+        bool map_asked = false;   // shown: frames go to the server, not only kept
         bool popup = false;
         // As the server last said: what focus_change() weighs the next
         // focus event against.

@@ -119,6 +119,12 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         }
         return;
     }
+    case XCB_MAP_NOTIFY: {
+        const auto& map = *reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (Surface* surface = find(surface_of(map.window)))
+            surface->seen_mapped = true;
+        return;
+    }
     case XCB_REPARENT_NOTIFY: {
         const auto& reparent = *reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
         const SurfaceId id = surface_of(reparent.window);

@@ -117,7 +117,7 @@ void X11Display::create_surface(SurfaceId id, const SurfaceSpec& layout) {
     // While the window thread draws the first frame.
     surface.presenter->prepare(params.width, params.height);
     if (placed)
-        sink_->moved(id, surface.position);
+        sink_->placed(id, surface.position);
 }
 
 void X11Display::present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
@@ -298,5 +298,11 @@ void X11Display::window_moved(SurfaceId id, Surface& surface, BPoint where) {
     surface.position = where;
     if (surface.drop_target)
         surface.drop_target->set_window_origin(rounded(where.x), rounded(where.y));
-    sink_->moved(id, where);
+    // Until the server has mapped it nobody can have moved it: what happens
+    // meanwhile is a window manager taking it in (a frame round it at 0, 0
+    // for a moment, a place of its own choosing).
+    if (surface.seen_mapped)
+        sink_->moved(id, where);
+    else
+        sink_->placed(id, where);
 }

@@ -293,8 +293,18 @@ class WindowPlace(unittest.TestCase):
                 else:
                     self.assertEqual((x, y), where)
                 self.assertEqual(app.close(), 0)
-                # The place the window really had is the one stored.
-                self.assertEqual(e2e.read_settings(s)[:2], (float(x), float(y)))
+                # Nobody moved it: the stored place stays as it was, so that a monitor
+                # unplugged for one run does not lose it.
+                self.assertEqual(e2e.read_settings(s)[:2], stored)
+                if wm is None and where != stored:
+                    # A move of the window replaces it.
+                    app = e2e.App(s, e2e.install_copy(s), log="moved.log")
+                    wid = app.window()
+                    s.move_window(wid, 200, 100)
+                    e2e.wait_until(lambda: position(s, wid) == (200, 100), what="moved")
+                    settle(app)
+                    self.assertEqual(app.close(), 0)
+                    self.assertEqual(e2e.read_settings(s)[:2], (200.0, 100.0))
 
 
 @unittest.skipUnless(os.access(SOURCE, os.X_OK), "SWATCHWELL_XDND_SOURCE names no program")
