@@ -418,6 +418,50 @@ TEST(WindowCommands, TheKeyboardReachesEveryCell) {
     EXPECT_NE(display().pixel(5 + 32 * 6 - 1, 28 + 7 * 6 + 2), focus_blue);
 }
 
+// Tab goes down the left column and then to the button, whatever order the
+// views were added in; Shift+Tab goes back the same way.
+TEST(WindowCommands, TabFollowsTheScreenCellsFieldsOptionsThenTheButton) {
+    ScratchHome home;
+    AppRunner run;
+    const auto focused = [&] {
+        std::string name;
+        run.with_window([&](HuemarWindow& w) {
+            BView* focus = w.CurrentFocus();
+            if (focus == nullptr)
+                return;
+            name = focus->Name();
+            // A field is named by its place among the cells' children.
+            if (focus->Parent() != nullptr && std::string(focus->Parent()->Name()) == "bcc_box")
+                for (int32 i = 0; i < 3; ++i)
+                    if (focus->Parent()->ChildAt(i) == focus)
+                        name = std::string(1, "RGB"[i]);
+        });
+        return name;
+    };
+    const std::vector<std::string> forward = {"bcc_box", "R",    "G",    "B",   "tBut",
+                                              "hBut",    "dBut", "SBut", "bcc_box"};
+    ASSERT_TRUE(display().settle());
+    std::vector<std::string> seen{focused()};
+    for (std::size_t i = 1; i < forward.size(); ++i) {
+        display().key(HeadlessKey::tab);
+        ASSERT_TRUE(display().settle());
+        seen.push_back(focused());
+    }
+    EXPECT_EQ(seen, forward);
+    seen = {focused()};
+    for (std::size_t i = 1; i < forward.size(); ++i) {
+        display().key(HeadlessKey::shift_tab);
+        ASSERT_TRUE(display().settle());
+        seen.push_back(focused());
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(forward.rbegin(), forward.rend()));
+    // The views themselves keep their order: the button before the options.
+    run.with_window([&](HuemarWindow&) {
+        EXPECT_STREQ(run.view(3)->Name(), "SBut");
+        EXPECT_STREQ(run.view(4)->Name(), "tBut");
+    });
+}
+
 TEST(WindowCommands, CtrlQAndCtrlWCloseTheWindowAsItsCloseButtonDoes) {
     for (const char key : {'q', 'w'}) {
         ScratchHome home;

@@ -97,6 +97,9 @@ HuemarWindow::HuemarWindow(BRect frame)
     DrawBackground(backcolor);
     DrawGenground(backcolor);
     bind_window_keys(this);
+    // Tab follows the screen: down the left column, then the button; the
+    // order of the views themselves stays as it is.
+    SetTabOrder({bcc_box, tBut, hBut, dBut, SBut});
     // The keyboard works from the first key: the arrows move over the cells.
     bcc_box->MakeFocus(true);
 

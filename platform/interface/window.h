@@ -66,6 +66,11 @@ public:
 
     BView* CurrentFocus() const { return focus_; }
 
+    // The order Tab goes through the views' tab stops: those in each listed
+    // view (itself and its children) in list order, then the rest in the
+    // order of the view tree. Not owned; a view that goes leaves the order.
+    void SetTabOrder(std::vector<BView*> views);
+
     // Ctrl with a letter key (and Shift too when modifiers holds
     // B_SHIFT_KEY) posts a copy of the message to the window, whatever has
     // the focus. A Ctrl key with no shortcut does nothing. Takes ownership.
@@ -113,6 +118,7 @@ private:
     // Whether input reaches a view: it and every parent accept it.
     static bool input_allowed(const BView* view);
     static void collect_tab_stops(BView* view, std::vector<BView*>* stops);
+    std::vector<BView*> tab_stops() const;
 
     void handle_mouse(BMessage* message);
     void handle_key(BMessage* message);
@@ -146,6 +152,7 @@ private:
     BRect dirty_;                   // window coordinates; invalid when clean
     BView* focus_ = nullptr;        // not owned
     BView* mouse_target_ = nullptr; // view that took the last mouse down
+    std::vector<BView*> tab_order_; // not owned
     struct Shortcut {
         char key; // lower case
         bool shift;

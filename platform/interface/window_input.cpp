@@ -187,10 +187,29 @@ bool BWindow::handle_shortcut(const char* bytes, int32 modifiers) {
     return true;
 }
 
-void BWindow::move_focus(bool forward) {
+void BWindow::SetTabOrder(std::vector<BView*> views) {
+    tab_order_ = std::move(views);
+}
+
+std::vector<BView*> BWindow::tab_stops() const {
     std::vector<BView*> stops;
     for (const auto& child : children_)
         collect_tab_stops(child.get(), &stops);
+    // Each stop ranks by the first listed view it lies in; the rest after.
+    const auto rank = [this](const BView* stop) {
+        for (std::size_t i = 0; i < tab_order_.size(); ++i)
+            for (const BView* view = stop; view != nullptr; view = view->Parent())
+                if (view == tab_order_[i])
+                    return i;
+        return tab_order_.size();
+    };
+    std::stable_sort(stops.begin(), stops.end(),
+                     [&](const BView* a, const BView* b) { return rank(a) < rank(b); });
+    return stops;
+}
+
+void BWindow::move_focus(bool forward) {
+    const std::vector<BView*> stops = tab_stops();
     if (stops.empty())
         return;
     std::size_t next = forward ? 0 : stops.size() - 1;
@@ -228,4 +247,5 @@ void BWindow::forget_view(BView* view) {
         focus_ = nullptr;
     if (mouse_target_ == view)
         mouse_target_ = nullptr;
+    std::erase(tab_order_, view);
 }
