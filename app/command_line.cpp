@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
-#include "resources/version.h"
+#include "resources/identity.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view program = "swatchwell";
+constexpr std::string_view program = app_program_name;
 constexpr std::string_view thumbnailer = "swatchwell-thumbnailer";
 
 // As file_arguments (platform/app/single_launch.h) decides: an option starts
@@ -58,8 +58,10 @@ std::string usage_text() {
            "See swatchwell(1) for keys and where colour files are saved.\n";
 }
 
+// The release, then the application's own version texts.
 std::string version_text() {
-    return "Swatchwell " SWATCHWELL_VERSION_TEXT "\n";
+    return "Swatchwell " + std::string(app_version_text) + "\n" +
+           std::string(app_version.short_info) + ", " + std::string(app_version.long_info) + "\n";
 }
 
 ThumbnailerCommandLine parse_thumbnailer_command_line(const std::vector<std::string>& arguments,
@@ -120,7 +122,7 @@ std::string thumbnailer_usage_text(int max_size) {
 }
 
 std::string thumbnailer_version_text() {
-    return "swatchwell-thumbnailer (Swatchwell) " SWATCHWELL_VERSION_TEXT "\n";
+    return "swatchwell-thumbnailer (Swatchwell) " + std::string(app_version_text) + "\n";
 }
 
 std::optional<int> answer_command_line(CommandAction action, const std::string& usage,

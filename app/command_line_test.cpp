@@ -56,7 +56,7 @@ TEST(CommandLine, Table) {
 }
 
 TEST(CommandLine, VersionAndHelpTexts) {
-    EXPECT_EQ(version_text(), "Swatchwell 0.5.0\n");
+    EXPECT_EQ(version_text(), "Swatchwell 0.5.0\nSwatch R4.5, Builder for 'x-rgbcolor'\n");
     EXPECT_EQ(thumbnailer_version_text(), "swatchwell-thumbnailer (Swatchwell) 0.5.0\n");
     EXPECT_EQ(usage_text().rfind("Usage: swatchwell [OPTION]... [FILE]...\n", 0), 0u);
     EXPECT_EQ(thumbnailer_usage_text(1024).rfind(

@@ -45,7 +45,7 @@ inline constexpr AppVersion app_version{SWATCHWELL_VERSION_MAJOR,
 // "0.5.0", as --version and the package give it.
 inline constexpr std::string_view app_version_text = SWATCHWELL_VERSION_TEXT;
 
-// 0: single launch (a second start hands its files to the running one).
+// Single launch (0): a second start hands its files to the running one.
 inline constexpr std::uint32_t app_launch_flags = 0;
 
 // What the program's console lines start with ("swatchwell: ...").

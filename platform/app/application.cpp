@@ -13,7 +13,7 @@
 
 BApplication* be_app = nullptr;
 
-BApplication::BApplication(const char* signature, const char* program_name)
+BApplication::BApplication(const char* signature, const char* program_name, uint32 launch_flags)
     : BLooper("application"), signature_(signature != nullptr ? signature : "") {
     be_app = this;
     // First: a hand-over or a missing display below speaks under this name.
@@ -22,10 +22,12 @@ BApplication::BApplication(const char* signature, const char* program_name)
     arguments_ = process_arguments();
     // A second start on the same display hands its files to the running
     // instance and ends here, without having connected to the display.
-    single_launch_ =
-        std::make_unique<SingleLaunch>(signature_, display_session_name(), arguments_, this);
-    if (single_launch_->outcome() == SingleLaunch::Outcome::handed_over)
-        std::exit(0);
+    if ((launch_flags & B_LAUNCH_MASK) != B_MULTIPLE_LAUNCH) {
+        single_launch_ =
+            std::make_unique<SingleLaunch>(signature_, display_session_name(), arguments_, this);
+        if (single_launch_->outcome() == SingleLaunch::Outcome::handed_over)
+            std::exit(0);
+    }
     // The display is opened now, so that a missing one stops the start
     // before any window exists; the backend has said why.
     if (display_backend().init_status() != B_OK)

@@ -17,13 +17,22 @@ struct app_info {
     std::string signature;
 };
 
+// Launch flags, as an application's identity gives them: single launch
+// hands a second start's files to the running instance; multiple launch
+// starts anew every time. Exclusive launch is taken as single launch.
+inline constexpr uint32 B_SINGLE_LAUNCH = 0x0;
+inline constexpr uint32 B_MULTIPLE_LAUNCH = 0x1;
+inline constexpr uint32 B_EXCLUSIVE_LAUNCH = 0x2;
+inline constexpr uint32 B_LAUNCH_MASK = 0x3;
+
 class BApplication : public BLooper {
 public:
     // Exits the process with status 1 when no display can be opened (the
     // display prints why). program_name, when given, is what the platform's
     // console lines start with and the window class of windows that name
     // none (set_program_name); else the name the process was started by.
-    explicit BApplication(const char* signature, const char* program_name = nullptr);
+    explicit BApplication(const char* signature, const char* program_name = nullptr,
+                          uint32 launch_flags = B_SINGLE_LAUNCH);
     ~BApplication() override;
 
     // Runs the loop on the calling thread until the application quits; then

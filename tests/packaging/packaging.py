@@ -147,7 +147,8 @@ class Package(unittest.TestCase):
         thumbnailer = os.path.join(self.bin, "swatchwell-thumbnailer")
         version = project_version()
         cases = [
-            ([swatchwell, "--version"], 0, f"Swatchwell {version}\n"),
+            ([swatchwell, "--version"], 0,
+             f"Swatchwell {version}\nSwatch R4.5, Builder for 'x-rgbcolor'\n"),
             ([swatchwell, "--help"], 0, "Usage: swatchwell [OPTION]... [FILE]...\n"),
             ([swatchwell, "--bogus"], 2, ""),
             ([thumbnailer, "--version"], 0, f"swatchwell-thumbnailer (Swatchwell) {version}\n"),
