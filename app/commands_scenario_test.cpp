@@ -438,7 +438,7 @@ TEST(WindowCommands, TabFollowsTheScreenCellsFieldsOptionsThenTheButton) {
         });
         return name;
     };
-    const std::vector<std::string> forward = {"bcc_box", "R",    "G",    "B",   "tBut",
+    const std::vector<std::string> forward = {"bcc_box", "R",    "G",    "B",      "tBut",
                                               "hBut",    "dBut", "SBut", "bcc_box"};
     ASSERT_TRUE(display().settle());
     std::vector<std::string> seen{focused()};

@@ -41,14 +41,16 @@ class OrcaWindow(unittest.TestCase):
             (typed("255\n"), []),
             (keys("Tab"), [r"^G: Green 0 spin button"]),
             (keys("shift+Tab"), [r"^R: Red 255 spin button"]),
-            (keys("Tab", "Tab", "Tab"), [r"^Save Color push button"]),
-            (keys("Tab"), [r"^Hex for Filename check box checked"]),
+            # Down the left column (the unnamed colour's name option is off the
+            # way), then the button.
+            (keys("Tab", "Tab", "Tab"), [r"^Hex for Filename check box checked"]),
             (keys("Tab"), [r"^Dez for Filename check box not checked"]),
             (keys("space"), [r"^checked"]),
+            (keys("Tab"), [r"^Save Color push button"]),
             (keys("Menu", "Down"), [r"^Copy Hex\b"]),
             (keys("Down"), [r"^Copy rgb\(\)"]),
             # Closed: back where the user was.
-            (keys("Escape"), [r"^Dez for Filename check box checked"]),
+            (keys("Escape"), [r"^Save Color push button"]),
         ])
 
 
