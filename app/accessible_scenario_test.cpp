@@ -61,6 +61,7 @@ AccessibleWindow from_bus(const bus_a11y_window& window) {
         node.role = static_cast<AccessibleRole>(n.role);
         node.states = n.states;
         node.name = n.name;
+        node.description = n.description != nullptr ? n.description : "";
         if (n.text != nullptr)
             node.text = n.text;
         if (n.action != nullptr)
@@ -398,11 +399,13 @@ TEST(AccessibleWindow, FollowsTypingTogglingAndTheContextMenu) {
     EXPECT_EQ(menu->state.role, AccessibleRole::popup_menu);
     const std::vector<const AccessibleNode*> items =
         with_role(menu->state, AccessibleRole::menu_item);
-    ASSERT_GE(items.size(), 8u);
+    ASSERT_GE(items.size(), 7u);
     EXPECT_EQ(items[0]->name, "Copy Hex");
-    EXPECT_EQ(items[0]->key_binding, "<Control>c");
-    EXPECT_EQ(items[1]->key_binding, "<Control><Shift>c");
-    EXPECT_TRUE(has(node_named(menu->state, "Copy as"), accessible_state::has_submenu));
+    EXPECT_EQ(items[0]->key_binding, ";;<Control>c");
+    EXPECT_EQ(items[1]->key_binding, ";;<Control><Shift>c");
+    const AccessibleNode* copy_as = node_named(menu->state, "Copy as", AccessibleRole::menu);
+    ASSERT_NE(copy_as, nullptr);
+    EXPECT_TRUE(has(copy_as, accessible_state::has_submenu));
     ASSERT_NE(node_named(menu->state, "Show Saved Colors"), nullptr);
     EXPECT_EQ(node_named(menu->state, "Show Saved Colors")->key_binding, "");
     EXPECT_EQ(menu->state.x, static_cast<int32>(display().position().x));
@@ -475,3 +478,78 @@ TEST(AccessibleWindow, AFocusRequestMovesTheFocusAsTabWould) {
     });
     run.close();
 }
+
+namespace {
+
+// What a screen reader is told of the colour, the caption, the fields, a
+// save's notice and a failed save's alert.
+TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
+    ScratchHome home;
+    forget_what_was_shown();
+    AppRunner run;
+    run.with_window([&](HuemarWindow&) { path2app = home.app_dir().string() + "/"; });
+    ASSERT_TRUE(main_window());
+
+    // A colour that is no cell: the table says it, the keyboard's cell says
+    // it is only the nearest.
+    display().drop_text("00007A");
+    settle();
+    const auto typed = published(main_title, [](const AccessibleWindow& w) {
+        const auto tables = with_role(w, AccessibleRole::table);
+        return !tables.empty() && tables[0]->description == "current colour #00007A";
+    });
+    ASSERT_TRUE(typed);
+    const AccessibleNode* table = with_role(typed->state, AccessibleRole::table)[0];
+    EXPECT_EQ(table->name, "Colour cells");
+    // The cells only, not the fields beside them: 32 by 8 cells of 6.
+    EXPECT_EQ(table->width, 32 * 6);
+    EXPECT_EQ(table->height, 8 * 6);
+    const AccessibleNode* keyboard_cell = nullptr;
+    for (const AccessibleNode* cell : with_role(typed->state, AccessibleRole::table_cell)) {
+        EXPECT_FALSE(has(cell, accessible_state::selected)) << cell->name;
+        if (has(cell, accessible_state::focused))
+            keyboard_cell = cell;
+    }
+    ASSERT_NE(keyboard_cell, nullptr);
+    EXPECT_EQ(keyboard_cell->description, "nearest cell to the current colour #00007A");
+    // The caption is read as a text too; a field's place is its box, not its
+    // "R:".
+    const AccessibleNode* caption =
+        node_named(typed->state, "RGB  [dez:'0,0,122']  [hex:'00007A']", AccessibleRole::label);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, std::optional<std::string>(caption->name));
+    const AccessibleNode* red = node_named(typed->state, "Red", AccessibleRole::spin_button);
+    const AccessibleNode* red_label = node_named(typed->state, "R:", AccessibleRole::label);
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(red_label, nullptr);
+    EXPECT_EQ(red->x, red_label->x + red_label->width);
+    EXPECT_NE(red->description.find("0 to 255"), std::string::npos);
+
+    // The notice is a notification that starts showing when a save lands.
+    const AccessibleNode* quiet = with_role(typed->state, AccessibleRole::notification).at(0);
+    EXPECT_FALSE(has(quiet, accessible_state::showing));
+    display().click(save_button);
+    const auto saved = published(main_title, [](const AccessibleWindow& w) {
+        const auto notices = with_role(w, AccessibleRole::notification);
+        return !notices.empty() && has(notices[0], accessible_state::showing);
+    });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(with_role(saved->state, AccessibleRole::notification)[0]->name, "Saved 00007A.rgb");
+
+    // An alert window with its whole reason as a label in it.
+    std::filesystem::create_directory(home.app_dir() / "000080.rgb");
+    display().drop_text("000080");
+    settle();
+    display().click(save_button);
+    const auto alert =
+        published("Color not saved", [](const AccessibleWindow& w) { return !w.nodes.empty(); });
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->state.role, AccessibleRole::alert);
+    const std::string reason =
+        "Not saved: '" + (home.app_dir() / "000080.rgb").string() + "': Is a directory";
+    EXPECT_NE(node_named(alert->state, reason, AccessibleRole::label), nullptr) << reason;
+    display().key(HeadlessKey::escape);
+    run.close();
+}
+
+} // namespace

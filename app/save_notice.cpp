@@ -163,12 +163,14 @@ void SaveNotice::Draw(BRect) {
     }
 }
 
+// A notification, there all the time and showing while it says something:
+// a screen reader speaks one as it starts showing.
 AccessibleDescription SaveNotice::describe_accessible() const {
     AccessibleDescription description;
-    if (text_.empty())
-        return description;
-    description.role = AccessibleRole::label;
+    description.role = AccessibleRole::notification;
     description.name = text_;
-    description.states = accessible_state::enabled | accessible_state::showing;
+    description.states = accessible_state::enabled;
+    if (!text_.empty())
+        description.states |= accessible_state::showing;
     return description;
 }

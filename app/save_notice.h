@@ -38,7 +38,7 @@ public:
     const char* Text() const { return text_.c_str(); }
 
     void Draw(BRect updateRect) override;
-    // A label while it says something.
+    // A notification, showing while it says something.
     AccessibleDescription describe_accessible() const override;
 
 private:

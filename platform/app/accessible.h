@@ -25,6 +25,9 @@ enum class AccessibleRole : uint32 {
     popup_menu,
     menu_item,
     separator,
+    alert,        // a window telling of a failure; its message is a label in it
+    notification, // a short notice, said when it starts showing
+    menu,         // a menu item that opens a submenu
 };
 
 // State bits of a node or a window.
@@ -48,6 +51,7 @@ struct AccessibleNode {
     AccessibleRole role = AccessibleRole::panel;
     uint64 states = 0;
     std::string name;
+    std::string description;           // what the name leaves out; may be empty
     std::optional<std::string> text;   // editable or read text; none: no text
     std::optional<std::string> action; // its one action ("click")
     std::string key_binding;           // as "<Control>s"; empty: none

@@ -25,6 +25,9 @@ constexpr RoleEntry roles[] = {
     {bus_role_popup_menu, 41, "popup menu"},
     {bus_role_menu_item, 35, "menu item"},
     {bus_role_separator, 50, "separator"},
+    {bus_role_alert, 2, "alert"},
+    {bus_role_notification, 101, "notification"},
+    {bus_role_menu, 33, "menu"},
 };
 
 constexpr std::uint32_t role_unknown = 67;

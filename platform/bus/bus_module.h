@@ -44,6 +44,9 @@ enum bus_a11y_role : std::uint32_t {
     bus_role_popup_menu,
     bus_role_menu_item,
     bus_role_separator,
+    bus_role_alert,
+    bus_role_notification,
+    bus_role_menu, // a menu item with a submenu
 };
 
 enum bus_a11y_state : std::uint64_t {

@@ -5,6 +5,7 @@
 static_assert(static_cast<std::uint32_t>(AccessibleRole::frame) == bus_role_frame);
 static_assert(static_cast<std::uint32_t>(AccessibleRole::table_cell) == bus_role_table_cell);
 static_assert(static_cast<std::uint32_t>(AccessibleRole::separator) == bus_role_separator);
+static_assert(static_cast<std::uint32_t>(AccessibleRole::menu) == bus_role_menu);
 static_assert(accessible_state::enabled == bus_state_enabled);
 static_assert(accessible_state::focused == bus_state_focused);
 static_assert(accessible_state::selected == bus_state_selected);
@@ -21,7 +22,7 @@ BusAccessibleWindow bus_accessible_window(std::uint64_t surface, const Accessibl
         c.role = static_cast<std::uint32_t>(node.role);
         c.states = node.states;
         c.name = node.name.c_str();
-        c.description = "";
+        c.description = node.description.c_str();
         c.text = node.text ? node.text->c_str() : nullptr;
         c.action = node.action ? node.action->c_str() : nullptr;
         c.key_binding = node.key_binding.empty() ? nullptr : node.key_binding.c_str();

@@ -17,6 +17,7 @@
 struct AccessiblePart {
     AccessibleRole role = AccessibleRole::label;
     std::string name;
+    std::string description;
     uint64 states = 0;
     BRect frame; // the view's coordinates
     std::optional<std::string> action;
@@ -28,10 +29,14 @@ struct AccessibleDescription {
     // its place.
     std::optional<AccessibleRole> role;
     std::string name;
+    std::string description;
     uint64 states = 0;
     std::optional<std::string> text;
     std::optional<std::string> action;
     std::string key_binding;
+    // Where it lies, in the view's coordinates, when that is not the whole
+    // view (a field beside its drawn label).
+    std::optional<BRect> frame;
     // The message code the view sends when used: the window's shortcut for
     // the same code is its key binding.
     uint32 invokes = 0;

@@ -48,13 +48,14 @@ public:
             node.role = *description.role;
             node.states = description.states;
             node.name = std::move(description.name);
+            node.description = std::move(description.description);
             node.text = std::move(description.text);
             node.action = std::move(description.action);
             node.key_binding = std::move(description.key_binding);
             if (node.key_binding.empty() && description.invokes != 0 && key_binding_for_)
                 node.key_binding = key_binding_for_(description.invokes);
             node.labelled_by = label_id;
-            place(node, view->ConvertToWindow(view->Bounds()));
+            place(node, view->ConvertToWindow(description.frame.value_or(view->Bounds())));
             children_parent = node.id;
             nodes_.push_back(std::move(node));
         }
@@ -77,6 +78,7 @@ private:
         node.role = part.role;
         node.states = part.states;
         node.name = part.name;
+        node.description = part.description;
         node.action = part.action;
         node.key_binding = part.key_binding;
         place(node, view->ConvertToWindow(part.frame));
@@ -107,7 +109,9 @@ build_accessible_window(const AccessibleWindowFrame& frame, const std::vector<BV
                         const std::function<std::string(uint32 what)>& key_binding_for) {
     AccessibleWindow window;
     window.title = frame.title;
-    window.role = frame.popup ? AccessibleRole::popup_menu : AccessibleRole::frame;
+    window.role = frame.popup   ? AccessibleRole::popup_menu
+                  : frame.alert ? AccessibleRole::alert
+                                : AccessibleRole::frame;
     window.states = accessible_state::enabled | accessible_state::showing;
     if (frame.active)
         window.states |= accessible_state::active;

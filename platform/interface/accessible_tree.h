@@ -47,7 +47,8 @@ struct AccessibleWindowFrame {
     bool active = false;
     BPoint left_top; // on screen, pixels
     int32 scale = 1;
-    BRect bounds; // the window's, in units
+    BRect bounds;       // the window's, in units
+    bool alert = false; // an alert's window: role alert
 };
 
 // key_binding_for: the window's key for a message code, empty for none.

@@ -30,11 +30,21 @@ float text_line_height(float ascent, float descent) {
 // The alert's panel: the warning mark and the wrapped lines.
 class AlertPanel : public BView {
 public:
-    AlertPanel(BRect frame, std::vector<std::string> lines)
-        : BView(frame, "alert panel", B_FOLLOW_ALL, B_WILL_DRAW), lines_(std::move(lines)) {
+    AlertPanel(BRect frame, std::string text, std::vector<std::string> lines)
+        : BView(frame, "alert panel", B_FOLLOW_ALL, B_WILL_DRAW), text_(std::move(text)),
+          lines_(std::move(lines)) {
         SetViewColor(look::window_face);
         SetLowColor(look::window_face);
         SetFontSize(text_size);
+    }
+
+    // The whole message as one label, read when the alert opens.
+    AccessibleDescription describe_accessible() const override {
+        AccessibleDescription description;
+        description.role = AccessibleRole::label;
+        description.name = text_;
+        description.states = accessible_state::enabled | accessible_state::showing;
+        return description;
     }
 
     void Draw(BRect) override {
@@ -57,6 +67,7 @@ public:
     }
 
 private:
+    std::string text_;
     std::vector<std::string> lines_;
 };
 
@@ -89,10 +100,11 @@ BAlert::BAlert(const char* title, const char* text, const char* button_label)
     : BWindow(alert_frame(text != nullptr ? text : "", nullptr), title, B_TITLED_WINDOW,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
       text_(text != nullptr ? text : "") {
+    set_alert_window();
     std::vector<std::string> lines;
     alert_frame(text_, &lines);
     const BRect b = Bounds();
-    auto* panel = new AlertPanel(b, std::move(lines));
+    auto* panel = new AlertPanel(b, text_, std::move(lines));
     const BRect button_frame(b.right - margin - button_width + 1,
                              b.bottom - margin - button_height + 1, b.right - margin,
                              b.bottom - margin);

@@ -280,6 +280,14 @@ AccessibleDescription BColorControl::describe_accessible() const {
     const auto& palette = screen_palette();
     const bool focused = IsFocus() && IsEnabled();
     const int keyboard_cell = focused ? cursor_cell() : -1;
+    const rgb_color value = unpack(Value());
+    const std::string value_name = cell_namer_ ? cell_namer_(value) : hash_hex_name(value);
+    // The colour it holds, which a cell shows only when it is one of the
+    // cells: a typed, pasted or picked colour often is not.
+    description.name = "Colour cells";
+    description.description = "current colour " + value_name;
+    description.frame = BRect(0, 0, static_cast<float>(columns()) * cell_size_ - 1,
+                              static_cast<float>(rows()) * cell_size_ - 1);
     bool selected_one = false;
     // Its fields and their labels are not cells.
     description.child_views_beside = true;
@@ -297,8 +305,11 @@ AccessibleDescription BColorControl::describe_accessible() const {
             selected_one = true;
             cell.states |= accessible_state::selected;
         }
-        if (index == keyboard_cell)
+        if (index == keyboard_cell) {
             cell.states |= accessible_state::focused;
+            if (pack(colour) != Value())
+                cell.description = "nearest cell to the current colour " + value_name;
+        }
         cell.frame = cell_frame(index);
         description.parts.push_back(std::move(cell));
     }

@@ -52,6 +52,8 @@ AccessibleDescription ColorField::describe_accessible() const {
     description.name = component_names[std::clamp(component_, 0, 2)];
     description.states |= accessible_state::editable;
     description.text = text_;
+    description.description = "0 to 255; Up and Down step by 1, Page Up and Page Down by 16";
+    description.frame = text_box();
     const BRect b = Bounds();
     AccessiblePart label;
     label.role = AccessibleRole::label;

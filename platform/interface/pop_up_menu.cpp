@@ -409,7 +409,7 @@ AccessibleDescription BPopUpMenu::describe_accessible() const {
     for (int32 i = 0; i < CountItems(); ++i) {
         const BMenuItem& item = *ItemAt(i);
         AccessiblePart part;
-        part.role = AccessibleRole::menu_item;
+        part.role = item.Submenu() != nullptr ? AccessibleRole::menu : AccessibleRole::menu_item;
         part.name = item.Label();
         part.states = accessible_state::selectable | accessible_state::showing;
         if (item.IsEnabled())
@@ -420,7 +420,10 @@ AccessibleDescription BPopUpMenu::describe_accessible() const {
             part.states |= accessible_state::has_submenu;
         uint32 modifiers = 0;
         const char key = item.Shortcut(&modifiers);
-        part.key_binding = accessible_key_binding(key, modifiers);
+        // As menus give it: mnemonic;sequence;accelerator.
+        const std::string accelerator = accessible_key_binding(key, modifiers);
+        if (!accelerator.empty())
+            part.key_binding = ";;" + accelerator;
         part.action = "click";
         part.frame = item_frame(i);
         description.parts.push_back(std::move(part));

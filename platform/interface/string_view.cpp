@@ -32,6 +32,8 @@ AccessibleDescription BStringView::describe_accessible() const {
     AccessibleDescription description;
     description.role = AccessibleRole::label;
     description.name = text_;
+    // Read as text too: where-am-I and flat review read a text, not a name.
+    description.text = text_;
     description.states = accessible_state::enabled | accessible_state::showing;
     return description;
 }

@@ -91,6 +91,8 @@ public:
 protected:
     // The surface is a pop-up menu's (see SurfaceSpec::popup); before Show().
     void set_popup_surface() { popup_ = true; }
+    // A screen reader is told the window is an alert.
+    void set_alert_window() { alert_ = true; }
     // Makes this window a dialog of owner, centred over it and kept above
     // it; the owner goes on taking input. Before Show(); pre: owner is shown
     // and locked.
@@ -148,6 +150,7 @@ private:
     bool hidden_ = true;
     bool shown_once_ = false;
     bool popup_ = false;
+    bool alert_ = false;
     SurfaceId dialog_of_ = 0;
     BRect dirty_;                   // window coordinates; invalid when clean
     BView* focus_ = nullptr;        // not owned

@@ -19,6 +19,7 @@ void BWindow::publish_accessible_if_changed() {
     AccessibleWindowFrame frame;
     frame.title = title_;
     frame.popup = popup_;
+    frame.alert = alert_;
     frame.active = active_;
     frame.left_top = frame_.LeftTop();
     frame.scale = scale_;

@@ -142,7 +142,9 @@ class WindowTree(unittest.TestCase):
             ("spin button", "Red"), ("label", "G:"), ("spin button", "Green"),
             ("label", "B:"), ("spin button", "Blue"), ("push button", "Save Color"),
             ("check box", "use 'BeBackgroundGrey' as Filename"),
-            ("check box", "Hex for Filename"), ("check box", "Dez for Filename")])
+            ("check box", "Hex for Filename"), ("check box", "Dez for Filename"),
+            # The save notice, there to be spoken as it starts showing.
+            ("notification", "")])
         self.assertEqual(find(self.frame, "label").name, GREY_CAPTION)
 
         table = self.cells()
@@ -259,9 +261,12 @@ class WindowTree(unittest.TestCase):
         menu = self.application[1]
         self.assertEqual(menu.getRoleName(), "popup menu")
         self.assertEqual([(c.getRoleName(), c.name) for c in menu], [
-            ("menu item", name) for name in (
+            ("menu" if name == "Copy as" else "menu item", name) for name in (
                 "Copy Hex", "Copy rgb()", "Copy as", "Paste", "Pick Color from Screen",
                 "Save Color", "Show Saved Colors", "Quit")])
+        # Key bindings as menus give them: mnemonic;sequence;accelerator.
+        self.assertEqual(menu[0].queryAction().getKeyBinding(0), ";;<Control>c")
+        self.assertTrue(menu[2].getState().contains(pyatspi.STATE_HAS_POPUP))
         self.session.key("Escape")
         wait_for(lambda: self.application.childCount == 1, "the menu closed")
 
