@@ -35,6 +35,7 @@ struct Shown {
         AccessibleWindow state;
     };
     std::vector<Window> published; // oldest first
+    std::vector<std::string> announced;
     bus_a11y_host host{};
     int starts = 0;
 };
@@ -95,6 +96,10 @@ const bus_module stand_in{
     },
     [](bus_a11y_bridge*, std::uint64_t) {},
     [](bus_a11y_bridge*) {},
+    [](bus_a11y_bridge*, const char* text) {
+        std::lock_guard guard(shown().mutex);
+        shown().announced.emplace_back(text);
+    },
 };
 
 // The bus is the session's from the process's start: the display reads it
@@ -116,6 +121,7 @@ HeadlessDisplay& display() {
 void forget_what_was_shown() {
     std::lock_guard guard(shown().mutex);
     shown().published.clear();
+    shown().announced.clear();
 }
 
 // The newest state of the window with that title, once it satisfies done.
@@ -535,6 +541,20 @@ TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
     });
     ASSERT_TRUE(saved);
     EXPECT_EQ(with_role(saved->state, AccessibleRole::notification)[0]->name, "Saved 00007A.rgb");
+    // And said through the bridge, as is the alert below.
+    const auto said = [](const std::string& text) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard guard(shown().mutex);
+                if (std::find(shown().announced.begin(), shown().announced.end(), text) !=
+                    shown().announced.end())
+                    return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    EXPECT_TRUE(said("Saved 00007A.rgb"));
 
     // An alert window with its whole reason as a label in it.
     std::filesystem::create_directory(home.app_dir() / "000080.rgb");
@@ -548,6 +568,7 @@ TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
     const std::string reason =
         "Not saved: '" + (home.app_dir() / "000080.rgb").string() + "': Is a directory";
     EXPECT_NE(node_named(alert->state, reason, AccessibleRole::label), nullptr) << reason;
+    EXPECT_TRUE(said("Color not saved: " + reason));
     display().key(HeadlessKey::escape);
     run.close();
 }

@@ -6,6 +6,7 @@
 #include "app/copy_as_menu.h"
 #include "app/huemar_window.h"
 #include "platform/headless/headless_display.h"
+#include "platform/interface/announce.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
 #include "platform/interface/pop_up_menu.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <set>
 #include <sstream>
@@ -123,6 +125,41 @@ TEST(WindowCommands, ACancelledOrRefusedPickChangesNothing) {
                        "another program\n");
 }
 
+// A pick takes the pointer and the keyboard: a screen reader is told how to
+// aim before, and what came of it after.
+TEST(WindowCommands, APickIsSaidWhenItStartsAndWhenItEnds) {
+    std::mutex mutex;
+    std::vector<std::string> said;
+    set_announcement_sink([&](const std::string& text) {
+        std::lock_guard guard(mutex);
+        said.push_back(text);
+    });
+    const auto last_said = [&] {
+        std::lock_guard guard(mutex);
+        return said.empty() ? std::string() : said.back();
+    };
+    ScratchHome home;
+    AppRunner run;
+    display().control_key('p');
+    ASSERT_TRUE(eventually([] { return display().picking(); }));
+    EXPECT_NE(last_said().find("Escape cancels"), std::string::npos) << last_said();
+    display().pick_at({255, 0, 0, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "Picked Red1, #FF0000");
+    display().control_key('p');
+    ASSERT_TRUE(eventually([] { return display().picking(); }));
+    display().pick_at({0, 0, 122, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "Picked #00007A");
+    display().control_key('p');
+    ASSERT_TRUE(eventually([] { return display().picking(); }));
+    display().cancel_pick();
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "Pick cancelled");
+    run.close();
+    set_announcement_sink({});
+}
+
 TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     ScratchHome home;
     AppRunner run;
@@ -189,6 +226,39 @@ TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
         return display().clipboard(ClipboardName::clipboard).text == "#D8D8D8";
     })) << display().clipboard(ClipboardName::clipboard).text;
     run.close();
+}
+
+// Up and Down step a field by 1, Page Up and Page Down by 16, within 0 to
+// 255, taken at once as a typed value is.
+TEST(WindowCommands, ArrowAndPageKeysStepAFieldAsTypedValuesDo) {
+    ScratchHome home;
+    AppRunner run;
+    display().key(HeadlessKey::tab); // the red field, 216
+    struct Step {
+        HeadlessKey key;
+        int red;
+    };
+    const Step steps[] = {
+        {HeadlessKey::up, 217},      {HeadlessKey::page_down, 201}, {HeadlessKey::down, 200},
+        {HeadlessKey::page_up, 216}, {HeadlessKey::page_up, 232},   {HeadlessKey::page_up, 248},
+        {HeadlessKey::page_up, 255}, {HeadlessKey::up, 255},
+    };
+    for (const Step& step : steps) {
+        display().key(step.key);
+        ASSERT_TRUE(display().settle());
+        run.with_window([&](HuemarWindow& w) { EXPECT_EQ(w.CurrentColor().red, step.red); });
+    }
+    // From what was typed, not yet taken.
+    display().type_text("5");
+    display().key(HeadlessKey::down);
+    ASSERT_TRUE(display().settle());
+    run.with_window([&](HuemarWindow& w) { EXPECT_EQ(w.CurrentColor().red, 4); });
+    display().key(HeadlessKey::page_down);
+    ASSERT_TRUE(display().settle());
+    run.with_window([&](HuemarWindow& w) {
+        EXPECT_EQ(w.CurrentColor(), (rgb_color{0, 216, 216, 255}));
+    });
+    EXPECT_EQ(run.close().find("dragged"), std::string::npos);
 }
 
 // Each "Copy as" item, reached by keys, puts its text on the clipboard with

@@ -2,11 +2,13 @@
 #include "app/context_menu.h"
 #include "app/huemar_window.h"
 #include "app/window_commands.h"
+#include "colour/colour_names.h"
 #include "colour/colour_notation.h"
 #include "colour/notation.h"
 #include "platform/app/application.h"
 #include "platform/app/clipboard.h"
 #include "platform/app/message.h"
+#include "platform/interface/announce.h"
 #include "platform/interface/check_box.h"
 #include "platform/interface/color_control.h"
 #include "platform/interface/pop_up_menu.h"
@@ -64,6 +66,9 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         take_dropped_colour(message);
         break;
     case CMD_PICK_SCREEN:
+        // Said first: the pick takes the pointer and the keyboard at once.
+        announce("Pick a colour from the screen: a click, Enter or Space picks the pixel under "
+                 "the pointer, the arrow keys move it, with Shift by ten; Escape cancels");
         pick_screen_colour();
         break;
     case B_SCREEN_PICKED:
@@ -151,8 +156,10 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
 void HuemarWindow::take_screen_pick(const BMessage* message) {
     int32 status = B_ERROR;
     message->FindInt32("status", &status);
-    if (status == B_CANCELED)
+    if (status == B_CANCELED) {
+        announce("Pick cancelled");
         return;
+    }
     const void* data = nullptr;
     ssize_t size = 0;
     if (status != B_OK || message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK ||
@@ -161,12 +168,16 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
         if (message->FindString("reason", &reason) != B_OK)
             reason = "the display did not answer";
         std::printf("swatchwell: cannot pick a colour from the screen: %s\n", reason);
+        announce(std::string("Cannot pick a colour from the screen: ") + reason);
         return;
     }
     const auto* bytes = static_cast<const uint8*>(data);
     bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
     currentColor = bcc_box->ValueAsColor();
     DrawGenground(currentColor);
+    const std::string hex = get_colhexdata(currentColor);
+    const std::string name = is_cwn(hex);
+    announce("Picked " + (name == hex ? "#" + hex : name + ", #" + hex));
 }
 
 void HuemarWindow::open_context_menu(const BMessage* message) {

@@ -56,6 +56,8 @@ inline constexpr char B_LEFT_ARROW = 0x1c;
 inline constexpr char B_RIGHT_ARROW = 0x1d;
 inline constexpr char B_UP_ARROW = 0x1e;
 inline constexpr char B_DOWN_ARROW = 0x1f;
+inline constexpr char B_PAGE_UP = 0x0b;
+inline constexpr char B_PAGE_DOWN = 0x0c;
 // The Menu key, and F10 (a context menu with Shift held, as on the rest of
 // the desktop): the keyboard's way to a window's context menu.
 inline constexpr char B_MENU_KEY_BYTE = 0x10;

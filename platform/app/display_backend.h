@@ -166,6 +166,9 @@ public:
     // call it only after the display told them one listens
     // (B_ACCESSIBILITY_ON). Default: no screen reader to tell.
     virtual void publish_accessible(SurfaceId, AccessibleWindow) {}
+    // Something a screen reader should say now; nothing without one. Any
+    // thread.
+    virtual void announce(const std::string&) {}
 };
 
 // The input messages a display delivers, as listed above.

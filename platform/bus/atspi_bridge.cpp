@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -39,7 +40,10 @@ struct ConnectionOwner {
 struct ClosedWindow {
     std::uint64_t surface;
 };
-using Change = std::variant<atspi::Window, ClosedWindow>;
+struct Announcement {
+    std::string text;
+};
+using Change = std::variant<atspi::Window, ClosedWindow, Announcement>;
 
 } // namespace
 
@@ -279,8 +283,16 @@ void apply_changes(bus_a11y_bridge& bridge) {
         const std::lock_guard lock(bridge.mutex);
         changes.swap(bridge.changes);
     }
+    const auto windows = [&bridge] {
+        std::vector<const Window*> all;
+        for (const ObjectId& child : bridge.tree.children(ObjectId{}))
+            all.push_back(bridge.tree.window(child.surface));
+        return all;
+    };
     for (Change& change : changes) {
-        if (auto* window = std::get_if<Window>(&change)) {
+        if (const auto* said = std::get_if<Announcement>(&change)) {
+            send_events(bridge, {announcement_event(windows(), said->text)});
+        } else if (auto* window = std::get_if<Window>(&change)) {
             const std::uint64_t surface = window->surface;
             const auto before = bridge.tree.put(std::move(*window));
             send_events(bridge,
@@ -289,12 +301,8 @@ void apply_changes(bus_a11y_bridge& bridge) {
         } else if (const auto removed =
                        bridge.tree.remove(std::get<ClosedWindow>(change).surface)) {
             send_events(bridge, closed_window_events(removed->first, removed->second));
-            if (removed->first.role == bus_role_popup_menu) {
-                std::vector<const Window*> windows;
-                for (const ObjectId& child : bridge.tree.children(ObjectId{}))
-                    windows.push_back(bridge.tree.window(child.surface));
-                send_events(bridge, focus_back_events(windows));
-            }
+            if (removed->first.role == bus_role_popup_menu)
+                send_events(bridge, focus_back_events(windows()));
         }
     }
 }
@@ -390,6 +398,22 @@ void close_window(bus_a11y_bridge* bridge, std::uint64_t surface) {
         const std::lock_guard lock(bridge->mutex);
         if (bridge->serving.load()) {
             bridge->changes.emplace_back(ClosedWindow{surface});
+        }
+    }
+    bridge->loop.wake();
+}
+
+void announce(bus_a11y_bridge* bridge, const char* text) {
+    if (!bridge || !text || !bridge->serving.load()) {
+        return;
+    }
+    // Bounded as a screen reader would say it: a sentence, not a file.
+    constexpr std::size_t longest = 1000;
+    std::string said(text, strnlen(text, longest));
+    {
+        const std::lock_guard lock(bridge->mutex);
+        if (bridge->serving.load()) {
+            bridge->changes.emplace_back(Announcement{std::move(said)});
         }
     }
     bridge->loop.wake();

@@ -143,6 +143,22 @@ std::vector<Event> closed_window_events(const Window& window, std::int32_t index
     return events;
 }
 
+Event announcement_event(const std::vector<const Window*>& windows, const std::string& text) {
+    // The newest active window's focused object; else that window; else the
+    // application.
+    ObjectId source{};
+    for (const Window* window : windows) {
+        if ((window->states & bus_state_active) == 0)
+            continue;
+        source = ObjectId{window->surface, 0};
+        for (const Node& node : window->nodes)
+            if (node.states & bus_state_focused)
+                source = ObjectId{window->surface, node.id};
+    }
+    constexpr std::int32_t polite = 1;
+    return Event{source, std::string(event_object), "Announcement", "", polite, 0, text};
+}
+
 std::vector<Event> focus_back_events(const std::vector<const Window*>& windows) {
     std::vector<Event> events;
     for (const Window* window : windows)

@@ -44,5 +44,9 @@ std::vector<Event> closed_window_events(const Window& window, std::int32_t index
 // window under it losing its activation, so nothing else would tell a
 // screen reader where the user now is. Nothing while a menu is still open.
 std::vector<Event> focus_back_events(const std::vector<const Window*>& windows);
+// Something to be said now, from the focused object of the active window
+// (that window, or the application, when nothing has the focus), politely:
+// after what is being said.
+Event announcement_event(const std::vector<const Window*>& windows, const std::string& text);
 
 } // namespace atspi

@@ -161,4 +161,23 @@ TEST(AtspiDiff, TheLastMenuClosingSaysAgainWhereTheFocusIs) {
     EXPECT_TRUE(atspi::focus_back_events({&inactive}).empty());
 }
 
+TEST(AtspiDiff, AnAnnouncementComesFromWhereTheUserIs) {
+    const auto frame = sample_window();
+    auto inactive = sample_window();
+    inactive.surface = 11;
+    inactive.states = 0;
+    auto unfocused = sample_window();
+    for (atspi::Node& node : unfocused.nodes)
+        node.states &= ~bus_state_focused;
+    const auto said = [](const std::vector<const atspi::Window*>& windows) {
+        return lines({atspi::announcement_event(windows, "Saved D8D8D8.rgb")});
+    };
+    EXPECT_EQ(said({&inactive, &frame}),
+              std::vector<std::string>{"9_6 object:announcement: 1 0 'Saved D8D8D8.rgb'"});
+    EXPECT_EQ(said({&unfocused}),
+              std::vector<std::string>{"9_0 object:announcement: 1 0 'Saved D8D8D8.rgb'"});
+    EXPECT_EQ(said({&inactive}),
+              std::vector<std::string>{"0_0 object:announcement: 1 0 'Saved D8D8D8.rgb'"});
+}
+
 } // namespace

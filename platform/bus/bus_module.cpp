@@ -8,8 +8,8 @@
 namespace {
 
 const bus_module module{
-    bus_module_abi_version, portal_pick_colour,  atspi::start_bridge,
-    atspi::publish_window,  atspi::close_window, atspi::stop_bridge,
+    bus_module_abi_version, portal_pick_colour, atspi::start_bridge, atspi::publish_window,
+    atspi::close_window,    atspi::stop_bridge, atspi::announce,
 };
 
 } // namespace

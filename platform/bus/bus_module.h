@@ -16,7 +16,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 1;
+inline constexpr std::uint32_t bus_module_abi_version = 2;
 
 // ---- The desktop portal's colour pick ----
 
@@ -128,6 +128,10 @@ struct bus_module {
     // The window is gone.
     void (*a11y_close)(bus_a11y_bridge* bridge, std::uint64_t surface);
     void (*a11y_stop)(bus_a11y_bridge* bridge);
+    // Something the user should hear now (a save's notice, a pick's
+    // outcome): an Announcement from the focused object of the active
+    // window, for listeners of object:announcement.
+    void (*a11y_announce)(bus_a11y_bridge* bridge, const char* text);
 };
 
 // The module's one exported symbol.

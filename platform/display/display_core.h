@@ -60,6 +60,7 @@ public:
     void start_drag(SurfaceId surface, ClipboardContent content) override;
     void pick_screen_colour(SurfaceId surface) override;
     void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
+    void announce(const std::string& text) override;
 
     // How the D-Bus module is reached (default: bus_module_instance()); a
     // test gives a stand-in. Before the first frame.

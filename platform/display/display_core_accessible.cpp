@@ -83,6 +83,13 @@ void DisplayCore::publish_accessible(SurfaceId id, AccessibleWindow window) {
     });
 }
 
+void DisplayCore::announce(const std::string& text) {
+    post([this, text](bool live) {
+        if (live && bridge_ != nullptr && bus_module_->a11y_announce != nullptr)
+            bus_module_->a11y_announce(bridge_, text.c_str());
+    });
+}
+
 void DisplayCore::accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
                                      std::uint32_t request, const char* text) {
     auto* core = static_cast<DisplayCore*>(context);

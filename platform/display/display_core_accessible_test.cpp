@@ -91,6 +91,7 @@ const bus_module stand_in_module{
         std::lock_guard guard(stand_in().mutex);
         ++stand_in().stops;
     },
+    nullptr,
 };
 
 class Window : public DisplayClient {

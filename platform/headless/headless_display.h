@@ -31,6 +31,8 @@ enum class HeadlessKey {
     down,
     home,
     end,
+    page_up,
+    page_down,
     menu,
     f10,
     shift_f10

@@ -92,6 +92,12 @@ void HeadlessDisplay::key(HeadlessKey key) {
     case HeadlessKey::end:
         bytes = std::string(1, B_END);
         break;
+    case HeadlessKey::page_up:
+        bytes = std::string(1, B_PAGE_UP);
+        break;
+    case HeadlessKey::page_down:
+        bytes = std::string(1, B_PAGE_DOWN);
+        break;
     case HeadlessKey::menu:
         bytes = std::string(1, B_MENU_KEY_BYTE);
         break;

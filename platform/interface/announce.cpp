@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/announce.h"
 
+#include "platform/app/display_backend.h"
+
 #include <mutex>
 
 namespace {
@@ -26,4 +28,5 @@ void announce(const std::string& text) {
     }
     if (current)
         current(text);
+    display_backend().announce(text);
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What a screen reader should say as it appears: a notice, an alert. No
-// accessibility bridge is built in; one that starts installs a sink, and
-// until then announcements go nowhere.
+// What a screen reader should say as it appears: a notice, an alert, a
+// pick's outcome. It goes to the display, which hands it to the screen
+// reader's bridge when one runs (and drops it otherwise), and to a sink a
+// test may install.
 
 #include <functional>
 #include <string>

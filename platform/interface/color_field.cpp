@@ -2,6 +2,7 @@
 #include "platform/interface/color_field.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/interface/announce.h"
 #include "platform/interface/color_control.h"
 #include "platform/interface/look_colours.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr float label_width = 14;
 constexpr std::size_t max_digits = 3;
+constexpr int page_step = 16;
 
 } // namespace
 
@@ -36,13 +38,29 @@ BRect ColorField::text_box() const {
     return BRect(b.left + label_width, b.top, b.right, b.bottom);
 }
 
-void ColorField::commit() {
+int ColorField::typed_value() const {
     int value = 0;
     for (const char digit : text_)
         value = std::min(value * 10 + (digit - '0'), 999);
+    return value;
+}
+
+void ColorField::commit() {
+    const int value = typed_value();
     editing_ = false;
+    if (value > 255)
+        // Heard, not only seen: the field now says less than was typed.
+        announce(std::to_string(value) + " is more than 255: 255");
     if (auto* control = dynamic_cast<BColorControl*>(Parent()))
         control->field_committed(component_, std::min(value, 255));
+    Invalidate();
+}
+
+void ColorField::step(int by) {
+    const int value = std::clamp(std::min(typed_value(), 255) + by, 0, 255);
+    editing_ = false;
+    if (auto* control = dynamic_cast<BColorControl*>(Parent()))
+        control->field_committed(component_, value);
     Invalidate();
 }
 
@@ -102,6 +120,10 @@ void ColorField::KeyDown(const char* bytes, int32 numBytes) {
         Invalidate();
     } else if (key == B_ENTER) {
         commit();
+    } else if (key == B_UP_ARROW || key == B_DOWN_ARROW) {
+        step(key == B_UP_ARROW ? 1 : -1);
+    } else if (key == B_PAGE_UP || key == B_PAGE_DOWN) {
+        step(key == B_PAGE_UP ? page_step : -page_step);
     }
 }
 

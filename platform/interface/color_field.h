@@ -2,7 +2,8 @@
 #pragma once
 
 // One entry field of the colour control: a label ("R:") and up to three
-// digits. Enter, Tab and focus loss commit the value, clamped to 0-255.
+// digits. Enter, Tab and focus loss commit the value, clamped to 0-255; Up
+// and Down step it by 1, Page Up and Page Down by 16, committed at once.
 
 #include "platform/interface/control.h"
 
@@ -28,7 +29,9 @@ public:
 private:
     // A text field keeps its own secondary clicks: no context menu over it.
     bool takes_secondary_click() const override { return true; }
+    int typed_value() const; // the digits shown, at most 999
     void commit();
+    void step(int by);
     BRect text_box() const;
 
     int component_;

@@ -22,6 +22,10 @@ KeyBytes key_bytes(xkb_keysym_t keysym, std::string_view text, bool control) {
         return {std::string(1, B_DOWN_ARROW)};
     case XKB_KEY_Home:
         return {std::string(1, B_HOME)};
+    case XKB_KEY_Page_Up:
+        return {std::string(1, B_PAGE_UP)};
+    case XKB_KEY_Page_Down:
+        return {std::string(1, B_PAGE_DOWN)};
     case XKB_KEY_End:
         return {std::string(1, B_END)};
     case XKB_KEY_Tab:

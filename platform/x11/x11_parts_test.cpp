@@ -87,6 +87,9 @@ TEST(KeyBytes, WindowKeysDigitsAndTextOnAnyLayout) {
         {XKB_KEY_Down, "", std::string(1, B_DOWN_ARROW), false},
         {XKB_KEY_Home, "", std::string(1, B_HOME), false},
         {XKB_KEY_End, "", std::string(1, B_END), false},
+        {XKB_KEY_Page_Up, "", std::string(1, B_PAGE_UP), false},
+        {XKB_KEY_Page_Down, "", std::string(1, B_PAGE_DOWN), false},
+        {XKB_KEY_KP_Prior, "", "9", false}, // the keypad's 9 with Num Lock off
         {XKB_KEY_Menu, "", std::string(1, B_MENU_KEY_BYTE), false},
         {XKB_KEY_F10, "", std::string(1, B_F10_KEY), false},
         {XKB_KEY_p, "\x10", "p", false, true}, // Ctrl-P: the letter, for shortcuts
