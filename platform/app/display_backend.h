@@ -163,6 +163,10 @@ public:
     // call it only after the display told them one listens
     // (B_ACCESSIBILITY_ON). Default: no screen reader to tell.
     virtual void publish_accessible(SurfaceId, AccessibleWindow) {}
+    // The window took one of the screen reader's requests
+    // (B_ACCESSIBLE_REQUEST) off its queue: a display keeps only a few
+    // waiting for each window and refuses the reader more. Any thread.
+    virtual void accessible_request_taken(SurfaceId) {}
 };
 
 // The input messages a display delivers, as listed above.
