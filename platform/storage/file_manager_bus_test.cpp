@@ -45,8 +45,7 @@ class PrivateBus {
 public:
     explicit PrivateBus(const fs::path& dir) : socket_(dir / "bus") {
         const fs::path config = dir / "bus.config";
-        write_file(config, "<busconfig><type>session</type><listen>unix:path=" +
-                               socket_.string() +
+        write_file(config, "<busconfig><type>session</type><listen>unix:path=" + socket_.string() +
                                "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                                "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
@@ -82,8 +81,7 @@ public:
         : answer_after_(after) {
         bus_ = dbus_connection_open_private(address.c_str(), nullptr);
         if (bus_ == nullptr || !dbus_bus_register(bus_, nullptr) ||
-            dbus_bus_request_name(bus_, "org.freedesktop.FileManager1",
-                                  DBUS_NAME_FLAG_DO_NOT_QUEUE,
+            dbus_bus_request_name(bus_, "org.freedesktop.FileManager1", DBUS_NAME_FLAG_DO_NOT_QUEUE,
                                   nullptr) != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
             return;
         owned_ = true;
@@ -234,7 +232,8 @@ TEST(ShowInFileManagerOnABus, ALateAnswerAfterTheFallbackChangesNothing) {
     Outcomes outcomes;
     FileManagerRequests requests(200ms);
     requests.show(session.dir / "Saved", "", outcomes.keep());
-    ASSERT_TRUE(eventually([&] { return file_manager.answered() == 1; })) << file_manager.calls() << " " << outcomes.count();
+    ASSERT_TRUE(eventually([&] { return file_manager.answered() == 1; }))
+        << file_manager.calls() << " " << outcomes.count();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(session.xdg_open_runs(), 1);
     ASSERT_EQ(outcomes.count(), 1u);
