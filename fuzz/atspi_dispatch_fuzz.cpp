@@ -56,9 +56,8 @@ atspi::Window placed(std::uint8_t where) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size - 1 > 1 << 16)
         return 0;
-    DBusMessage* call =
-        dbus_message_demarshal(reinterpret_cast<const char*>(data + 1),
-                               static_cast<int>(size - 1), nullptr);
+    DBusMessage* call = dbus_message_demarshal(reinterpret_cast<const char*>(data + 1),
+                                               static_cast<int>(size - 1), nullptr);
     if (call == nullptr)
         return 0;
     if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Program program{(data[0] & 0x80) != 0};
         const bus_a11y_host host{&program, "App", "1.0", take};
         std::int32_t application_id = 0;
-        const atspi::Served served{tree, ":1.7", ":1.0", "/org/a11y/atspi/accessible/root",
+        const atspi::Served served{tree, ":1.7",         ":1.0", "/org/a11y/atspi/accessible/root",
                                    host, application_id, "1.0"};
         DBusMessage* reply = atspi::answer_call(served, call);
         must(reply != nullptr);
