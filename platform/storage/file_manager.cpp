@@ -52,7 +52,8 @@ struct DBusCalls {
     X(dbus_connection_close)                                                                       \
     X(dbus_connection_unref)                                                                       \
     X(dbus_connection_send_with_reply)                                                             \
-    X(dbus_connection_read_write_dispatch)                                                         \
+    X(dbus_connection_read_write)                                                                  \
+    X(dbus_connection_dispatch)                                                                    \
     X(dbus_connection_get_unix_fd)                                                                 \
     X(dbus_connection_get_is_connected)                                                            \
     X(dbus_connection_has_messages_to_send)                                                        \
@@ -232,7 +233,12 @@ std::optional<FileManagerOutcome> BusCall::advance() {
     const DBusCalls& d = dbus_calls();
     if (pending_ == nullptr)
         return std::nullopt;
-    d.dbus_connection_read_write_dispatch(bus_, 0);
+    // What is ready is written and read, and everything read is handled:
+    // an answer read along with other bytes leaves nothing for the next poll
+    // to wake up for.
+    d.dbus_connection_read_write(bus_, 0);
+    while (d.dbus_connection_dispatch(bus_) == DBUS_DISPATCH_DATA_REMAINS) {
+    }
     if (!d.dbus_pending_call_get_completed(pending_)) {
         if (d.dbus_connection_get_is_connected(bus_))
             return std::nullopt;

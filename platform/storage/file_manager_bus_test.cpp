@@ -247,4 +247,23 @@ TEST(ShowInFileManagerOnABus, ALateAnswerAfterTheFallbackChangesNothing) {
     EXPECT_EQ(session.xdg_open_runs(), 1);
 }
 
+// A file manager that answers at once, click after click: each answer is
+// seen as it comes, and each click after it asks again.
+TEST(ShowInFileManagerOnABus, AnAnswerAtOnceEndsTheRequestAtOnce) {
+    Session session;
+    if (!session.bus.running())
+        GTEST_SKIP() << "dbus-daemon is needed";
+    SlowFileManager file_manager(session.bus.address(), 0ms);
+    ASSERT_TRUE(file_manager.owned());
+    Outcomes outcomes;
+    FileManagerRequests requests(60000ms);
+    for (std::size_t click = 1; click <= 3; ++click) {
+        requests.show(session.dir / "Saved", "", outcomes.keep());
+        ASSERT_TRUE(eventually([&] { return outcomes.count() == click; }));
+        EXPECT_EQ(outcomes.got.back().route, FileManagerRoute::bus_show_folders);
+    }
+    EXPECT_EQ(file_manager.calls(), 3);
+    EXPECT_EQ(session.xdg_open_runs(), 0);
+}
+
 } // namespace
