@@ -137,8 +137,12 @@ bool BusLoop::run_once() {
     fire_due_timeouts();
     // A batch at a time: what the program published meanwhile goes out
     // between batches, however many calls a client has queued.
+    // Nor while the answers already made wait to go out: a client that reads
+    // them slowly holds its next calls back in the bus, not in our memory.
     more_to_dispatch_ = false;
-    for (int dispatched = 0; dispatched < dispatch_batch; ++dispatched) {
+    const bool answers_waiting =
+        dbus_connection_get_outgoing_size(connection_) > max_outgoing_bytes;
+    for (int dispatched = 0; !answers_waiting && dispatched < dispatch_batch; ++dispatched) {
         if (dbus_connection_dispatch(connection_) != DBUS_DISPATCH_DATA_REMAINS) {
             break;
         }

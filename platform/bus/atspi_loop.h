@@ -50,6 +50,8 @@ private:
     // the bytes of messages read but not yet dispatched, at most.
     static constexpr int dispatch_batch = 64;
     static constexpr long max_received_bytes = 1 << 20;
+    // Answers queued to go out beyond which no more calls are dispatched.
+    static constexpr long max_outgoing_bytes = 1 << 20;
 
     DBusConnection* connection_; // not owned
     bool more_to_dispatch_ = false;

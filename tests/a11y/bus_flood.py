@@ -174,8 +174,11 @@ class BusFlood(unittest.TestCase):
                 self.assertEqual(answers["taken"] + refused, ACTIONS, answers)
                 self.assertEqual(threads(pid), threads_before)
                 rss_after.append(rss_kib(pid))
+            print(f"threads {threads_before}, RSS {rss_before} KiB before, {rss_after} after "
+                  "each flood", file=sys.stderr)
             # The first flood may leave the allocator's pages in use; a second one the
-            # same size takes no more.
+            # same size takes no more (not so under a sanitizer, which holds freed memory
+            # back: this runs in the plain build).
             self.assertLess(rss_after[1] - rss_after[0], 4 * 1024,
                             f"RSS {rss_before} -> {rss_after} KiB")
             click_shows(app, e2e.RED_CELL, "#FF0000")
