@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """A hostile client on the accessibility bus: one connection sends tens of thousands of
-read calls and thousands of actions at once. The window keeps answering the user's clicks,
+read calls and thousands of clicks on Save Color at once. The window keeps answering the user's clicks,
 the actions beyond what may wait for the window are refused with an error (never queued
 without limit, never a success that did not happen), and the program's threads and memory
 are what they were once the flood is over.
@@ -142,7 +142,7 @@ class Flooded:
         name, frame, children = objects
         self.process = subprocess.Popen(
             [sys.executable, os.path.abspath(__file__), "--flood", session.a11y_address, name,
-             frame, children["Dez for Filename"], str(reads), str(actions)],
+             frame, children["Save Color"], str(reads), str(actions)],
             stdout=subprocess.PIPE, text=True)
 
     def answers(self):
@@ -157,6 +157,10 @@ class BusFlood(unittest.TestCase):
             objects = bus_objects(s.a11y_address)
             pid = app.proc.pid
             click_shows(app, e2e.WHITE_CELL, "#FFFFFF")
+            # One save by hand first: what a save starts once is there before the floods.
+            app.click(e2e.SAVE_BUTTON)
+            app.wait_for_output("FileToSave:")
+            time.sleep(0.5)
             threads_before, rss_before = threads(pid), rss_kib(pid)
 
             rss_after = []
@@ -168,11 +172,14 @@ class BusFlood(unittest.TestCase):
                 self.assertEqual(answers["unanswered"], 0, answers)
                 self.assertEqual((answers["reads"], answers["read_errors"]), (READS, {}),
                                  answers)
-                # Each action was carried out or refused as too many waiting; which depends
-                # on how fast the window keeps up (the bound is the display core's test).
+                # Each save was carried out or refused as too many waiting: thousands
+                # asked at once cannot all wait (the bound itself is the display core's
+                # test).
                 refused = answers["action_errors"].get(LIMITS_EXCEEDED, 0)
                 self.assertEqual(answers["taken"] + refused, ACTIONS, answers)
-                self.assertEqual(threads(pid), threads_before)
+                self.assertGreater(refused, 0, answers)
+                e2e.wait_until(lambda: threads(pid) == threads_before, timeout=10,
+                               what=f"{threads_before} threads as before the flood")
                 rss_after.append(rss_kib(pid))
             print(f"threads {threads_before}, RSS {rss_before} KiB before, {rss_after} after "
                   "each flood", file=sys.stderr)
@@ -197,7 +204,7 @@ def bench():
         print("click to caption, no flood: " + " ".join(f"{t * 1000:.0f}" for t in clicks())
               + " ms")
         for label, reads, actions in (("20000 GetChildren", READS, 0),
-                                      ("3000 DoAction", 0, ACTIONS)):
+                                      ("3000 DoAction on Save Color", 0, ACTIONS)):
             flooded = Flooded(s, objects, reads, actions)
             time.sleep(0.3)
             times = clicks()
