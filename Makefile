@@ -76,14 +76,16 @@ test-tsan: deps
 # beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
 # and beside itself built without the hardening and with the C++ runtime
 # linked dynamically: the ratios to those are what each costs at start-up;
-# then what hovering, drops and a hand-over cost the running program.
+# then what hovering, drops and a hand-over cost the running program, and how
+# long a click takes to show while a client floods the accessibility bus.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
 BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
 bench:
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSWATCHWELL_BENCH=ON $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench swatchwell_loupe_bench xdnd_source
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target swatchwell swatchwell_bench swatchwell_loupe_bench xdnd_source \
+	  swatchwell_bus_module
 	@set -e; for v in $(BENCH_VARIANTS); do \
 	  cmake -S . -B $(BENCH_BUILD)-$${v%%:*} -DCMAKE_BUILD_TYPE=Release $${v#*:} $(CMAKE_ARGS) >/dev/null; \
 	  cmake --build $(BENCH_BUILD)-$${v%%:*} -j $(JOBS) --target swatchwell >/dev/null; \
@@ -102,6 +104,7 @@ bench:
 	  --probe swatchwell=10,13,D8D8D8 --a11y swatchwell-a11y swatchwell swatchwell-a11y=$(BENCH_BUILD)/app/swatchwell
 	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
 	  $(BENCH_BUILD)/app/swatchwell
+	/usr/bin/python3 tests/a11y/bus_flood.py $(BENCH_BUILD)/app/swatchwell --bench
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).

@@ -443,6 +443,21 @@ TEST(AccessibleWindow, RequestsDoWhatTheUsersOwnInputDoes) {
          }},
         {"Save Color", [](AppRunner&) { display().click(save_button); },
          [](const Shown::Window& w) { ask(w, "Save Color", bus_request_click); }},
+        // More, one after the other, than may wait for the window at once:
+        // each one the window takes lets the next in.
+        {"Save Color 33 times",
+         [](AppRunner&) {
+             for (int i = 0; i < 33; ++i) {
+                 display().click(save_button);
+                 settle();
+             }
+         },
+         [](const Shown::Window& w) {
+             for (int i = 0; i < 33; ++i) {
+                 ask(w, "Save Color", bus_request_click);
+                 settle();
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -169,6 +169,10 @@ public:
     // Something a screen reader should say now; nothing without one. Any
     // thread.
     virtual void announce(const std::string&) {}
+    // The window took one of the screen reader's requests
+    // (B_ACCESSIBLE_REQUEST) off its queue: a display keeps only a few
+    // waiting for each window and refuses the reader more. Any thread.
+    virtual void accessible_request_taken(SurfaceId) {}
 };
 
 // The input messages a display delivers, as listed above.

@@ -63,9 +63,9 @@ DBusMessage* handle_action(const Served& served, const Target& target, DBusMessa
     }
     if (method == "DoAction") {
         // Answered at once: the program carries it out on its own thread.
-        served.host.request(served.host.context, target.id.surface, target.id.node,
-                            bus_request_click, nullptr);
-        return reply_bool(call, true);
+        return reply_requested(call,
+                               served.host.request(served.host.context, target.id.surface,
+                                                   target.id.node, bus_request_click, nullptr));
     }
     if (method == "GetDescription") {
         return reply_string(call, node.description);
@@ -113,12 +113,11 @@ DBusMessage* handle_selection(const Served& served, const Target& target, DBusMe
     if (method == "DeselectChild") {
         return reply_bool(call, false);
     }
-    const bool selectable = facts && (facts->states & bus_state_selectable);
-    if (selectable) {
-        served.host.request(served.host.context, child.surface, child.node, bus_request_select,
-                            nullptr);
+    if (!facts || (facts->states & bus_state_selectable) == 0) {
+        return reply_bool(call, false);
     }
-    return reply_bool(call, selectable);
+    return reply_requested(call, served.host.request(served.host.context, child.surface, child.node,
+                                                     bus_request_select, nullptr));
 }
 
 } // namespace atspi

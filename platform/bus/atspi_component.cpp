@@ -87,8 +87,8 @@ DBusMessage* handle_component(const Served& served, const Target& target, DBusMe
         if (!origin) {
             return error_invalid_args(call, "unknown coordinate type");
         }
-        const std::int32_t x = extents.x - origin->first;
-        const std::int32_t y = extents.y - origin->second;
+        const std::int32_t x = clamped_to_int32(std::int64_t{extents.x} - origin->first);
+        const std::int32_t y = clamped_to_int32(std::int64_t{extents.y} - origin->second);
         if (method == "GetPosition") {
             return reply_ints(call, {x, y});
         }
@@ -106,8 +106,8 @@ DBusMessage* handle_component(const Served& served, const Target& target, DBusMe
         if (!origin) {
             return error_invalid_args(call, "unknown coordinate type");
         }
-        const std::int32_t x = point.x + origin->first;
-        const std::int32_t y = point.y + origin->second;
+        const std::int64_t x = std::int64_t{point.x} + origin->first;
+        const std::int64_t y = std::int64_t{point.y} + origin->second;
         if (method == "Contains") {
             return reply_bool(call, extents.contains(x, y));
         }
@@ -128,11 +128,12 @@ DBusMessage* handle_component(const Served& served, const Target& target, DBusMe
     }
     if (method == "GrabFocus") {
         const bool focusable = (target.facts.states & bus_state_focusable) != 0;
-        if (focusable && target.facts.node) {
-            served.host.request(served.host.context, target.id.surface, target.id.node,
-                                bus_request_focus, nullptr);
+        if (!focusable || !target.facts.node) {
+            return reply_bool(call, false);
         }
-        return reply_bool(call, focusable && target.facts.node);
+        return reply_requested(call,
+                               served.host.request(served.host.context, target.id.surface,
+                                                   target.id.node, bus_request_focus, nullptr));
     }
     if (method == "SetExtents" || method == "SetPosition" || method == "SetSize" ||
         method == "ScrollTo" || method == "ScrollToPoint") {

@@ -22,6 +22,9 @@ Clock::time_point due_after(DBusTimeout* timeout) {
 
 BusLoop::BusLoop(DBusConnection* connection)
     : connection_(connection), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    // libdbus stops reading the socket while this much waits undispatched:
+    // a flood waits in the bus, which answers its sender, not in our memory.
+    dbus_connection_set_max_received_size(connection_, max_received_bytes);
     dbus_connection_set_watch_functions(connection_, add_watch, remove_watch, toggle_watch, this,
                                         nullptr);
     dbus_connection_set_timeout_functions(connection_, add_timeout, remove_timeout, toggle_timeout,
@@ -110,7 +113,7 @@ bool BusLoop::run_once() {
         // A disabled watch still takes a slot, so that slots match watches.
         fds.push_back({events ? dbus_watch_get_unix_fd(watch) : -1, events, 0});
     }
-    const int ready = poll(fds.data(), fds.size(), poll_timeout_ms());
+    const int ready = poll(fds.data(), fds.size(), more_to_dispatch_ ? 0 : poll_timeout_ms());
     if (ready < 0 && errno != EINTR) {
         return false;
     }
@@ -132,7 +135,18 @@ bool BusLoop::run_once() {
         dbus_watch_handle(watches[i], flags);
     }
     fire_due_timeouts();
-    while (dbus_connection_dispatch(connection_) == DBUS_DISPATCH_DATA_REMAINS) {
+    // A batch at a time: what the program published meanwhile goes out
+    // between batches, however many calls a client has queued.
+    // Nor while the answers already made wait to go out: a client that reads
+    // them slowly holds its next calls back in the bus, not in our memory.
+    more_to_dispatch_ = false;
+    const bool answers_waiting =
+        dbus_connection_get_outgoing_size(connection_) > max_outgoing_bytes;
+    for (int dispatched = 0; !answers_waiting && dispatched < dispatch_batch; ++dispatched) {
+        if (dbus_connection_dispatch(connection_) != DBUS_DISPATCH_DATA_REMAINS) {
+            break;
+        }
+        more_to_dispatch_ = dispatched + 1 == dispatch_batch;
     }
     return dbus_connection_get_is_connected(connection_);
 }

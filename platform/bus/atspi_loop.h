@@ -46,7 +46,15 @@ private:
     int poll_timeout_ms() const;
     void fire_due_timeouts();
 
+    // Messages dispatched between two looks at the program's changes, and
+    // the bytes of messages read but not yet dispatched, at most.
+    static constexpr int dispatch_batch = 64;
+    static constexpr long max_received_bytes = 1 << 20;
+    // Answers queued to go out beyond which no more calls are dispatched.
+    static constexpr long max_outgoing_bytes = 1 << 20;
+
     DBusConnection* connection_; // not owned
+    bool more_to_dispatch_ = false;
     UniqueFd wake_fd_;
     std::vector<DBusWatch*> watches_;
     std::vector<Timer> timers_;

@@ -114,6 +114,14 @@ DBusMessage* error_invalid_args(DBusMessage* call, const char* why) {
     return dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, why);
 }
 
+DBusMessage* reply_requested(DBusMessage* call, int taken) {
+    if (taken == 0) {
+        return dbus_message_new_error(call, DBUS_ERROR_LIMITS_EXCEEDED,
+                                      "the application has too many requests waiting");
+    }
+    return reply_bool(call, true);
+}
+
 bool has_signature(DBusMessage* call, const char* signature) {
     return std::strcmp(dbus_message_get_signature(call), signature) == 0;
 }

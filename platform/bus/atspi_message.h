@@ -68,6 +68,9 @@ DBusMessage* reply_object(DBusMessage* call, std::string_view unique_name,
                           const std::optional<ObjectId>& id);
 
 DBusMessage* error_invalid_args(DBusMessage* call, const char* why);
+// The answer to a call that asked the program for input: true once it was
+// taken, else an error saying that too many wait already.
+DBusMessage* reply_requested(DBusMessage* call, int taken);
 
 // The call's arguments when its signature is exactly `signature`.
 bool has_signature(DBusMessage* call, const char* signature);

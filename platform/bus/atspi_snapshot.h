@@ -7,18 +7,27 @@
 
 #include "platform/bus/bus_module.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace atspi {
 
+// A peer's coordinates may sit anywhere in int32: sums and differences with
+// ours are taken in 64 bits, and what goes back on the bus is clamped.
+inline std::int32_t clamped_to_int32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 struct Extents {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Extents&) const = default;
-    bool contains(std::int32_t px, std::int32_t py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
+    bool contains(std::int64_t px, std::int64_t py) const {
+        return px >= x && py >= y && px < std::int64_t{x} + width && py < std::int64_t{y} + height;
     }
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bus/atspi_text.h"
 
+#include "platform/support/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -169,6 +171,28 @@ std::string with_deleted(std::string_view text, std::int32_t start, std::int32_t
         return std::string(text);
     }
     return characters(text, 0, start) + characters(text, end, -1);
+}
+
+std::optional<std::string> field_value(std::string_view text) {
+    if (text.size() > longest_field_text) {
+        return std::nullopt;
+    }
+    std::string_view digits = trimmed(text);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.size() > 3) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (digit - '0');
+    }
+    return std::to_string(negative ? 0 : std::min(value, 255));
 }
 
 } // namespace atspi

@@ -6,6 +6,7 @@
 // an empty range, never read past the text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,5 +57,14 @@ TextRange range_of_granularity(std::string_view text, std::int32_t offset,
 // The whole text after EditableText's InsertText or DeleteText.
 std::string with_inserted(std::string_view text, std::int32_t position, std::string_view inserted);
 std::string with_deleted(std::string_view text, std::int32_t start, std::int32_t end);
+
+// The longest text an editable field is asked to take: anything longer is
+// refused before it is looked at.
+inline constexpr std::size_t longest_field_text = 32;
+
+// What a spin button (a colour channel, 0..255) takes from a screen reader:
+// after trimming, an optional sign and one to three digits, clamped as a
+// typed value is ("-5" gives "0", "999" gives "255"); anything else nothing.
+std::optional<std::string> field_value(std::string_view text);
 
 } // namespace atspi

@@ -7,6 +7,7 @@
 #include "platform/bus/atspi_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace atspi {
 
@@ -58,13 +59,13 @@ Extents character_box(const Target& target, std::int32_t count, std::int32_t sta
     }
     const std::int64_t x0 = node.x + std::int64_t{node.width} * start / count;
     const std::int64_t x1 = node.x + std::int64_t{node.width} * end / count;
-    return {static_cast<std::int32_t>(x0), node.y, static_cast<std::int32_t>(x1 - x0), node.height};
+    return {clamped_to_int32(x0), node.y, clamped_to_int32(x1 - x0), node.height};
 }
 
 Extents in_coords(const Target& target, Extents box, std::uint32_t coord_type) {
     if (coord_type == 1 && target.facts.window) {
-        box.x -= target.facts.window->extents.x;
-        box.y -= target.facts.window->extents.y;
+        box.x = clamped_to_int32(std::int64_t{box.x} - target.facts.window->extents.x);
+        box.y = clamped_to_int32(std::int64_t{box.y} - target.facts.window->extents.y);
     }
     return box;
 }
@@ -81,9 +82,23 @@ bool two_ints(DBusMessage* call, std::int32_t& first, std::int32_t& second) {
                                  DBUS_TYPE_INVALID);
 }
 
-void request_text(const Served& served, const Target& target, const std::string& text) {
-    served.host.request(served.host.context, target.id.surface, target.id.node,
-                        bus_request_set_text, text.c_str());
+// The field's new text as the user could type it, handed to the program:
+// false when the field cannot take it.
+DBusMessage* request_text(const Served& served, const Target& target, DBusMessage* call,
+                          std::string_view text) {
+    const std::optional<std::string> value = field_value(text);
+    if (!value) {
+        return reply_bool(call, false);
+    }
+    return reply_requested(call, served.host.request(served.host.context, target.id.surface,
+                                                     target.id.node, bus_request_set_text,
+                                                     value->c_str()));
+}
+
+// A text from a peer no longer than a field could take, measured without
+// reading past that: a long one costs no more than a short one.
+bool short_enough(const char* text) {
+    return strnlen(text, longest_field_text + 1) <= longest_field_text;
 }
 
 } // namespace
@@ -185,7 +200,7 @@ DBusMessage* handle_text(const Served&, const Target& target, DBusMessage* call)
             return reply_with<dbus_int32_t>(call, DBUS_TYPE_INT32, -1);
         }
         const auto offset =
-            static_cast<std::int32_t>(std::int64_t{x - node.x} * count / std::max(node.width, 1));
+            static_cast<std::int32_t>((std::int64_t{x} - node.x) * count / std::max(node.width, 1));
         return reply_with<dbus_int32_t>(call, DBUS_TYPE_INT32, offset);
     }
     if (method == "GetBoundedRanges") {
@@ -211,8 +226,10 @@ DBusMessage* handle_editable_text(const Served& served, const Target& target, DB
             !dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &contents, DBUS_TYPE_INVALID)) {
             return error_invalid_args(call, "SetTextContents takes the new text (s)");
         }
-        request_text(served, target, contents);
-        return reply_bool(call, true);
+        if (!short_enough(contents)) {
+            return reply_bool(call, false);
+        }
+        return request_text(served, target, call, contents);
     }
     if (method == "InsertText") {
         std::int32_t position = 0;
@@ -223,10 +240,12 @@ DBusMessage* handle_editable_text(const Served& served, const Target& target, DB
                                    &inserted, DBUS_TYPE_INT32, &length, DBUS_TYPE_INVALID)) {
             return error_invalid_args(call, "InsertText takes a position, text and length (isi)");
         }
+        if (!short_enough(inserted)) {
+            return reply_bool(call, false);
+        }
         // The length counts characters of the given text; the rest is dropped.
         const std::string part = characters(inserted, 0, length < 0 ? -1 : length);
-        request_text(served, target, with_inserted(text, position, part));
-        return reply_bool(call, true);
+        return request_text(served, target, call, with_inserted(text, position, part));
     }
     if (method == "DeleteText") {
         std::int32_t start = 0;
@@ -234,8 +253,7 @@ DBusMessage* handle_editable_text(const Served& served, const Target& target, DB
         if (!two_ints(call, start, end)) {
             return error_invalid_args(call, "DeleteText takes a start and an end (ii)");
         }
-        request_text(served, target, with_deleted(text, start, end));
-        return reply_bool(call, true);
+        return request_text(served, target, call, with_deleted(text, start, end));
     }
     if (method == "CopyText") {
         return dbus_message_new_method_return(call);

@@ -2,6 +2,8 @@
 #include "platform/bus/atspi_text.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,34 @@ TEST(AtspiText, EditsMakeTheWholeNewText) {
                                   "ab",
                                   0, 1),
               "ab");
+}
+
+TEST(AtspiText, AFieldTakesWhatCouldBeTypedIntoIt) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"12", "12"},
+        {" 7\t", "7"},
+        {"+42", "42"},
+        {"-5", "0"},
+        {"-0", "0"},
+        {"007", "7"},
+        {"999", "255"},
+        {"256", "255"},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {"+-5", std::nullopt},
+        {"1234", std::nullopt},
+        {"12\n34", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0x1", std::nullopt},
+        {"\xD9\xA3", std::nullopt}, // an Arabic-Indic three
+        {std::string(atspi::longest_field_text - 1, ' ') + "5", "5"},
+        {std::string(atspi::longest_field_text, ' ') + "5", std::nullopt},
+        {std::string(1 << 20, '1'), std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(atspi::field_value(text), value) << "\"" << text.substr(0, 40) << "\"";
+    }
 }
 
 } // namespace

@@ -121,7 +121,7 @@ std::int32_t ObjectTree::index_in_parent(ObjectId id) const {
     return node ? atspi::index_in_parent(*found, *node) : -1;
 }
 
-std::optional<ObjectId> ObjectTree::at_point(ObjectId id, std::int32_t x, std::int32_t y) const {
+std::optional<ObjectId> ObjectTree::at_point(ObjectId id, std::int64_t x, std::int64_t y) const {
     std::optional<ObjectId> found;
     // Bounded, so that parents naming each other cannot loop.
     for (std::size_t depth = 0; depth < 64; ++depth) {

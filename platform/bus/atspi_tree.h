@@ -46,7 +46,7 @@ public:
     std::optional<ObjectId> parent(ObjectId id) const;
     std::int32_t index_in_parent(ObjectId id) const;
     // The deepest object under id whose extents hold the screen point.
-    std::optional<ObjectId> at_point(ObjectId id, std::int32_t x, std::int32_t y) const;
+    std::optional<ObjectId> at_point(ObjectId id, std::int64_t x, std::int64_t y) const;
 
 private:
     std::string application_name_;

@@ -16,7 +16,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 2;
+inline constexpr std::uint32_t bus_module_abi_version = 3;
 
 // ---- The desktop portal's colour pick ----
 
@@ -102,9 +102,11 @@ struct bus_a11y_host {
     void* context;
     const char* application_name; // the application's accessible name
     const char* toolkit_version;
-    // A screen reader asks for what the user could do by hand.
-    void (*request)(void* context, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
-                    const char* text);
+    // A screen reader asks for what the user could do by hand. Nonzero when
+    // it was taken; 0 when too many of its requests wait already (the
+    // reader is told so).
+    int (*request)(void* context, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
+                   const char* text);
 };
 
 struct bus_a11y_bridge;

@@ -61,6 +61,11 @@ public:
     void pick_screen_colour(SurfaceId surface) override;
     void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
     void announce(const std::string& text) override;
+    void accessible_request_taken(SurfaceId surface) override;
+
+    // A screen reader's requests waiting for one window, at most: more are
+    // refused, so that a flood costs the window no more than a user's input.
+    static constexpr int accessible_requests_waiting_at_most = 16;
 
     // How the D-Bus module is reached (default: bus_module_instance()); a
     // test gives a stand-in. Before the first frame.
@@ -139,8 +144,10 @@ private:
     void accessibility_started(const bus_module* module, bus_a11y_bridge* bridge);
     void stop_accessibility();
     // The host's request, on one of the module's threads.
-    static void accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
-                                   std::uint32_t request, const char* text);
+    static int accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
+                                  std::uint32_t request, const char* text);
+    // One request of the reader's no longer waits for the surface's window.
+    void accessible_request_done(SurfaceId surface);
 
     std::unique_ptr<DisplayDriver> driver_;
     std::function<const bus_module*()> load_bus_module_;
@@ -176,4 +183,8 @@ private:
     bus_a11y_host host_{};
     std::string application_name_;
     std::thread accessibility_starter_;
+
+    // The reader's requests handed to each window and not yet taken by it.
+    std::mutex accessible_waiting_mutex_;
+    std::map<SurfaceId, int> accessible_waiting_;
 };

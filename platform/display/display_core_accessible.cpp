@@ -90,15 +90,36 @@ void DisplayCore::announce(const std::string& text) {
     });
 }
 
-void DisplayCore::accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
-                                     std::uint32_t request, const char* text) {
+int DisplayCore::accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
+                                    std::uint32_t request, const char* text) {
     auto* core = static_cast<DisplayCore*>(context);
+    {
+        const std::lock_guard guard(core->accessible_waiting_mutex_);
+        int& waiting = core->accessible_waiting_[surface];
+        if (waiting >= accessible_requests_waiting_at_most)
+            return 0;
+        ++waiting;
+    }
     BMessage message(B_ACCESSIBLE_REQUEST);
     message.AddInt32("node", static_cast<int32>(node));
     message.AddInt32("request", static_cast<int32>(request));
     message.AddString("text", text != nullptr ? text : "");
     core->post([core, surface, message = std::move(message)](bool live) mutable {
-        if (live)
+        if (live && core->live_surface(surface) != nullptr)
             core->deliver_to(surface, std::move(message));
+        else
+            core->accessible_request_done(surface);
     });
+    return 1;
+}
+
+void DisplayCore::accessible_request_taken(SurfaceId surface) {
+    accessible_request_done(surface);
+}
+
+void DisplayCore::accessible_request_done(SurfaceId surface) {
+    const std::lock_guard guard(accessible_waiting_mutex_);
+    const auto found = accessible_waiting_.find(surface);
+    if (found != accessible_waiting_.end() && --found->second <= 0)
+        accessible_waiting_.erase(found);
 }

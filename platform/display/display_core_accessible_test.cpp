@@ -299,3 +299,41 @@ TEST_F(CoreAccessibility, ABusTheDisplayReportsStartsTheBridgeOnceTheFirstFrameI
         EXPECT_EQ(stand_in().addresses, std::vector<std::string>{"unix:abstract=reported"});
     }
 }
+
+// A reader's flood waits for a window only as far as the bound: the rest is
+// refused at once (the reader gets an error), and each request the window
+// takes off its queue lets one more in.
+TEST_F(CoreAccessibility, AFloodOfRequestsIsRefusedBeyondTheBound) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    auto other = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    const SurfaceId other_id = open(other);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    const auto flood = [&host](SurfaceId surface, int count) {
+        int taken = 0;
+        std::thread([&] {
+            for (int i = 0; i < count; ++i)
+                taken += host.request(host.context, surface, 2, bus_request_click, nullptr);
+        }).join();
+        return taken;
+    };
+    constexpr int bound = DisplayCore::accessible_requests_waiting_at_most;
+    EXPECT_EQ(flood(id, 5000), bound);
+    EXPECT_EQ(flood(other_id, 3), 3);
+    core->sync();
+    EXPECT_EQ(window->received(B_ACCESSIBLE_REQUEST).size(), static_cast<std::size_t>(bound));
+
+    for (int i = 0; i < 3; ++i)
+        core->accessible_request_taken(id);
+    EXPECT_EQ(flood(id, 10), 3);
+    core->sync();
+    EXPECT_EQ(window->received(B_ACCESSIBLE_REQUEST).size(), static_cast<std::size_t>(bound + 3));
+}

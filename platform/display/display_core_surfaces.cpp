@@ -117,6 +117,11 @@ void DisplayCore::close_surface(SurfaceId id) {
         std::lock_guard guard(mutex_);
         clients_.erase(id);
     }
+    {
+        // What waited for the window is dropped with it.
+        const std::lock_guard guard(accessible_waiting_mutex_);
+        accessible_waiting_.erase(id);
+    }
     post([this, id](bool live) {
         const auto found = surfaces_.find(id);
         if (found == surfaces_.end())

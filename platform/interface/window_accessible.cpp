@@ -43,6 +43,8 @@ std::string BWindow::key_binding_for(uint32 what) const {
 }
 
 void BWindow::handle_accessible_request(const BMessage& message) {
+    if (has_surface_)
+        display_backend().accessible_request_taken(surface_);
     int32 node = 0;
     int32 request = 0;
     const char* text = "";

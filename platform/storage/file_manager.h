@@ -9,7 +9,9 @@
 
 #include "platform/support/support.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 enum class FileManagerRoute { bus_show_items, bus_show_folders, xdg_open, failed };
@@ -19,10 +21,34 @@ struct FileManagerOutcome {
     std::string reason; // why it failed
 };
 
-// Creates folder when missing, then shows it, selecting selected_file (a
-// path inside folder) when it is not empty. Returns at once: the work runs
-// on a thread of its own, and done, when given, is called there with the
-// outcome. A failure also prints one line saying why.
+// Requests to show a folder, carried out one at a time by one helper thread
+// of their own, started at the first request. A request made while another
+// is under way joins it: its done gets the same outcome. A file manager on
+// the bus that does not answer within call_timeout is given up, once, for
+// xdg-open, and its late answer changes nothing.
+class FileManagerRequests {
+public:
+    explicit FileManagerRequests(
+        std::chrono::milliseconds call_timeout = std::chrono::milliseconds(10000));
+    // Ends the helper without waiting for a file manager that has not
+    // answered; no done is called from then on.
+    ~FileManagerRequests();
+    FileManagerRequests(const FileManagerRequests&) = delete;
+    FileManagerRequests& operator=(const FileManagerRequests&) = delete;
+
+    // Creates folder when missing, then shows it, selecting selected_file
+    // (a path inside folder) when it is not empty. Returns at once; done,
+    // when given, is called on the helper with the outcome. A failure also
+    // prints one line saying why.
+    void show(const std::string& folder, const std::string& selected_file,
+              std::function<void(FileManagerOutcome)> done = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// FileManagerRequests::show on the program's own, which ends at exit.
 void show_in_file_manager(const std::string& folder, const std::string& selected_file,
                           std::function<void(FileManagerOutcome)> done = {});
 

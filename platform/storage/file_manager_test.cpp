@@ -67,26 +67,27 @@ TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
 }
 
 // xdg-open may wait for the file manager it started until its window
-// closes; a second request still shows the folder at once.
+// closes; the next request still shows the folder at once.
 TEST(ShowInFileManager, AnXdgOpenThatStaysHoldsNoOtherRequestBack) {
     const XdgOpenStandIn xdg_open;
     const std::string& seen = xdg_open.seen;
     xdg_open.run("echo started >> '" + seen + "'\nexec /bin/sleep 3\n");
     const ScratchDir& dir = xdg_open.dir;
 
+    FileManagerRequests requests;
     std::vector<std::future<FileManagerOutcome>> outcomes;
-    for (int i = 0; i < 2; ++i) {
+    for (const char* expected : {"started\n", "started\nstarted\n"}) {
         auto outcome = std::make_shared<std::promise<FileManagerOutcome>>();
         outcomes.push_back(outcome->get_future());
-        show_in_file_manager(dir.path(), "",
-                             [outcome](FileManagerOutcome o) { outcome->set_value(std::move(o)); });
+        requests.show(dir.path(), "",
+                      [outcome](FileManagerOutcome o) { outcome->set_value(std::move(o)); });
+        bool started = false;
+        for (int i = 0; i < 150 && !started; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            started = read_file(seen) == expected;
+        }
+        EXPECT_TRUE(started) << "a request waited for the xdg-open before it";
     }
-    bool both_started = false;
-    for (int i = 0; i < 150 && !both_started; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        both_started = read_file(seen) == "started\nstarted\n";
-    }
-    EXPECT_TRUE(both_started) << "the second request waited for the first xdg-open";
     for (auto& outcome : outcomes)
         EXPECT_EQ(outcome.get().route, FileManagerRoute::xdg_open);
 }

@@ -111,6 +111,10 @@ bool X11Display::frames_settled() const {
 }
 
 void X11Display::connection_lost() {
+    // A pick under way ends with the display, and lets its font go before
+    // the program's end resets cairo's fonts.
+    if (picker_)
+        picker_->abandon();
     for (auto& [id, surface] : surfaces_) {
         surface.destroyed = true;
         if (surface.presenter)

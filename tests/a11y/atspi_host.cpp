@@ -108,11 +108,12 @@ const char* request_name(std::uint32_t request) {
     }
 }
 
-void on_request(void*, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
-                const char* text) {
+int on_request(void*, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
+               const char* text) {
     std::printf("request %llu %u %s%s%s\n", static_cast<unsigned long long>(surface), node,
                 request_name(request), text ? " " : "", text ? text : "");
     std::fflush(stdout);
+    return 1;
 }
 
 HostNode* named(std::vector<HostNode>& nodes, const std::string& name) {

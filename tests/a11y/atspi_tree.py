@@ -215,8 +215,12 @@ class AtspiTree(unittest.TestCase):
         red = find(frame, "spin button", "Red")
         self.assertTrue(red.queryEditableText().setTextContents("12"))
         self.host.expect(rf"^request {SURFACE} 30 set_text 12$")
-        self.assertTrue(red.queryEditableText().insertText(1, "0", 1))
-        self.host.expect(rf"^request {SURFACE} 30 set_text 2055$")
+        # Only what could be typed into the field: four digits are refused, a sign
+        # before the value makes it 0.
+        self.assertFalse(red.queryEditableText().insertText(1, "0", 1))
+        self.assertFalse(red.queryEditableText().setTextContents("12\n34"))
+        self.assertTrue(red.queryEditableText().insertText(0, "-", 1))
+        self.host.expect(rf"^request {SURFACE} 30 set_text 0$")
         self.assertTrue(red.queryEditableText().deleteText(0, 1))
         self.host.expect(rf"^request {SURFACE} 30 set_text 55$")
         self.assertTrue(find(frame, "push button", "Save Color").queryAction().doAction(0))

@@ -194,6 +194,26 @@ class Loupe(unittest.TestCase):
             self.assertNotIn("cannot pick", app.output())
             self.assertEqual(app.close(), 0)
 
+    def test_a_server_gone_mid_pick_ends_the_program_as_any_lost_connection(self):
+        """With the loupe up or not, the program ends as it does whenever the display goes:
+        the same status, console and stored settings."""
+        ends = []
+        for picking in (False, True):
+            with self.subTest(picking=picking), xh.Session() as s, \
+                    e2e.evidence(s, f"loupe_server_gone_{'picking' if picking else 'idle'}"):
+                app = self.start(s)
+                app.click(self.at(e2e.RED_CELL))
+                app.wait_for_pixel(self.at(e2e.CAPTION), "#FF0000")
+                if picking:
+                    self.pick(s, app, (300, 300))
+                s._owned[0].kill()  # the X server, started first
+                status = app.proc.wait(15)
+                self.assertIn("lost the connection to the display", app.output())
+                self.assertNotIn("Sanitizer", app.output())
+                ends.append((status, app.output().replace(s.dir, "<session>"),
+                             e2e.read_settings(s)))
+        self.assertEqual(ends[0], ends[1])
+
     def test_a_thousand_motions_leave_no_backlog_of_frames(self):
         with xh.Session(dbus=False) as s, e2e.evidence(s, "loupe-motions"):
             app = self.start(s)

@@ -84,6 +84,8 @@ class PortalReplies(unittest.TestCase):
             # Another client's Response on our request's path is not the portal's.
             ("spoofed-first", PICKED, COLOUR, ""),
             ("vanish", FAILED, None, "the desktop portal left the session bus"),
+            # A second Response to the same request is not a second answer.
+            ("twice", PICKED, COLOUR, ""),
         ]
         for mode, status, colour, reason in cases:
             with self.subTest(mode):

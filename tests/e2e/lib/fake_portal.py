@@ -88,6 +88,10 @@ class Portal(dbus.service.Object):
                 (dbus.Double(math.nan), dbus.Double(0.5), dbus.Double(0.5)))})
         elif mode == "results-not-a-dict":
             response(self.bus, path, sender, "uas", 0, ["color"])
+        elif mode == "twice":
+            # The colour, then a cancel on the same request: the first one counts.
+            response(self.bus, path, sender, "ua{sv}", 0, {"color": COLOUR})
+            response(self.bus, path, sender, "ua{sv}", 1, {})
         else:  # "picks", "other-handle", "spoofed-first", "version-…"
             response(self.bus, path, sender, "ua{sv}", 0,
                      {"other": dbus.String("x", variant_level=1), "color": COLOUR})
