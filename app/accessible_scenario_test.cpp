@@ -100,6 +100,7 @@ const bus_module stand_in{
         std::lock_guard guard(shown().mutex);
         shown().announced.emplace_back(text);
     },
+    nullptr,
 };
 
 // The bus is the session's from the process's start: the display reads it

@@ -124,6 +124,7 @@ private:
     // DisplaySink, on the display thread.
     void pointer(SurfaceId surface, PointerEvent event) override;
     void key_pressed(SurfaceId surface, BMessage key) override;
+    void device_key(SurfaceId surface, DeviceKey key, std::optional<BMessage> typed) override;
     void focus(SurfaceId surface, bool focused) override;
     void moved(SurfaceId surface, BPoint left_top) override;
     void placed(SurfaceId surface, BPoint left_top) override;
@@ -148,6 +149,11 @@ private:
                                   std::uint32_t request, const char* text);
     // One request of the reader's no longer waits for the surface's window.
     void accessible_request_done(SurfaceId surface);
+    // Keys and the reader's keystroke listeners (display_core_keys.cpp).
+    static void keys_wanted(void* context, bool wanted);
+    static void key_answered(void* context, std::uint64_t serial, bool consumed);
+    void ask_about_next_key();
+    void deliver_first_key(bool consumed);
 
     std::unique_ptr<DisplayDriver> driver_;
     std::function<const bus_module*()> load_bus_module_;
@@ -183,6 +189,18 @@ private:
     bus_a11y_host host_{};
     std::string application_name_;
     std::thread accessibility_starter_;
+
+    // Keys waiting for the keystroke listeners' word, oldest first; the
+    // first has been asked about when key_asked_ is set. Display thread.
+    struct WaitingKey {
+        SurfaceId surface;
+        DeviceKey key;
+        std::optional<BMessage> typed;
+    };
+    std::deque<WaitingKey> waiting_keys_;
+    bool keys_wanted_ = false;
+    bool key_asked_ = false;
+    std::uint64_t key_serial_ = 0;
 
     // The reader's requests handed to each window and not yet taken by it.
     std::mutex accessible_waiting_mutex_;

@@ -35,6 +35,8 @@ void DisplayCore::start_accessibility_when_due() {
     host_.application_name = application_name_.c_str();
     host_.toolkit_version = "1.0";
     host_.request = &DisplayCore::accessible_request;
+    host_.keys_wanted = &DisplayCore::keys_wanted;
+    host_.key_answered = &DisplayCore::key_answered;
     // Loading the module and joining the bus may take a while: not on the
     // display thread.
     std::function<const bus_module*()> load =

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -41,6 +42,10 @@ struct StandIn {
     std::vector<Window> published;
     std::vector<std::uint64_t> closed;
     int stops = 0;
+    // Keys asked about: (serial, press or release, its text); whether the
+    // bridge can ask at all.
+    std::vector<std::tuple<std::uint64_t, std::uint32_t, std::string>> keys;
+    bool asks = true;
 
     void reset() {
         std::lock_guard guard(mutex);
@@ -49,6 +54,8 @@ struct StandIn {
         published.clear();
         closed.clear();
         stops = 0;
+        keys.clear();
+        asks = true;
     }
 };
 
@@ -92,6 +99,12 @@ const bus_module stand_in_module{
         ++stand_in().stops;
     },
     nullptr,
+    [](bus_a11y_bridge*, const bus_a11y_key* key, std::uint64_t serial) {
+        std::lock_guard guard(stand_in().mutex);
+        if (stand_in().asks)
+            stand_in().keys.emplace_back(serial, key->type, key->text);
+        return stand_in().asks;
+    },
 };
 
 class Window : public DisplayClient {
@@ -336,4 +349,106 @@ TEST_F(CoreAccessibility, AFloodOfRequestsIsRefusedBeyondTheBound) {
     EXPECT_EQ(flood(id, 10), 3);
     core->sync();
     EXPECT_EQ(window->received(B_ACCESSIBLE_REQUEST).size(), static_cast<std::size_t>(bound + 3));
+}
+
+namespace {
+
+DeviceKey device(const std::string& text, bool pressed = true) {
+    DeviceKey key;
+    key.pressed = pressed;
+    key.text = text;
+    key.is_text = text.size() == 1;
+    return key;
+}
+
+std::vector<std::string> typed(const Window& window) {
+    std::vector<std::string> out;
+    for (const BMessage& key : window.received(B_KEY_DOWN)) {
+        const char* bytes = nullptr;
+        key.FindString("bytes", &bytes);
+        out.emplace_back(bytes);
+    }
+    return out;
+}
+
+std::vector<std::tuple<std::uint64_t, std::uint32_t, std::string>> asked() {
+    std::lock_guard guard(stand_in().mutex);
+    return stand_in().keys;
+}
+
+} // namespace
+
+// With keystroke listeners each key, pressed or released, is asked about
+// first, one at a time, and a consumed one never reaches the window; with
+// none a key goes straight to it.
+TEST_F(CoreAccessibility, KeysAreAskedAboutOneAtATimeWhileAScreenReaderListens) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+    const auto key = [&](const std::string& text, bool pressed = true) {
+        core->report([id, text, pressed](DisplaySink& sink) {
+            sink.device_key(id, device(text, pressed),
+                            pressed ? std::optional<BMessage>(key_message(text, 0)) : std::nullopt);
+        });
+        core->sync();
+    };
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    const auto answer = [&](std::uint64_t serial, bool consumed) {
+        host.key_answered(host.context, serial, consumed);
+        core->sync();
+    };
+
+    // Nobody listens: straight to the window, nothing asked.
+    key("a");
+    key("a", false);
+    EXPECT_EQ(typed(*window), std::vector<std::string>{"a"});
+    EXPECT_TRUE(asked().empty());
+
+    host.keys_wanted(host.context, true);
+    core->sync();
+    key("b");
+    key("Insert", false);
+    key("c");
+    // Only the first is asked about; nothing reaches the window meanwhile.
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(std::get<2>(asked()[0]), "b");
+    EXPECT_EQ(typed(*window).size(), 1u);
+    answer(std::get<0>(asked()[0]) + 7, false); // no such key: ignored
+    EXPECT_EQ(asked().size(), 1u);
+    answer(std::get<0>(asked()[0]), true); // consumed: never typed
+    ASSERT_EQ(asked().size(), 2u);
+    EXPECT_EQ(std::get<1>(asked()[1]), bus_key_released);
+    answer(std::get<0>(asked()[1]), false);
+    ASSERT_EQ(asked().size(), 3u);
+    answer(std::get<0>(asked()[2]), false);
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c"}));
+
+    // A bridge that cannot ask any more: keys are the window's again, in order.
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().asks = false;
+    }
+    key("d");
+    key("e");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c", "d", "e"}));
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().asks = true;
+    }
+    // The listeners leave while a key waits: it and the next go through.
+    key("f");
+    ASSERT_EQ(asked().size(), 4u);
+    host.keys_wanted(host.context, false);
+    core->sync();
+    answer(std::get<0>(asked()[3]), false);
+    key("g");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(asked().size(), 4u);
 }

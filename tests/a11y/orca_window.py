@@ -35,6 +35,9 @@ class OrcaWindow(unittest.TestCase):
         speech_scenario(tree.start_program, [
             # "Swatchwell frame" first when Orca hears of the activation in time.
             (None, [r"^Grey84\b"]),
+            # Orca's own commands work in the window: learn mode, entered and left.
+            (keys("Insert+h"), [r"(?i)learn mode"]),
+            (keys("Escape"), [r"(?i)exiting learn mode"]),
             (keys("Right"), [r"^Grey87\b"]),
             (keys("Down"), [r"^#590054\b"]),
             (keys("Tab"), [r"^R: Red 89 spin button"]),
