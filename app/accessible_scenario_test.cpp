@@ -408,6 +408,8 @@ TEST(AccessibleWindow, FollowsTypingTogglingAndTheContextMenu) {
         with_role(menu->state, AccessibleRole::menu_item);
     ASSERT_GE(items.size(), 7u);
     EXPECT_EQ(items[0]->name, "Copy Hex");
+    // Opened from the keyboard: on its first item, which a reader says.
+    EXPECT_TRUE(has(items[0], accessible_state::focused));
     EXPECT_EQ(items[0]->key_binding, ";;<Control>c");
     EXPECT_EQ(items[1]->key_binding, ";;<Control><Shift>c");
     const AccessibleNode* copy_as = node_named(menu->state, "Copy as", AccessibleRole::menu);

@@ -219,7 +219,7 @@ TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
     display().key(HeadlessKey::shift_f10);
     ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
     EXPECT_EQ(display().position(), below_red);
-    display().key(HeadlessKey::down); // Copy Hex
+    // Opened from the keyboard: its first item, Copy Hex, is lit already.
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] {

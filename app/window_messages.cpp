@@ -184,7 +184,9 @@ void HuemarWindow::open_context_menu(const BMessage* message) {
     BPoint where;
     if (message->FindPoint("where", &where) != B_OK)
         return;
-    make_context_menu(this, currentColor)->Go(ConvertToScreen(where));
+    bool keyboard = false;
+    message->FindBool("keyboard", &keyboard);
+    make_context_menu(this, currentColor)->Go(ConvertToScreen(where), keyboard);
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

@@ -161,9 +161,15 @@ Event announcement_event(const std::vector<const Window*>& windows, const std::s
 
 std::vector<Event> focus_back_events(const std::vector<const Window*>& windows) {
     std::vector<Event> events;
-    for (const Window* window : windows)
-        if (window->role == bus_role_popup_menu)
-            return {};
+    // A submenu closed over its menu: the user is back on the menu's item.
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if ((*window)->role != bus_role_popup_menu)
+            continue;
+        for (const Node& node : (*window)->nodes)
+            if (node.states & bus_state_focused)
+                focus_gained(events, ObjectId{(*window)->surface, node.id});
+        return events;
+    }
     for (const Window* window : windows) {
         if ((window->states & bus_state_active) == 0)
             continue;

@@ -156,8 +156,10 @@ TEST(AtspiDiff, TheLastMenuClosingSaysAgainWhereTheFocusIs) {
                                               "9_6 focus: 0 0"};
     EXPECT_EQ(lines(atspi::focus_back_events({&frame, &inactive})), focus_back);
     EXPECT_EQ(lines(atspi::focus_back_events({&inactive, &frame})), focus_back);
-    // A submenu closed over its menu: the user is still in the menu.
-    EXPECT_TRUE(atspi::focus_back_events({&frame, &menu}).empty());
+    // A submenu closed over its menu: back on the menu's item.
+    EXPECT_EQ(
+        lines(atspi::focus_back_events({&frame, &menu})),
+        (std::vector<std::string>{"10_6 object:state-changed:focused 1 0", "10_6 focus: 0 0"}));
     EXPECT_TRUE(atspi::focus_back_events({&inactive}).empty());
 }
 

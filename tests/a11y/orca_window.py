@@ -50,7 +50,8 @@ class OrcaWindow(unittest.TestCase):
             (keys("Tab"), [r"^Dez for Filename check box not checked"]),
             (keys("space"), [r"^checked"]),
             (keys("Tab"), [r"^Save Color push button"]),
-            (keys("Menu", "Down"), [r"^Copy Hex\b"]),
+            # From the keyboard the menu opens on its first item.
+            (keys("Menu"), [r"^Copy Hex\b"]),
             (keys("Down"), [r"^Copy rgb\(\)"]),
             # Closed: back where the user was.
             (keys("Escape"), [r"^Save Color push button"]),
