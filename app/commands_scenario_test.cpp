@@ -143,7 +143,13 @@ TEST(WindowCommands, APickIsSaidWhenItStartsAndWhenItEnds) {
     display().control_key('p');
     ASSERT_TRUE(eventually([] { return display().picking(); }));
     EXPECT_NE(last_said().find("Escape cancels"), std::string::npos) << last_said();
+    display().rest_pick_on({0, 0, 122, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "#00007A"); // the loupe's colour as the pointer rests
     display().pick_at({255, 0, 0, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "Picked Red1, #FF0000");
+    display().rest_pick_on({0, 0, 255, 255}); // no pick under way: nothing said
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(last_said(), "Picked Red1, #FF0000");
     display().control_key('p');

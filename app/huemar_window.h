@@ -55,6 +55,7 @@ private:
     void follow_caption_drag(const BMessage* message);
     void open_context_menu(const BMessage* message);
     void take_screen_pick(const BMessage* message);
+    void say_resting_colour(const BMessage* message);
     // The outcome of a save, told to the user (save_color.cpp).
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);

@@ -23,6 +23,18 @@
 #include <optional>
 #include <string>
 
+namespace {
+
+// A colour as a screen reader is given it: its name and hex text, or the
+// hex text alone.
+std::string colour_said(rgb_color colour) {
+    const std::string hex = get_colhexdata(colour);
+    const std::string name = is_cwn(hex);
+    return name == hex ? "#" + hex : name + ", #" + hex;
+}
+
+} // namespace
+
 // Every message, whatever its code, is looked at for dropped text, then for
 // a dropped file, then dispatched on its code. Pre: the window is locked.
 void HuemarWindow::MessageReceived(BMessage* message) {
@@ -73,6 +85,9 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         break;
     case B_SCREEN_PICKED:
         take_screen_pick(message);
+        break;
+    case B_PICK_RESTING:
+        say_resting_colour(message);
         break;
     case CMD_SHOW_SAVED:
         show_saved_colours();
@@ -175,9 +190,17 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
     bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
     currentColor = bcc_box->ValueAsColor();
     DrawGenground(currentColor);
-    const std::string hex = get_colhexdata(currentColor);
-    const std::string name = is_cwn(hex);
-    announce("Picked " + (name == hex ? "#" + hex : name + ", #" + hex));
+    announce("Picked " + colour_said(currentColor));
+}
+
+// The loupe's colour, for a screen reader, while the pointer rests on it.
+void HuemarWindow::say_resting_colour(const BMessage* message) {
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK || size != 4)
+        return;
+    const auto* bytes = static_cast<const uint8*>(data);
+    announce(colour_said(rgb_color{bytes[0], bytes[1], bytes[2], 255}));
 }
 
 void HuemarWindow::open_context_menu(const BMessage* message) {

@@ -132,6 +132,7 @@ private:
     void destroyed(SurfaceId surface) override;
     void dropped(SurfaceId surface, DisplayDrop drop) override;
     void pick_ended(status_t status, rgb_color colour, const std::string& reason) override;
+    void pick_resting(rgb_color colour) override;
     void clipboard_arrived(ClipboardName name, ClipboardRead read) override;
     void connection_lost() override;
     // Any thread.

@@ -81,6 +81,9 @@ public:
     // The end of the pick started by start_pick(): B_OK with the colour,
     // B_CANCELED, or B_ERROR with the reason.
     virtual void pick_ended(status_t status, rgb_color colour, const std::string& reason) = 0;
+    // A pick under way: the colour under the pointer, which has rested on it
+    // for a moment (for a screen reader to say).
+    virtual void pick_resting(rgb_color colour) = 0;
     // The answer to one read_clipboard().
     virtual void clipboard_arrived(ClipboardName name, ClipboardRead read) = 0;
     // The display is gone: nothing more reaches it.
