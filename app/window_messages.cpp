@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/context_menu.h"
 #include "app/huemar_window.h"
+#include "app/spoken_colour.h"
 #include "app/window_commands.h"
 #include "colour/colour_names.h"
 #include "colour/colour_notation.h"
@@ -22,18 +23,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-
-namespace {
-
-// A colour as a screen reader is given it: its name and hex text, or the
-// hex text alone.
-std::string colour_said(rgb_color colour) {
-    const std::string hex = get_colhexdata(colour);
-    const std::string name = is_cwn(hex);
-    return name == hex ? "#" + hex : name + ", #" + hex;
-}
-
-} // namespace
 
 // Every message, whatever its code, is looked at for dropped text, then for
 // a dropped file, then dispatched on its code. Pre: the window is locked.
@@ -127,6 +116,8 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
         take_pasted_notation(std::string_view(bytes, static_cast<std::size_t>(size)));
     DrawBackground(currentColor);
     DrawGenground(currentColor);
+    // Nothing else tells a screen reader that the window's colour changed.
+    announce("Colour " + colour_said(currentColor));
 }
 
 void HuemarWindow::take_pasted_notation(std::string_view text) {
@@ -163,6 +154,7 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     backcolor = currentColor;
+    announce("Colour " + colour_said(currentColor));
 }
 
 // A picked colour is taken as if typed into the R, G and B fields: the

@@ -110,6 +110,10 @@ std::vector<Event> window_events(const Window* before, const Window& after, std:
         if (old && old->name != node.name) {
             events.push_back(name_event(source, node.name));
         }
+        if (old && old->description != node.description) {
+            events.push_back({source, std::string(event_object), "PropertyChange",
+                              "accessible-description", 0, 0, node.description});
+        }
         if (old && old->text != node.text) {
             text_events(events, source, old->text.value_or(""), node.text.value_or(""));
         }
