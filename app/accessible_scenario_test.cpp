@@ -549,9 +549,13 @@ TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
     EXPECT_EQ(red->x, red_label->x + red_label->width);
     EXPECT_NE(red->description.find("0 to 255"), std::string::npos);
 
-    // The notice is a notification that starts showing when a save lands.
-    const AccessibleNode* quiet = with_role(typed->state, AccessibleRole::notification).at(0);
-    EXPECT_FALSE(has(quiet, accessible_state::showing));
+    // The notice is a notification: showing a moment to say the new colour,
+    // then quiet, and showing again when a save lands.
+    EXPECT_EQ(with_role(typed->state, AccessibleRole::notification).at(0)->name, "Colour #00007A");
+    EXPECT_TRUE(published(main_title, [](const AccessibleWindow& w) {
+        const auto notices = with_role(w, AccessibleRole::notification);
+        return !notices.empty() && !has(notices[0], accessible_state::showing);
+    }));
     display().click(save_button);
     const auto saved = published(main_title, [](const AccessibleWindow& w) {
         const auto notices = with_role(w, AccessibleRole::notification);

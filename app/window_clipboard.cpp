@@ -54,7 +54,7 @@ void HuemarWindow::take_dropped_colour(const BMessage* message) {
     std::printf(" *dragged application/x-color* '%s' \n", hash_hex(currentColor).c_str());
     DrawBackground(currentColor);
     DrawGenground(currentColor);
-    announce("Colour " + colour_said(currentColor));
+    say("Colour " + colour_said(currentColor));
 }
 
 void HuemarWindow::DispatchMessage(BMessage* message, BHandler* target) {

@@ -68,8 +68,8 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         break;
     case CMD_PICK_SCREEN:
         // Said first: the pick takes the pointer and the keyboard at once.
-        announce("Pick a colour from the screen: a click, Enter or Space picks the pixel under "
-                 "the pointer, the arrow keys move it, with Shift by ten; Escape cancels");
+        say("Pick a colour from the screen: a click, Enter or Space picks the pixel under "
+            "the pointer, the arrow keys move it, with Shift by ten; Escape cancels");
         pick_screen_colour();
         break;
     case B_SCREEN_PICKED:
@@ -83,6 +83,12 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         break;
     case MSG_NOTICE_EXPIRED:
         notice_expired(message);
+        break;
+    case MSG_SPOKEN_EXPIRED:
+        spoken_expired(message);
+        break;
+    case MSG_SAY:
+        say_in_notice(message);
         break;
     case B_CONTEXT_CLICK:
         open_context_menu(message);
@@ -117,7 +123,7 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     // Nothing else tells a screen reader that the window's colour changed.
-    announce("Colour " + colour_said(currentColor));
+    say("Colour " + colour_said(currentColor));
 }
 
 void HuemarWindow::take_pasted_notation(std::string_view text) {
@@ -154,7 +160,7 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     backcolor = currentColor;
-    announce("Colour " + colour_said(currentColor));
+    say("Colour " + colour_said(currentColor));
 }
 
 // A picked colour is taken as if typed into the R, G and B fields: the
@@ -164,7 +170,7 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
     int32 status = B_ERROR;
     message->FindInt32("status", &status);
     if (status == B_CANCELED) {
-        announce("Pick cancelled");
+        say("Pick cancelled");
         return;
     }
     const void* data = nullptr;
@@ -175,14 +181,14 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
         if (message->FindString("reason", &reason) != B_OK)
             reason = "the display did not answer";
         std::printf("swatchwell: cannot pick a colour from the screen: %s\n", reason);
-        announce(std::string("Cannot pick a colour from the screen: ") + reason);
+        say(std::string("Cannot pick a colour from the screen: ") + reason);
         return;
     }
     const auto* bytes = static_cast<const uint8*>(data);
     bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
     currentColor = bcc_box->ValueAsColor();
     DrawGenground(currentColor);
-    announce("Picked " + colour_said(currentColor));
+    say("Picked " + colour_said(currentColor));
 }
 
 // The loupe's colour, for a screen reader, while the pointer rests on it.
@@ -192,7 +198,7 @@ void HuemarWindow::say_resting_colour(const BMessage* message) {
     if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK || size != 4)
         return;
     const auto* bytes = static_cast<const uint8*>(data);
-    announce(colour_said(rgb_color{bytes[0], bytes[1], bytes[2], 255}));
+    say(colour_said(rgb_color{bytes[0], bytes[1], bytes[2], 255}));
 }
 
 void HuemarWindow::open_context_menu(const BMessage* message) {
