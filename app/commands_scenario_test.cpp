@@ -226,6 +226,9 @@ TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
     ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
     EXPECT_EQ(display().position(), below_red);
     // Opened from the keyboard: its first item, Copy Hex, is lit already.
+    // Tab does nothing in a menu, as in the desktop's own.
+    display().key(HeadlessKey::tab);
+    display().key(HeadlessKey::shift_tab);
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] {
