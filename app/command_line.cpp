@@ -53,6 +53,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             return just(CommandAction::version);
         } else if (argument == "--pick") {
             pick = true;
+        } else if (argument == "--copy") {
+            line.copy = true;
         } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
             if (argument == "--format" && i + 1 == arguments.size())
                 return bad(std::string(program) + ": --format needs a FORM");
@@ -64,8 +66,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             return bad(unknown(program, argument));
         }
     }
-    if (!pick && format_given)
-        return bad(std::string(program) + ": --format goes with --pick");
+    if (!pick && (format_given || line.copy))
+        return bad(std::string(program) + ": " + (line.copy ? "--copy" : "--format") +
+                   " goes with --pick");
     if (pick) {
         if (!line.files.empty())
             return bad(std::string(program) + ": --pick takes no FILE");
@@ -76,7 +79,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
     return "Usage: swatchwell [OPTION]... [FILE]...\n"
-           "   or: swatchwell --pick [--format FORM]\n"
+           "   or: swatchwell --pick [--format FORM] [--copy]\n"
            "A colour tool: pick, name and save colours as colour files.\n"
            "Opens the window, showing the colour of the first colour FILE given.\n"
            "When Swatchwell already runs on this display, the files go to its window.\n"
@@ -87,6 +90,9 @@ std::string usage_text() {
            "                   print it (#RRGGBB); Escape cancels\n"
            "      --format FORM  print it as FORM: hex, rgb, hsl, hsv, oklch, decimal\n"
            "                   or name\n"
+           "      --copy       also put it on the clipboard, pasteable after the\n"
+           "                   command has returned (until another program takes the\n"
+           "                   clipboard, for an hour at most)\n"
            "  --               take every later argument as a FILE\n"
            "\n"
            "Exit status: 0 when the window was closed, the files were handed over or a\n"

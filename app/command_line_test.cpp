@@ -44,6 +44,8 @@ TEST(CommandLine, Table) {
         {"help beside pick", {"--pick", "--help"}, CommandAction::help, {}, ""},
         {"pick takes no file", {"--pick", "a.rgb"}, CommandAction::bad_usage, {}, "no FILE"},
         {"format without pick", {"--format", "hex"}, CommandAction::bad_usage, {}, "--pick"},
+        {"copy without pick", {"--copy"}, CommandAction::bad_usage, {}, "--copy goes with"},
+        {"pick and copy", {"--copy", "--pick"}, CommandAction::pick, {}, ""},
         {"format without a form", {"--pick", "--format"}, CommandAction::bad_usage, {}, "FORM"},
         {"format= without a form", {"--pick", "--format="}, CommandAction::bad_usage, {}, "FORM"},
     };

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // A pick from the command line runs nothing of the window's start-up.
     if (line.action == CommandAction::pick) {
         set_program_name(app_program_name);
-        return run_pick_command(line.format);
+        return run_pick_command(line.format, line.copy);
     }
     auto* application = new HuemarApplication();
     application->Run();
