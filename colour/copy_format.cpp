@@ -137,12 +137,15 @@ bool well_formed_utf8(std::string_view text) {
 } // namespace
 
 std::string copy_format_fault(std::string_view pattern) {
-    return walk(pattern, [](char) {}, [](std::string_view) {});
+    return walk(
+        pattern, [](char) {}, [](std::string_view) {});
 }
 
 std::string expand_copy_format(std::string_view pattern, rgb_color c) {
     std::string out;
-    walk(pattern, [&](char ch) { out += ch; }, [&](std::string_view name) { out += value_of(name, c); });
+    walk(
+        pattern, [&](char ch) { out += ch; },
+        [&](std::string_view name) { out += value_of(name, c); });
     return out;
 }
 

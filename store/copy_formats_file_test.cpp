@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "store/copy_formats_file.h"
-
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/stdout_capture.h"
@@ -36,9 +35,10 @@ TEST(CopyFormatsFile, TheFileIsReadWhenItChangedAndEachBadLineIsToldOnce) {
     // Edited: read again; the line already told is not told again.
     write_file(path, "Hex0x = 0x{HEX}\nbroken\nTwo = {r} {oops}\nThree = {g}\n");
     EXPECT_EQ(labels(file.formats()), (std::vector<std::string>{"Hex0x", "Three"}));
-    EXPECT_EQ(console.finish(),
-              "swatchwell: " + path + ":2: no '=' between a label and a template\n"
-                                      "swatchwell: " + path + ":3: {oops} is no placeholder\n");
+    EXPECT_EQ(console.finish(), "swatchwell: " + path +
+                                    ":2: no '=' between a label and a template\n"
+                                    "swatchwell: " +
+                                    path + ":3: {oops} is no placeholder\n");
 }
 
 TEST(CopyFormatsFile, AHugeOrStrangeFileCostsNothing) {
@@ -54,8 +54,7 @@ TEST(CopyFormatsFile, AHugeOrStrangeFileCostsNothing) {
          },
          ": larger than 65536 bytes, not read"},
         {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, ": not a regular file"},
-        {"a folder", [](const std::string& p) { fs::create_directory(p); },
-         ": not a regular file"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, ": not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -152,7 +152,8 @@ std::vector<rgb_color> RecentColours::read() {
     if (path_.empty())
         return {};
     // Never through a link, and never waiting on a FIFO or device.
-    const UniqueFd fd(open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(
+        open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         if (errno == ELOOP)
             fault_ = "it is a link";

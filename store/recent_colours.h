@@ -58,6 +58,6 @@ private:
     template <typename Change> void update(Change change);
 
     std::string path_;
-    std::string fault_;           // why the file as last read will be replaced
+    std::string fault_; // why the file as last read will be replaced
     bool write_failure_told_ = false;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "store/recent_colours.h"
-
 #include "platform/support/scoped_env.h"
+#include "store/recent_colours.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/stdout_capture.h"
@@ -18,7 +17,8 @@ namespace fs = std::filesystem;
 std::vector<rgb_color> greys(int from, int count) {
     std::vector<rgb_color> list;
     for (int i = 0; i < count; ++i)
-        list.push_back(rgb_color{std::uint8_t(from + i), std::uint8_t(from + i), std::uint8_t(from + i), 255});
+        list.push_back(
+            rgb_color{std::uint8_t(from + i), std::uint8_t(from + i), std::uint8_t(from + i), 255});
     return list;
 }
 
@@ -164,8 +164,8 @@ TEST(RecentColours, AHostileFileCostsNothingAndIsReplacedOnTheNextWrite) {
         recent.add({0, 255, 0, 255});
         EXPECT_EQ(console.finish(),
                   "swatchwell: replaced the recent colours in " + path + ": " + c.said + "\n");
-        EXPECT_EQ(read_file(path), c.readable == 1 ? "#00FF00\n#0000FF\n#AA5500\n"
-                                                   : "#00FF00\n#0000FF\n");
+        EXPECT_EQ(read_file(path),
+                  c.readable == 1 ? "#00FF00\n#0000FF\n#AA5500\n" : "#00FF00\n#0000FF\n");
         EXPECT_FALSE(fs::is_symlink(path));
         if (fs::exists(elsewhere)) {
             EXPECT_EQ(read_file(elsewhere), "#AA5500\n") << "written through the link";

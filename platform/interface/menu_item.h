@@ -43,6 +43,9 @@ public:
     const std::string& AccessibleName() const {
         return accessible_name_.empty() ? label_ : accessible_name_;
     }
+    // A word drawn where a shortcut would be, for the user's eye only.
+    void SetNote(std::string note) { note_ = std::move(note); }
+    const std::string& Note() const { return note_; }
     bool IsSeparator() const { return separator_; }
 
 protected:
@@ -59,6 +62,7 @@ private:
     bool separator_ = false;
     std::optional<rgb_color> swatch_;
     std::string accessible_name_;
+    std::string note_;
 };
 
 // A line between groups of items; never highlighted or chosen.

@@ -58,6 +58,7 @@ BPopUpMenu* copy_of(const BPopUpMenu& menu) {
             twin->SetSwatch(*swatch);
         if (item.AccessibleName() != item.Label())
             twin->SetAccessibleName(item.AccessibleName());
+        twin->SetNote(item.Note());
         copy->AddItem(twin);
     }
     return copy;
@@ -197,6 +198,7 @@ std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect besid
         const char key = item->Shortcut(&modifiers);
         labels = std::max(labels, StringWidth(item->Label()));
         shortcuts = std::max(shortcuts, StringWidth(shortcut_text(key, modifiers).c_str()));
+        shortcuts = std::max(shortcuts, StringWidth(item->Note().c_str()));
         if (item->Submenu() != nullptr)
             shortcuts = std::max(shortcuts, arrow_width);
     }
@@ -429,8 +431,9 @@ void BPopUpMenu::Draw(BRect) {
                    lit ? look::menu_highlight_text : plain);
         uint32 modifiers = 0;
         const char key = item.Shortcut(&modifiers);
-        if (key != 0)
-            draw_label(shortcut_text(key, modifiers).c_str(), text, alignment_hint::right,
+        const std::string right = key != 0 ? shortcut_text(key, modifiers) : item.Note();
+        if (!right.empty())
+            draw_label(right.c_str(), text, alignment_hint::right,
                        lit ? look::menu_highlight_text
                            : (item.IsEnabled() ? look::menu_shortcut : plain));
         if (item.Submenu() != nullptr) {
