@@ -261,7 +261,7 @@ class WindowTree(unittest.TestCase):
         self.assertEqual([(c.getRoleName(), c.name) for c in menu], [
             ("menu item", name) for name in (
                 "Copy Hex", "Copy rgb()", "Copy as", "Paste", "Pick Color from Screen",
-                "Save Color", "Show Saved Colors", "Quit")])
+                "Recent Colors", "Contrast", "Save Color", "Show Saved Colors", "Quit")])
         self.session.key("Escape")
         wait_for(lambda: self.application.childCount == 1, "the menu closed")
 
