@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,31 @@ TEST(RecentColours, ColoursAddedAreThereForTheNextRunAndForAnotherRunningCopy) {
     EXPECT_EQ(console.finish(), "");
     // Nothing of the settings is touched.
     EXPECT_FALSE(fs::exists(home.settings_file()));
+}
+
+// Each change is merged into the file under the folder's lock: two copies
+// adding at the same moment lose none of each other's colours.
+TEST(RecentColours, TwoCopiesAddingAtOnceLoseNothing) {
+    ScratchHome home;
+    const std::string path = home.recent_file().string();
+    constexpr int each = 10;
+    const auto add_many = [&](std::uint8_t red) {
+        RecentColours copy(path);
+        for (int i = 0; i < each; ++i)
+            copy.add({red, std::uint8_t(i), 0, 255});
+    };
+    StdoutCapture console;
+    for (int round = 0; round < 5; ++round) {
+        RecentColours(path).clear();
+        std::thread first(add_many, std::uint8_t(1));
+        std::thread second(add_many, std::uint8_t(2));
+        first.join();
+        second.join();
+        const RecentText read = read_recent_text(read_file(path));
+        EXPECT_EQ(read.fault, "");
+        EXPECT_EQ(read.colours.size(), 2u * each) << "round " << round;
+    }
+    EXPECT_EQ(console.finish(), "");
 }
 
 // Whatever stands at the path costs one bounded look, and the next change
