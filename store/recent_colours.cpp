@@ -56,15 +56,15 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The folder locked against the other running copies' changes, for a
-// moment at most: a copy that holds it longer (stopped in a debugger) costs
-// a merge, never the window's answer.
+// The folder locked against the other running copies' changes, waiting a
+// quarter of a second at most: a copy that holds it longer (stopped in a
+// debugger) costs a merge, never the window's answer.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
         : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         using namespace std::chrono_literals;
-        for (int tries = 0; fd_ && tries < 100; ++tries) {
+        for (int tries = 0; fd_ && tries < 250; ++tries) {
             if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
                 return;
             if (errno != EWOULDBLOCK && errno != EINTR)

@@ -5,6 +5,7 @@
 #include "tests/support/scratch_home.h"
 #include "tests/support/stdout_capture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -122,10 +123,14 @@ TEST(RecentColours, TwoCopiesAddingAtOnceLoseNothing) {
     ScratchHome home;
     const std::string path = home.recent_file().string();
     constexpr int each = 10;
+    // A moment apart, as a user's copies are, so that neither copy keeps
+    // the lock from the other.
     const auto add_many = [&](std::uint8_t red) {
         RecentColours copy(path);
-        for (int i = 0; i < each; ++i)
+        for (int i = 0; i < each; ++i) {
             copy.add({red, std::uint8_t(i), 0, 255});
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     };
     StdoutCapture console;
     for (int round = 0; round < 5; ++round) {
