@@ -254,6 +254,7 @@ class WindowTree(unittest.TestCase):
                 self.assertEqual(hit.name, name)
 
     def test_f_the_context_menu_is_a_popup_with_its_items(self):
+        SUBMENUS = ("Copy as", "Recent Colors", "Contrast")
         # Away from where the menu opens: the pointer over "Copy as" would open its submenu.
         self.session.move_pointer_to(1200, 780)
         self.session.key("Menu", wid=self.app.wid)
@@ -261,9 +262,9 @@ class WindowTree(unittest.TestCase):
         menu = self.application[1]
         self.assertEqual(menu.getRoleName(), "popup menu")
         self.assertEqual([(c.getRoleName(), c.name) for c in menu], [
-            ("menu" if name == "Copy as" else "menu item", name) for name in (
+            ("menu" if name in SUBMENUS else "menu item", name) for name in (
                 "Copy Hex", "Copy rgb()", "Copy as", "Paste", "Pick Color from Screen",
-                "Save Color", "Show Saved Colors", "Quit")])
+                "Recent Colors", "Contrast", "Save Color", "Show Saved Colors", "Quit")])
         # Key bindings as menus give them: mnemonic;sequence;accelerator.
         self.assertEqual(menu[0].queryAction().getKeyBinding(0), ";;<Control>c")
         self.assertTrue(menu[2].getState().contains(pyatspi.STATE_HAS_POPUP))
