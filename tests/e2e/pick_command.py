@@ -36,12 +36,17 @@ class PickCommand(unittest.TestCase):
             exe = e2e.install_copy(s)
             s.run(["xsetroot", "-solid", "#123456"])
             s.run(["xdotool", "mousemove", "400", "300"])
+            formats = os.path.join(s.env["XDG_CONFIG_HOME"], "swatchwell", "copy-formats")
+            os.makedirs(os.path.dirname(formats))
+            with open(formats, "w") as f:
+                f.write("Hex0x = 0x{HEX}\n")
             cases = [
                 # (options, the keys or click that end it, output, status)
                 ([], ["click", "1"], "#123456\n", 0),
                 (["--format", "rgb"], ["key", "Right", "Right", "shift+Down", "Return"],
                  "rgb(18, 52, 86)\n", 0),
                 (["--format=name"], ["key", "space"], "Royalblue4\n", 0),  # the nearest name
+                (["--format", "Hex0x"], ["click", "1"], "0x123456\n", 0),  # the user's own
                 ([], ["key", "Escape"], "", 1),
                 ([], ["click", "3"], "", 1),
             ]
