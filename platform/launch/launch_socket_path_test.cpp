@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +20,15 @@ mode_t mode_of(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::string path_for(const LaunchDirs& dirs, std::string* printed = nullptr) {
+// With `umask_during`, only the call itself runs under that umask: the
+// capture's own scratch file must stay readable (0777 would make it mode 000).
+std::string path_for(const LaunchDirs& dirs, std::string* printed = nullptr,
+                     std::optional<mode_t> umask_during = std::nullopt) {
     testing::internal::CaptureStdout();
+    const mode_t old_umask = umask_during ? umask(*umask_during) : 0;
     std::string path = launch_socket_path(signature, dirs);
+    if (umask_during)
+        umask(old_umask);
     const std::string out = testing::internal::GetCapturedStdout();
     if (printed)
         *printed = out;
@@ -51,9 +58,7 @@ TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
     // Unset, relative, too open, a symlink to a private dir, missing.
     for (const std::string& bad : {std::string(), std::string("run/user"), runtime.path(),
                                    runtime / "link", runtime / "none"}) {
-        const mode_t old_umask = umask(0077);
-        EXPECT_EQ(path_for({bad, temp.path()}), own + "/" + socket_name) << bad;
-        umask(old_umask);
+        EXPECT_EQ(path_for({bad, temp.path()}, nullptr, 0077), own + "/" + socket_name) << bad;
         EXPECT_EQ(mode_of(own), 0700u) << bad;
     }
 }
@@ -80,9 +85,7 @@ TEST(LaunchSocketPath, RuntimeDirTooDeepFallsBackToTemp) {
 
 TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
     ScratchDir temp;
-    const mode_t old_umask = umask(0777);
-    const std::string path = path_for({"", temp.path()});
-    umask(old_umask);
+    const std::string path = path_for({"", temp.path()}, nullptr, 0777);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(mode_of(path.substr(0, path.rfind('/'))), 0700u);
 }
