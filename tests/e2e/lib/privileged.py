@@ -68,15 +68,15 @@ def unavailable(kind):
             user = str(uid)
         for path in ("/etc/subuid", "/etc/subgid"):
             if not has_range(path, user, uid):
-                return (f"NOT APPLICABLE: {WHAT[kind]} as an ordinary user needs a range of "
-                        f"65536 ids for {user} in {path}")
+                return (f"NOT APPLICABLE: {WHAT[kind]} needs root, or a range of 65536 ids "
+                        f"for {user} in {path}")
     probe = subprocess.run(UNSHARE[kind] + ["true"], stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, text=True)
     if probe.returncode != 0:
         reason = probe.stderr.strip().splitlines()[-1] if probe.stderr.strip() else \
             f"unshare exited with {probe.returncode}"
-        return (f"NOT APPLICABLE: {WHAT[kind]} as an ordinary user needs a user namespace, "
-                f"which this machine refuses ({reason})")
+        return (f"NOT APPLICABLE: {WHAT[kind]} needs root, or a user namespace, which this "
+                f"machine refuses an ordinary user ({reason})")
     return None
 
 
