@@ -15,8 +15,7 @@ class TransferTest : public ::testing::Test {
 protected:
     // A read of CLIPBOARD as UTF8_STRING, started at t0; `take` is handed
     // the bytes instead of the result keeping them.
-    std::unique_ptr<SelectionTransfer>
-    start(std::function<bool(std::string_view)> take = nullptr) {
+    std::unique_ptr<SelectionTransfer> start(std::function<bool(std::string_view)> take = nullptr) {
         SelectionTransfer::Request request;
         request.take = std::move(take);
         request.selection = port.atom("CLIPBOARD");

@@ -65,6 +65,16 @@ class Probe:
         self.proc.popen.stdin.write(text.encode() + b"\n")
         self.proc.popen.stdin.flush()
 
+    def sync(self, timeout=5.0):
+        """Takes whatever the probe printed that no one read (what a case that failed
+        half-way left) and returns it: the answer to a ping comes after every line of
+        what the probe did before it."""
+        self.command("ping")
+        stale = []
+        while (line := self.line(timeout)) != "pong":
+            stale.append(line)
+        return stale
+
     def assert_responsive(self, test, within=0.5):
         """Nothing else pending, and a ping is answered at once."""
         start = time.monotonic()
@@ -87,8 +97,13 @@ class ProbeCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
 
+    def setUp(self):
+        self.probe.sync()
+
     def source(self, *args, background=False):
-        """Runs the drag source toward the probe; (exit status, its lines)."""
+        """Runs the drag source toward the probe; (exit status, its lines). Each drag
+        starts with nothing of an earlier one left to read."""
+        self.probe.sync()
         argv = [SOURCE, "--window", str(self.probe.wid), *args]
         if background:
             return subprocess.Popen(argv, env=self.session.env, stdout=subprocess.PIPE)
@@ -390,7 +405,13 @@ class DragOut(ProbeCase):
         super().setUpClass()
         cls.target = Probe(cls.session, at=cls.TARGET_AT)
 
+    def setUp(self):
+        super().setUp()
+        self.target.sync()
+
     def drag(self, command, timeout=3.0):
+        self.probe.sync()
+        self.target.sync()
         self.probe.command(command)
         return self.probe.line(timeout=timeout)
 
