@@ -336,10 +336,14 @@ class Selections(ProbeCase):
                 replies.append(stalled[-1].stdout.readline())
             self.assertEqual(replies, [b"reply INCR\n"] * 16 + [b"reply None\n"])
             self.probe.assert_responsive(self)
-            # Still there but taking nothing: dropped after their deadline.
-            time.sleep(2.2)
-            self.assertEqual(self.source_selection("--stall-request", "CLIPBOARD,UTF8_STRING")[1],
-                             ["reply INCR"])
+            # Still there but taking nothing: dropped after their deadline, when a new
+            # requester is served again (one refused meanwhile holds nothing).
+            deadline = time.monotonic() + 10
+            while (reply := self.source_selection("--stall-request",
+                                                  "CLIPBOARD,UTF8_STRING")[1]) != ["reply INCR"]:
+                self.assertEqual(reply, ["reply None"])
+                self.assertLess(time.monotonic(), deadline, "the stalled requesters were kept")
+                time.sleep(0.1)
         finally:
             for p in stalled:
                 xh.end_process(p)
@@ -451,15 +455,9 @@ class UnderAWindowManager(unittest.TestCase):
     """openbox reparents the probes into frames and places them where it likes."""
 
     def test_drags_find_the_window_inside_its_frame(self):
-        with xh.Session(dbus=False) as session:
-            wm = session.start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 5
-            while not window_manager_running(session) and time.monotonic() < deadline:
-                time.sleep(0.05)
-            self.assertTrue(wm.running())
-            # openbox announces itself before it is done starting and drops map
-            # requests that come meanwhile.
-            time.sleep(0.5)
+        # The session returns once openbox manages windows: it drops map requests
+        # while it starts.
+        with xh.Session(dbus=False, window_manager="openbox") as session:
             source = Probe(session, at=(30, 50))
             target = Probe(session, at=(400, 300))
             inside = session.geometry(target.wid)
@@ -467,12 +465,6 @@ class UnderAWindowManager(unittest.TestCase):
             self.assertEqual(source.line(), "drag dropped")
             self.assertEqual(target.block(), [
                 f"drop at 20,30 root {inside.x + 20},{inside.y + 30}", "text 7 #ABCDEF", "end"])
-
-
-def window_manager_running(session):
-    """True once a window manager has announced itself on the root window."""
-    out = session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-    return "window id" in out
 
 
 if __name__ == "__main__":

@@ -162,6 +162,20 @@ def _ere_escape(text):
     return re.sub(r"([][\\.^$*+?(){}|])", r"\\\1", text)
 
 
+FIRST_DISPLAY_VARIABLE = "SWATCHWELL_E2E_FIRST_DISPLAY"
+
+
+def first_display():
+    """The number sessions start looking for a free display at: SWATCHWELL_E2E_FIRST_DISPLAY,
+    else 100. Two suites on one machine given numbers far apart never race for one."""
+    value = os.environ.get(FIRST_DISPLAY_VARIABLE, "")
+    if not value:
+        return 100
+    if not value.isdigit() or not 1 <= int(value) <= 30000:
+        raise HarnessError(f"{FIRST_DISPLAY_VARIABLE}={value!r}: not a display number 1-30000")
+    return int(value)
+
+
 def _free_display(first=100):
     """A display number with no lock file, socket file or abstract socket."""
     with open("/proc/net/unix") as f:
@@ -262,7 +276,7 @@ class Session:
         found free may be taken before our server binds it. Such a number is left for the
         next one."""
         tried = []
-        first = 100
+        first = first_display()
         for _ in range(attempts):
             display = _free_display(first)
             first = display + 1
