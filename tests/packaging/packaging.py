@@ -126,8 +126,10 @@ class Package(unittest.TestCase):
             self.fail(f"the two builds differ ({self.options!r}, {options!r}):\n{diff}")
 
     def test_lintian_reports_no_error_and_no_warning(self):
+        # lintian leaves a scratch file of its own in TMPDIR: ours, which goes.
         done = subprocess.run(["lintian", "--display-info", "--no-tag-display-limit", self.deb],
-                              capture_output=True, text=True, timeout=600)
+                              capture_output=True, text=True, timeout=600,
+                              env=dict(os.environ, TMPDIR=self.scratch))
         sys.stdout.write(done.stdout)
         problems = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual(problems, [])
