@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* signature = "application/x-vnd.Tarvik-Swatchwell";
 constexpr const char* socket_name = "application_x-vnd.Tarvik-Swatchwell.sock";
+// Under /tmp, as the program's own fallback is, whatever TMPDIR says: a
+// socket address has room for 107 bytes, and a long TMPDIR would leave
+// none for the names below it.
+const char* const short_temp = "/tmp";
 const std::string off_line = "Single launch off: no private directory for the launch socket\n";
 
 mode_t mode_of(const std::string& path) {
@@ -43,13 +47,13 @@ TEST(LaunchSocketPath, StemIsFileNameSafe) {
 }
 
 TEST(LaunchSocketPath, PrefersPrivateRuntimeDir) {
-    ScratchDir runtime, temp;
+    ScratchDir runtime, temp{short_temp};
     ASSERT_EQ(mode_of(runtime.path()), 0700u);
     EXPECT_EQ(path_for({runtime.path(), temp.path()}), runtime / socket_name);
 }
 
 TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
-    ScratchDir runtime, temp, target;
+    ScratchDir runtime, temp{short_temp}, target;
     ASSERT_EQ(chmod(runtime.path().c_str(), 0755), 0);
     ASSERT_EQ(symlink(target.path().c_str(), (runtime / "link").c_str()), 0);
     const std::string own =
@@ -67,7 +71,7 @@ TEST(LaunchSocketPath, FallsBackToOwnPrivateDirUnderTemp) {
 // short fallback; when that is too deep as well, the line names the path
 // that does not fit.
 TEST(LaunchSocketPath, RuntimeDirTooDeepFallsBackToTemp) {
-    ScratchDir runtime, temp;
+    ScratchDir runtime, temp{short_temp};
     const std::string deep = runtime / std::string(100, 'r');
     ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
     const std::string own =
@@ -84,7 +88,7 @@ TEST(LaunchSocketPath, RuntimeDirTooDeepFallsBackToTemp) {
 }
 
 TEST(LaunchSocketPath, CreatedFallbackIsPrivateWhateverTheUmask) {
-    ScratchDir temp;
+    ScratchDir temp{short_temp};
     const std::string path = path_for({"", temp.path()}, nullptr, 0777);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(mode_of(path.substr(0, path.rfind('/'))), 0700u);
@@ -98,24 +102,24 @@ TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
         EXPECT_EQ(printed, off_line) << why;
     };
     {
-        ScratchDir temp, target;
+        ScratchDir temp{short_temp}, target;
         ASSERT_EQ(symlink(target.path().c_str(), (temp / own_name).c_str()), 0);
         check_off(temp, "symlink");
     }
     {
-        ScratchDir temp;
+        ScratchDir temp{short_temp};
         ASSERT_EQ(mkdir((temp / own_name).c_str(), 0777), 0);
         ASSERT_EQ(chmod((temp / own_name).c_str(), 0777), 0);
         check_off(temp, "found with a wide mode");
         EXPECT_EQ(mode_of(temp / own_name), 0777u);
     }
     {
-        ScratchDir temp;
+        ScratchDir temp{short_temp};
         ASSERT_EQ(close(creat((temp / own_name).c_str(), 0600)), 0);
         check_off(temp, "plain file");
     }
     {
-        ScratchDir temp;
+        ScratchDir temp{short_temp};
         const std::string deep = temp / std::string(100, 'd');
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
         std::string printed;
@@ -124,7 +128,7 @@ TEST(LaunchSocketPath, OffWhenFallbackIsNotSafe) {
                                "/" + socket_name + "\n");
     }
     if (geteuid() == 0) {
-        ScratchDir temp;
+        ScratchDir temp{short_temp};
         ASSERT_EQ(mkdir((temp / own_name).c_str(), 0700), 0);
         ASSERT_EQ(chown((temp / own_name).c_str(), 65534, 65534), 0);
         check_off(temp, "owned by another user");
