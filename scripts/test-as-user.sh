@@ -5,7 +5,8 @@
 # account of its own (made with useradd, as a new contributor's would be, and
 # removed again). That is every unit test (modes, owners and umasks mean
 # something else to root; the *_as_root tests go through a user namespace)
-# and the end-to-end tests that start their programs differently for root.
+# and the end-to-end tests that start their programs differently for root;
+# and the package built as a packager does, its unit tests on.
 # Usage: scripts/test-as-user.sh [USER]   (default swatchwell-ci)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,5 +42,5 @@ runuser -u "$user" -- env -C "$tree" bash -euo pipefail -c '
     python3 scripts/ctest_no_skips.py --test-dir build --output-on-failure -j "$1" \
         -LE "e2e|packaging"
     python3 scripts/ctest_no_skips.py --test-dir build --output-on-failure -j "$1" \
-        -R "^e2e_(wayland_pick|colour_files|single_launch|hostile_files)$"
+        -R "^(e2e_(wayland_pick|colour_files|single_launch|hostile_files)|packaging_deb)$"
 ' test-as-user "$jobs"
