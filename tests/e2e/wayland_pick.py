@@ -343,8 +343,11 @@ class WaylandPick(unittest.TestCase):
         before = self.slurps()
         app.pick_by_key()
         e2e.wait_until(lambda: self.slurps() > before, 15, "the portal asking for a point")
+        # Killed outright: a bus that shuts down in order may first tell us that the
+        # portal left, as it drops the portal's connection before ours.
         bus = self.desktop.owned[0]
-        xh.end_process(bus)
+        bus.kill()
+        bus.wait(10)
         app.wait_for_output(line + "the connection to the session bus was lost\n")
         end_pid_in(self.desktop._path("slurp.pid"))
         self.assertEqual(app.caption(), e2e.GREY)
