@@ -17,7 +17,7 @@ test_pkgs=("${deb_pkgs[@]}" lintian appstream man-db groff xvfb xdotool x11-util
            libgdk-pixbuf2.0-bin x11-xkb-utils python3-xlib wmctrl devscripts
            x11-apps python3-dbus python3-gi clang-format xkb-data adwaita-icon-theme
            sway xwayland xdg-desktop-portal xdg-desktop-portal-wlr grim slurp pipewire wireplumber
-           swaybg at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher)
+           swaybg at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher uidmap)
 bench_pkgs=("${test_pkgs[@]}" libbenchmark-dev x11-apps xcolorsel libx11-dev libfreetype-dev gcc)
 fuzz_pkgs=("${test_pkgs[@]}" clang libclang-rt-14-dev)
 # Installed without what they recommend: of devscripts only hardening-check

@@ -246,8 +246,9 @@ TEST(ColourFilePath, NeverTruncated) {
     EXPECT_EQ(colour_file_path({1, 2, 3, 0}, false, false, false, false, "/a/"), "/a/010203.rgb");
 }
 
-// A file system of our own for one test, mounted only where we may (root)
-// and unmounted on every path out.
+// A file system of our own for one test, mounted only where we may (root, or
+// root of a user namespace with a mount namespace of its own) and unmounted on
+// every path out.
 class Mounted {
 public:
     Mounted(const std::string& at, const char* type, const char* options) : at_(at) {
@@ -273,9 +274,12 @@ private:
     bool mounted_ = false;
 };
 
+// The cases that mount, run apart from the others (as root or in a namespace).
+class ColourFileOnOwnFileSystem : public ColourFile {};
+
 // A full disk: the save fails and says so, leaves no empty or partial file
 // and keeps the one that was there.
-TEST_F(ColourFile, FullFileSystemSavesNothingAndSaysSo) {
+TEST_F(ColourFileOnOwnFileSystem, FullFileSystemSavesNothingAndSaysSo) {
     const std::string dir = home.path("full");
     const Mounted tmpfs(dir, "tmpfs", "size=64k,mode=0755");
     if (!tmpfs.ok())
@@ -306,7 +310,7 @@ TEST_F(ColourFile, FullFileSystemSavesNothingAndSaysSo) {
 
 // No user attributes (ramfs, like vfat): the content is saved all the same,
 // and one line says the attributes are not.
-TEST_F(ColourFile, FileSystemWithoutAttributesKeepsTheContent) {
+TEST_F(ColourFileOnOwnFileSystem, FileSystemWithoutAttributesKeepsTheContent) {
     const std::string dir = home.path("plainfs");
     const Mounted ramfs(dir, "ramfs", "mode=0755");
     if (!ramfs.ok())

@@ -4,6 +4,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/interface/box.h"
 #include "platform/interface/window.h"
+#include "tests/support/scratch_home.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@ namespace {
 
 constexpr uint32 MSG_STRESS = four_cc("STRS");
 
-class RecordingApp : public BApplication {
+// The launch socket goes into the scratch runtime directory, not into a
+// folder of its own left in the temporary directory.
+class ScratchRuntime {
+protected:
+    ScratchHome home_;
+};
+
+class RecordingApp : private ScratchRuntime, public BApplication {
 public:
     RecordingApp() : BApplication("application/x-vnd.test") {}
     void ReadyToRun() override { ready_on = std::this_thread::get_id(); }

@@ -79,7 +79,10 @@ std::vector<std::uint8_t> encoded(const LaunchRequest& r) {
 
 class LaunchServerTest : public testing::Test {
 protected:
-    ScratchDir dir;
+    // Under /tmp, not TMPDIR: the socket's address must fit, and another
+    // user must be able to reach it where a case opens it up (a TMPDIR may
+    // be private to us, as pam_tmpdir makes it).
+    ScratchDir dir{"/tmp"};
     std::string path = dir / "app.sock";
     Inbox inbox;
 };

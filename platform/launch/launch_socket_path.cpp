@@ -27,15 +27,15 @@ bool make_private_dir(const std::string& dir) {
     const bool created = mkdir(dir.c_str(), 0700) == 0;
     if (!created && errno != EEXIST)
         return false;
+    // A umask may have taken bits off the directory just made, all of them
+    // with 0777, and then not even its owner could open it: the mode is put
+    // back by name first, never through a link. One found with a wider mode
+    // may hold files planted by others: not ours to trust.
+    if (created && fchmodat(AT_FDCWD, dir.c_str(), 0700, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return false;
-    // A umask may have taken bits off the directory just made. One found with
-    // a wider mode may hold files planted by others: not ours to trust.
-    if (created && (st.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0)
-        return false;
-    return fstat(fd.get(), &st) == 0 && is_private(st);
+    return fd && fstat(fd.get(), &st) == 0 && is_private(st);
 }
 
 } // namespace

@@ -193,16 +193,11 @@ bool SelectionTransfer::give(std::string_view bytes) {
 }
 
 void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
-    // A chunk no longer wanted is only measured, then deleted to ask for
-    // the next.
-    PropertyValue value;
-    if (wants_more_) {
-        value = take_property(port_, window_, request_.property);
-    } else {
-        value = read_property(port_, window_, request_.property, 0, 0, false);
-        if (value.ok && value.type != XCB_ATOM_NONE)
-            port_.delete_property(window_, request_.property);
-    }
+    // Every chunk is read and deleted in one request, also one no longer
+    // wanted, which only counts towards the limit (give() drops it):
+    // measured first and deleted after, what an owner appended in between
+    // would go uncounted.
+    const PropertyValue value = take_property(port_, window_, request_.property);
     // A notice may outlive what it announced: an owner that writes a chunk
     // as Replace then Append sends two, and the first read took both parts
     // and deleted the property. Only a property that exists, read with no

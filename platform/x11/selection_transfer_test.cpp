@@ -13,9 +13,11 @@ constexpr xcb_window_t root = 0x100;
 
 class TransferTest : public ::testing::Test {
 protected:
-    // A read of CLIPBOARD as UTF8_STRING, started at t0.
-    std::unique_ptr<SelectionTransfer> start() {
+    // A read of CLIPBOARD as UTF8_STRING, started at t0; `take` is handed
+    // the bytes instead of the result keeping them.
+    std::unique_ptr<SelectionTransfer> start(std::function<bool(std::string_view)> take = nullptr) {
         SelectionTransfer::Request request;
+        request.take = std::move(take);
         request.selection = port.atom("CLIPBOARD");
         request.target = port.atom("UTF8_STRING");
         request.property = property;
@@ -39,6 +41,11 @@ protected:
     void write(SelectionTransfer& transfer, const std::string& bytes, xcb_atom_t type,
                Clock::time_point at) {
         port.properties[{window, property}] = {type, 8, bytes};
+        new_value(transfer, at);
+    }
+
+    // The notice of a new value in the property.
+    void new_value(SelectionTransfer& transfer, Clock::time_point at) {
         xcb_property_notify_event_t event{};
         event.response_type = XCB_PROPERTY_NOTIFY;
         event.window = window;
@@ -114,6 +121,38 @@ TEST_F(TransferTest, EachIncrChunkRenewsTheStepDeadline) {
     const SelectionTransfer::Result result = transfer->take_result();
     EXPECT_EQ(result.status, TransferStatus::received);
     EXPECT_EQ(result.bytes, "abcdef");
+}
+
+// A reader that has all it wants still counts the rest against the limit,
+// also when the owner writes a chunk as a Replace and an Append and the
+// Append lands right after the chunk was read: that part must neither be
+// deleted unread nor escape the count.
+TEST_F(TransferTest, AChunkNoLongerWantedIsCountedWithWhatTheOwnerAppendsMeanwhile) {
+    std::string taken;
+    auto transfer = start([&](std::string_view bytes) {
+        taken.append(bytes);
+        return false;
+    });
+    const std::uint32_t announced = 0;
+    port.properties[{window, property}] = {
+        port.atom("INCR"), 32, std::string(reinterpret_cast<const char*>(&announced), 4)};
+    notify(*transfer, property);
+    const xcb_atom_t utf8 = port.atom("UTF8_STRING");
+    write(*transfer, "abc", utf8, t0);
+    EXPECT_EQ(taken, "abc");
+
+    // Up to the limit exactly so far; the appended half takes it over.
+    port.after_get_property = [&] {
+        const std::string rest = "fg";
+        port.change_property(XCB_PROP_MODE_APPEND, window, property, utf8, 8,
+                             static_cast<std::uint32_t>(rest.size()), rest.data());
+    };
+    write(*transfer, std::string(max_transfer_bytes - 3, 'd'), utf8, t0);
+    ASSERT_FALSE(transfer->finished());
+    new_value(*transfer, t0); // the Append's own notice
+    ASSERT_TRUE(transfer->finished());
+    EXPECT_EQ(transfer->take_result().status, TransferStatus::too_large);
+    EXPECT_EQ(taken, "abc");
 }
 
 } // namespace

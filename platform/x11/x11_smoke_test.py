@@ -103,7 +103,12 @@ class NoDisplay(unittest.TestCase):
         with tempfile.TemporaryDirectory() as home:
             env = {k: v for k, v in os.environ.items()
                    if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith("XDG_")}
-            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+            # A runtime directory of its own: the launch socket goes there, not into
+            # a folder under /tmp that would outlive the test.
+            runtime = os.path.join(home, "runtime")
+            os.mkdir(runtime, 0o700)
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_RUNTIME_DIR=runtime)
             done = subprocess.run([PROGRAM], env=env, capture_output=True, text=True,
                                   timeout=30)
         self.assertNotEqual(done.returncode, 0)

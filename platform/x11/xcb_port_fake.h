@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -101,6 +102,15 @@ public:
         record(Call::get_property, window, property, type, 0, {});
         if (gone.contains(window))
             return std::nullopt;
+        // What another client does once this request is through, before
+        // the next one of ours.
+        struct AfterReply {
+            std::function<void()>& then;
+            ~AfterReply() {
+                if (then)
+                    std::exchange(then, nullptr)();
+            }
+        } after{after_get_property};
         const auto it = properties.find({window, property});
         if (it == properties.end())
             return PropertyReply{};
@@ -298,6 +308,8 @@ public:
     }
 
     std::vector<Request> requests;
+    // Run once, right after the next get_property has been answered.
+    std::function<void()> after_get_property;
     std::deque<xcb_generic_event_t> events;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Property> properties;
     std::map<xcb_atom_t, xcb_window_t> owners;

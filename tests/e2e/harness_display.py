@@ -71,6 +71,23 @@ class DisplayChoice(unittest.TestCase):
         self.addCleanup(stand_in.close)
         self.assertEqual(xh._free_display(first), first + 3)
 
+    def test_the_first_number_tried_comes_from_the_environment(self):
+        first = xh._free_display(1300 + os.getpid() % 500)
+        saved = os.environ.get(xh.FIRST_DISPLAY_VARIABLE)
+        self.addCleanup(lambda: os.environ.pop(xh.FIRST_DISPLAY_VARIABLE, None) if saved is None
+                        else os.environ.__setitem__(xh.FIRST_DISPLAY_VARIABLE, saved))
+        os.environ[xh.FIRST_DISPLAY_VARIABLE] = str(first)
+        with xh.Session(dbus=False) as s:
+            self.assertGreaterEqual(s.display, first)
+            self.assertTrue(reaches_our_server(s))
+        for bad in ("x", "-1", "0", "99999"):
+            with self.subTest(bad=bad):
+                os.environ[xh.FIRST_DISPLAY_VARIABLE] = bad
+                with self.assertRaises(xh.HarnessError):
+                    xh.Session(dbus=False)
+        os.environ.pop(xh.FIRST_DISPLAY_VARIABLE)
+        self.assertEqual(xh.first_display(), 100)
+
     def test_a_number_taken_after_it_looked_free_is_left_for_the_next(self):
         for hideable in (False, True):
             with self.subTest(hideable=hideable):

@@ -7,7 +7,6 @@ bringing the window up from behind another one."""
 import os
 import re
 import subprocess
-import time
 import unittest
 
 import e2e_support as e2e
@@ -26,6 +25,12 @@ def ink_in_notice(shot, scale=1):
             if int(shot.pixel(x, y)[1:3], 16) < 0x90:
                 dark += 1
     return dark
+
+
+def shot_without_notice(s, wid, scale):
+    """A screenshot of the window once the notice has gone from it, else None."""
+    shot = s.screenshot(wid)
+    return shot if ink_in_notice(shot, scale) == 0 else None
 
 
 def xprop(s, wid, *names):
@@ -54,10 +59,9 @@ class Notice(unittest.TestCase):
                                what="the notice on screen")
                 s.screenshot(wid, png=os.path.join(e2e.artifacts_dir(), f"notice-{scale}.png"))
                 self.assertTrue(os.path.exists(os.path.join(app.dir, "D8D8D8.rgb")))
-                # Gone after three seconds, with the rest of the window as it was.
-                time.sleep(3)
-                shot = s.screenshot(wid)
-                self.assertEqual(ink_in_notice(shot, scale), 0)
+                # Then gone by itself, with the rest of the window as it was.
+                shot = e2e.wait_until(lambda: shot_without_notice(s, wid, scale),
+                                      what="the notice gone")
                 self.assertEqual(shot.pixel(*at(e2e.PANEL)), e2e.GREY)
                 self.assertEqual(app.close(), 0)
 

@@ -11,6 +11,7 @@ tools run as an unprivileged user (nobody) with a directory of their own."""
 
 import os
 import pwd
+import re
 import shutil
 import stat
 import subprocess
@@ -157,6 +158,14 @@ class Desktop:
                         f"string:{name}"], check=False)
         return "boolean true" in out
 
+    def colour_at_point(self):
+        """The screen's colour at the portal's point, as grim reads it: "#RRGGBB"."""
+        done = subprocess.run(["grim", "-t", "ppm", "-g", POINT, "-"], env=self.env,
+                              capture_output=True, timeout=15, **self._as_user())
+        if done.returncode != 0 or len(done.stdout) < 3:
+            return None
+        return "#%02X%02X%02X" % tuple(done.stdout[-3:])
+
     def set_slurp(self, mode):
         self._write("slurp-mode", mode)
 
@@ -218,6 +227,15 @@ class Swatchwell:
         self.proc = desktop.start([desktop.program], "app.log")
         self.wid = e2e.wait_until(self._window, 15, "the window on Xwayland")
 
+    def _menu_shown(self):
+        """Whether another window of ours (the menu has no name) is on screen."""
+        base = int(self.wid) & ~0x1FFFFF  # the client's resource base, as the server gave it
+        tree = self.desktop.run(["xwininfo", "-root", "-children"], check=False)
+        ours = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M)
+                if int(w, 16) & ~0x1FFFFF == base and int(w, 16) != int(self.wid)]
+        return any("IsViewable" in self.desktop.run(["xwininfo", "-id", str(w)], check=False)
+                   for w in ours)
+
     def _window(self):
         out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name",
                                 f"^{e2e.TITLE}$"], check=False).split()
@@ -246,7 +264,7 @@ class Swatchwell:
         x, y = e2e.PANEL
         self.desktop.run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y),
                           "click", "3"])
-        time.sleep(0.5)
+        e2e.wait_until(self._menu_shown, 15, "the context menu on screen")
         self.desktop.run(["xdotool", "key", "--delay", "20", "Down", "Down", "Down", "Down",
                           "Down", "Return"])  # Pick Color from Screen
 
@@ -319,7 +337,8 @@ class WaylandPick(unittest.TestCase):
         self.assertEqual(self.slurps(), before + 1)
 
         self.desktop.run(["swaymsg", "output * bg #654321 solid_color"])
-        time.sleep(0.5)
+        e2e.wait_until(lambda: self.desktop.colour_at_point() == "#654321", 15,
+                       "the new background on screen")
         app.pick_from_menu()
         app.wait_for_caption("#654321")
         self.assertEqual(self.slurps(), before + 2)
@@ -354,8 +373,11 @@ class WaylandPick(unittest.TestCase):
         before = self.slurps()
         app.pick_by_key()
         e2e.wait_until(lambda: self.slurps() > before, 15, "the portal asking for a point")
+        # Killed outright: a bus that shuts down in order may first tell us that the
+        # portal left, as it drops the portal's connection before ours.
         bus = self.desktop.owned[0]
-        xh.end_process(bus)
+        bus.kill()
+        bus.wait(10)
         app.wait_for_output(line + "the connection to the session bus was lost\n")
         end_pid_in(self.desktop._path("slurp.pid"))
         self.assertEqual(app.caption(), e2e.GREY)

@@ -65,6 +65,16 @@ class Probe:
         self.proc.popen.stdin.write(text.encode() + b"\n")
         self.proc.popen.stdin.flush()
 
+    def sync(self, timeout=5.0):
+        """Takes whatever the probe printed that no one read (what a case that failed
+        half-way left) and returns it: the answer to a ping comes after every line of
+        what the probe did before it."""
+        self.command("ping")
+        stale = []
+        while (line := self.line(timeout)) != "pong":
+            stale.append(line)
+        return stale
+
     def assert_responsive(self, test, within=0.5):
         """Nothing else pending, and a ping is answered at once."""
         start = time.monotonic()
@@ -87,8 +97,13 @@ class ProbeCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
 
+    def setUp(self):
+        self.probe.sync()
+
     def source(self, *args, background=False):
-        """Runs the drag source toward the probe; (exit status, its lines)."""
+        """Runs the drag source toward the probe; (exit status, its lines). Each drag
+        starts with nothing of an earlier one left to read."""
+        self.probe.sync()
         argv = [SOURCE, "--window", str(self.probe.wid), *args]
         if background:
             return subprocess.Popen(argv, env=self.session.env, stdout=subprocess.PIPE)
@@ -321,10 +336,14 @@ class Selections(ProbeCase):
                 replies.append(stalled[-1].stdout.readline())
             self.assertEqual(replies, [b"reply INCR\n"] * 16 + [b"reply None\n"])
             self.probe.assert_responsive(self)
-            # Still there but taking nothing: dropped after their deadline.
-            time.sleep(2.2)
-            self.assertEqual(self.source_selection("--stall-request", "CLIPBOARD,UTF8_STRING")[1],
-                             ["reply INCR"])
+            # Still there but taking nothing: dropped after their deadline, when a new
+            # requester is served again (one refused meanwhile holds nothing).
+            deadline = time.monotonic() + 10
+            while (reply := self.source_selection("--stall-request",
+                                                  "CLIPBOARD,UTF8_STRING")[1]) != ["reply INCR"]:
+                self.assertEqual(reply, ["reply None"])
+                self.assertLess(time.monotonic(), deadline, "the stalled requesters were kept")
+                time.sleep(0.1)
         finally:
             for p in stalled:
                 xh.end_process(p)
@@ -390,7 +409,13 @@ class DragOut(ProbeCase):
         super().setUpClass()
         cls.target = Probe(cls.session, at=cls.TARGET_AT)
 
+    def setUp(self):
+        super().setUp()
+        self.target.sync()
+
     def drag(self, command, timeout=3.0):
+        self.probe.sync()
+        self.target.sync()
         self.probe.command(command)
         return self.probe.line(timeout=timeout)
 
@@ -430,15 +455,9 @@ class UnderAWindowManager(unittest.TestCase):
     """openbox reparents the probes into frames and places them where it likes."""
 
     def test_drags_find_the_window_inside_its_frame(self):
-        with xh.Session(dbus=False) as session:
-            wm = session.start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 5
-            while not window_manager_running(session) and time.monotonic() < deadline:
-                time.sleep(0.05)
-            self.assertTrue(wm.running())
-            # openbox announces itself before it is done starting and drops map
-            # requests that come meanwhile.
-            time.sleep(0.5)
+        # The session returns once openbox manages windows: it drops map requests
+        # while it starts.
+        with xh.Session(dbus=False, window_manager="openbox") as session:
             source = Probe(session, at=(30, 50))
             target = Probe(session, at=(400, 300))
             inside = session.geometry(target.wid)
@@ -446,12 +465,6 @@ class UnderAWindowManager(unittest.TestCase):
             self.assertEqual(source.line(), "drag dropped")
             self.assertEqual(target.block(), [
                 f"drop at 20,30 root {inside.x + 20},{inside.y + 30}", "text 7 #ABCDEF", "end"])
-
-
-def window_manager_running(session):
-    """True once a window manager has announced itself on the root window."""
-    out = session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-    return "window id" in out
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""What a distribution ships: the Debian package, built once from a clean copy
-of the tree, its lintian report and its unpacked programs; the AppStream
+"""What a distribution ships: the Debian package, built from a clean copy of the
+tree with its unit tests, built again without them to the same bytes, its lintian
+report and its unpacked programs; the AppStream
 metainfo, the menu entry and the manual pages as the desktop's own
 validators read them; the version agreeing everywhere.
 
@@ -77,21 +78,28 @@ class DesktopValidators(unittest.TestCase):
                     self.assertRegex(done.stdout, rf"\n{section}\n")
 
 
+def build_package(out, options):
+    """The package built by scripts/build-deb.sh into `out` with DEB_BUILD_OPTIONS
+    `options`; its path."""
+    env = dict(os.environ, DEB_BUILD_OPTIONS=options)
+    built = subprocess.run([os.path.join(SOURCE, "scripts", "build-deb.sh"), out],
+                           env=env, capture_output=True, text=True, timeout=1800)
+    if built.returncode != 0:
+        sys.stdout.write(built.stdout[-20000:] + built.stderr[-5000:])
+        raise AssertionError(f"build-deb.sh ({options}) failed with {built.returncode}")
+    arch = run("dpkg", "--print-architecture", check=True).stdout.strip()
+    return os.path.join(out, f"swatchwell_{project_version()}_{arch}.deb")
+
+
 class Package(unittest.TestCase):
-    """One package build for every check below."""
+    """One package build, as a packager makes it (its unit tests on, run as the user
+    this suite runs as), for every check below."""
 
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix="swatchwell-package-")
-        env = dict(os.environ)
-        env.setdefault("DEB_BUILD_OPTIONS", "nocheck parallel=4")
-        built = subprocess.run([os.path.join(SOURCE, "scripts", "build-deb.sh"), cls.scratch],
-                               env=env, capture_output=True, text=True, timeout=1800)
-        if built.returncode != 0:
-            sys.stdout.write(built.stdout[-20000:] + built.stderr[-5000:])
-            raise AssertionError(f"build-deb.sh failed with {built.returncode}")
-        arch = run("dpkg", "--print-architecture", check=True).stdout.strip()
-        cls.deb = os.path.join(cls.scratch, f"swatchwell_{project_version()}_{arch}.deb")
+        cls.options = os.environ.get("DEB_BUILD_OPTIONS", "parallel=4")
+        cls.deb = build_package(cls.scratch, cls.options)
         cls.root = os.path.join(cls.scratch, "root")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
         listing = run("dpkg-deb", "--contents", cls.deb, check=True).stdout
@@ -106,9 +114,22 @@ class Package(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
+    def test_a_second_build_gives_the_same_bytes(self):
+        # Without its tests this time: what they build and run must not reach the package.
+        again = os.path.join(self.scratch, "again")
+        options = " ".join(["nocheck"] + [o for o in self.options.split() if o != "nocheck"])
+        deb = build_package(again, options)
+        with open(self.deb, "rb") as first, open(deb, "rb") as second:
+            same = first.read() == second.read()
+        if not same:
+            diff = run("dpkg-deb", "--contents", deb).stdout
+            self.fail(f"the two builds differ ({self.options!r}, {options!r}):\n{diff}")
+
     def test_lintian_reports_no_error_and_no_warning(self):
+        # lintian leaves a scratch file of its own in TMPDIR: ours, which goes.
         done = subprocess.run(["lintian", "--display-info", "--no-tag-display-limit", self.deb],
-                              capture_output=True, text=True, timeout=600)
+                              capture_output=True, text=True, timeout=600,
+                              env=dict(os.environ, TMPDIR=self.scratch))
         sys.stdout.write(done.stdout)
         problems = [line for line in done.stdout.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual(problems, [])

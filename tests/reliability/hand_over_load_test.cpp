@@ -154,7 +154,9 @@ TEST(HandOverLoad, EveryFileHandedOverArrivesOnceWhileTheWindowIsClicked) {
 TEST(HandOverLoad, ASecondUserCannotHandOver) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as a second user";
-    ScratchHome home;
+    // Under /tmp, not TMPDIR, which may be private to us (pam_tmpdir): the
+    // other user must be able to reach the socket once it is opened up.
+    ScratchHome home{"/tmp"};
     const std::string path = (home.root() / "from_other_user.rgb").string();
     std::string console;
     int private_status = -1, open_status = -1;

@@ -15,10 +15,10 @@
 //
 // --split-chunks writes every INCR chunk as a Replace of its first half
 // followed by an Append of the rest (two notices for one chunk, as ICCCM
-// allows); --chunk-delay waits that long before each chunk (an owner that
-// dribbles). --data-for serves TEXT for TYPE instead of --data. --announce
-// gives INCR's size as that (a lower bound, so 0 is legal) instead of the
-// real one.
+// allows; the next chunk waits until both parts are taken); --chunk-delay
+// waits that long before each chunk (an owner that dribbles). --data-for serves TEXT for TYPE
+// instead of --data. --announce gives INCR's size as that (a lower bound, so 0 is legal) instead of
+// the real one.
 // --own-selection serves the selection NAME (e.g. CLIPBOARD) the way the
 // drag serves XdndSelection, for --timeout seconds, instead of dragging.
 // --stall-request asks NAME for TYPE, prints "reply PROPERTY-TYPE" and exits
@@ -397,7 +397,7 @@ private:
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (incr_ && p->window == incr_requestor_ && p->atom == incr_property_ &&
-                p->state == XCB_PROPERTY_DELETE)
+                p->state == XCB_PROPERTY_DELETE && all_taken())
                 next_chunk();
             return -1;
         }
@@ -450,6 +450,20 @@ private:
             std::printf("sent\n");
             std::fflush(stdout);
         }
+    }
+
+    // Whether the requestor has taken all we wrote. A split chunk may be
+    // deleted in two parts, one notice each: the next chunk waits for the
+    // last, or its Replace would overwrite a part not read yet.
+    bool all_taken() {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, incr_requestor_, incr_property_,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+                                   nullptr);
+        const bool gone = reply == nullptr || reply->type == XCB_ATOM_NONE;
+        std::free(reply);
+        return gone;
     }
 
     void next_chunk() {

@@ -20,6 +20,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -162,6 +163,31 @@ def _ere_escape(text):
     return re.sub(r"([][\\.^$*+?(){}|])", r"\\\1", text)
 
 
+FIRST_DISPLAY_VARIABLE = "SWATCHWELL_E2E_FIRST_DISPLAY"
+
+
+def first_display():
+    """The number sessions start looking for a free display at: SWATCHWELL_E2E_FIRST_DISPLAY,
+    else 100. Two suites on one machine given numbers far apart never race for one."""
+    value = os.environ.get(FIRST_DISPLAY_VARIABLE, "")
+    if not value:
+        return 100
+    if not value.isdigit() or not 1 <= int(value) <= 30000:
+        raise HarnessError(f"{FIRST_DISPLAY_VARIABLE}={value!r}: not a display number 1-30000")
+    return int(value)
+
+
+def _listened_on(path):
+    """Whether a server accepts connections on the Unix socket file `path`."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+        probe.settimeout(1.0)
+        try:
+            probe.connect(path)
+            return True
+        except OSError:
+            return False
+
+
 def _free_display(first=100):
     """A display number with no lock file, socket file or abstract socket."""
     with open("/proc/net/unix") as f:
@@ -205,6 +231,7 @@ class Session:
     def __init__(self, dbus=True, screen="1280x800x24", keep=False, start_timeout=10.0,
                  window_manager=None, hideable=False, server_args=()):
         self._owned = []  # Popen objects, in start order
+        self._socket = None  # (path, device, inode) of our server's socket file
         self.keep = keep
         self.hideable = hideable
         self.dir = tempfile.mkdtemp(prefix="swatchwell-e2e-")
@@ -232,6 +259,17 @@ class Session:
     def close(self):
         while self._owned:
             end_process(self._owned.pop())
+        # A server that was killed (as a test of a lost display does) leaves its socket
+        # file; this very file goes, once nothing answers on it.
+        if self._socket:
+            path, device, inode = self._socket
+            self._socket = None
+            try:
+                st = os.lstat(path)
+                if (st.st_dev, st.st_ino) == (device, inode) and not _listened_on(path):
+                    os.unlink(path)
+            except OSError:
+                pass
         if not self.keep:
             shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -262,7 +300,7 @@ class Session:
         found free may be taken before our server binds it. Such a number is left for the
         next one."""
         tried = []
-        first = 100
+        first = first_display()
         for _ in range(attempts):
             display = _free_display(first)
             first = display + 1
@@ -309,6 +347,12 @@ class Session:
             except (OSError, x11_wire.X11Error):
                 ours = False
             if ours:
+                socket_file = f"/tmp/.X11-unix/X{display}"
+                try:
+                    st = os.lstat(socket_file)
+                    self._socket = (socket_file, st.st_dev, st.st_ino)
+                except OSError:
+                    pass
                 return xvfb
         end_process(xvfb)
         self._owned.remove(xvfb)
