@@ -7,7 +7,6 @@ never reaches the window, and the others do, in order."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -49,9 +48,15 @@ class Keystrokes(unittest.TestCase):
 
             e2e.wait_until(lambda: "listening" in heard(), what="the listener registered")
             app = tree.start_program(s)
+            # The bridge learns of the listener once it has joined the bus, after the
+            # first frame: Shift, which the window ignores, until the listener hears it.
+            def shift_heard():
+                s.key("shift", wid=app.wid)
+                return "release Shift_L" in heard()
+            e2e.wait_until(shift_heard, what="the listener hearing the window's keys")
+            start = len(heard())
             # The cells have the focus: Right picks the next cell, Down would pick the
             # one below.
-            time.sleep(0.5)  # the bridge asks for the listeners after its first frame
             s.key("Right", wid=app.wid)
             app.wait_for_pixel(e2e.CAPTION, "#DEDEDE")
             s.key("Down", wid=app.wid)
@@ -59,7 +64,8 @@ class Keystrokes(unittest.TestCase):
             s.key("Left", wid=app.wid)
             # Down was consumed: Left lands on the first cell again, not below it.
             app.wait_for_pixel(e2e.CAPTION, "#D6D6D6")
-            keys = [line for line in heard() if line.startswith(("press", "release"))]
+            keys = [line for line in heard()[start:] if line.startswith(("press", "release"))
+                    and "Shift" not in line]
             self.assertEqual(keys, ["press Right", "release Right", "press Down", "release Down",
                                     "press Left", "release Left"])
             self.assertEqual(app.close(), 0)
