@@ -43,6 +43,7 @@ struct Node {
     std::string key_binding;
     std::uint32_t labelled_by = 0;
     Extents extents;
+    std::uint32_t columns = 0; // a table's cells in each row
 };
 
 struct Window {

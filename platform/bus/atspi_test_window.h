@@ -32,7 +32,7 @@ inline Window sample_window() {
         return &window.nodes.back();
     };
     node(1, 0, bus_role_label, "caption", 0, {100, 50, 300, 20})->text = "caption";
-    node(2, 0, bus_role_table, "cells", 0, {100, 70, 100, 50});
+    node(2, 0, bus_role_table, "cells", 0, {100, 70, 100, 50})->columns = 2;
     node(3, 2, bus_role_table_cell, "Red1", bus_state_selectable | bus_state_selected,
          {100, 70, 50, 50});
     node(4, 2, bus_role_table_cell, "Blue1", bus_state_selectable, {150, 70, 50, 50});

@@ -78,6 +78,8 @@ struct bus_a11y_node {
     std::uint32_t labelled_by; // the id of its label; 0: none
     // In screen pixels.
     std::int32_t x, y, width, height;
+    // A table: its children in each row, in reading order; 0: no rows.
+    std::uint32_t columns;
 };
 
 // One window with all its objects, in the order of the children.

@@ -48,4 +48,6 @@ struct AccessibleDescription {
     // The child views are shown after the view, beside it, instead of as its
     // children: a table holds cells only.
     bool child_views_beside = false;
+    // A table: how many of its parts make one row.
+    int32 columns = 0;
 };

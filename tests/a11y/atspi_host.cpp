@@ -86,7 +86,9 @@ void publish(const bus_module& module, bus_a11y_bridge* bridge, std::uint64_t su
         plain.push_back({node.id, node.parent, node.role, node.states, node.name.c_str(), "",
                          node.has_text ? node.text.c_str() : nullptr,
                          node.has_action ? "click" : nullptr, node.has_action ? "" : nullptr,
-                         node.labelled_by, node.x, node.y, node.width, node.height});
+                         node.labelled_by, node.x, node.y, node.width, node.height,
+                         // The cells in one row.
+                         node.role == bus_role_table ? 4u : 0u});
     }
     const bus_a11y_window window{surface, title, role, states,       x,
                                  y,       w,     h,    plain.data(), plain.size()};
