@@ -16,7 +16,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 3;
+inline constexpr std::uint32_t bus_module_abi_version = 4;
 
 // ---- The desktop portal's colour pick ----
 
@@ -100,6 +100,8 @@ enum bus_a11y_request : std::uint32_t {
     bus_request_focus = 3,    // Component GrabFocus
 };
 
+struct bus_a11y_bridge;
+
 struct bus_a11y_host {
     void* context;
     const char* application_name; // the application's accessible name
@@ -109,9 +111,13 @@ struct bus_a11y_host {
     // reader is told so).
     int (*request)(void* context, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
                    const char* text);
+    // The bus closed the connection: the bridge serves nothing more and
+    // waits for a11y_stop. Called once, on the bridge's thread; may be NULL.
+    void (*bus_lost)(void* context, bus_a11y_bridge* bridge);
+    // Nonzero: a11y_start says nothing on the console when it cannot join
+    // (the host is trying again while the bus is away).
+    int quiet;
 };
-
-struct bus_a11y_bridge;
 
 // ---- The module ----
 

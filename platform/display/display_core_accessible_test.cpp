@@ -8,7 +8,10 @@
 #include "platform/support/program_name.h"
 #include "platform/support/scoped_env.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -41,6 +44,12 @@ struct StandIn {
     std::vector<Window> published;
     std::vector<std::uint64_t> closed;
     int stops = 0;
+    // Each start's quiet flag; the buses that cannot be joined; whether a
+    // start waits until released.
+    std::vector<int> quiet;
+    std::vector<std::string> dead;
+    bool hold = false;
+    std::condition_variable released;
 
     void reset() {
         std::lock_guard guard(mutex);
@@ -49,6 +58,9 @@ struct StandIn {
         published.clear();
         closed.clear();
         stops = 0;
+        quiet.clear();
+        dead.clear();
+        hold = false;
     }
 };
 
@@ -64,11 +76,16 @@ bus_a11y_bridge* bridge_of_stand_in() {
 const bus_module stand_in_module{
     bus_module_abi_version,
     nullptr,
-    [](const char* address, const bus_a11y_host* host) {
-        std::lock_guard guard(stand_in().mutex);
+    [](const char* address, const bus_a11y_host* host) -> bus_a11y_bridge* {
+        std::unique_lock guard(stand_in().mutex);
+        stand_in().released.wait(guard, [] { return !stand_in().hold; });
         stand_in().addresses.emplace_back(address);
+        stand_in().quiet.push_back(host->quiet);
         stand_in().host = *host;
         stand_in().application_name = host->application_name;
+        const auto& dead = stand_in().dead;
+        if (std::find(dead.begin(), dead.end(), address) != dead.end())
+            return nullptr;
         return bridge_of_stand_in();
     },
     [](bus_a11y_bridge* bridge, const bus_a11y_window* window) {
@@ -336,4 +353,120 @@ TEST_F(CoreAccessibility, AFloodOfRequestsIsRefusedBeyondTheBound) {
     EXPECT_EQ(flood(id, 10), 3);
     core->sync();
     EXPECT_EQ(window->received(B_ACCESSIBLE_REQUEST).size(), static_cast<std::size_t>(bound + 3));
+}
+
+namespace {
+
+// The bus going away, as the module tells of it: from its own thread.
+void lose_the_bus() {
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    std::thread([&host] { host.bus_lost(host.context, bridge_of_stand_in()); }).join();
+}
+
+template <typename Value, typename Read> Value read(Read what) {
+    std::lock_guard guard(stand_in().mutex);
+    return what(stand_in());
+}
+
+} // namespace
+
+// A fixed bus that went away is tried again, quietly, at growing intervals
+// until it is back; then every window publishes all it shows once more.
+TEST_F(CoreAccessibility, AFixedBusIsTriedAgainUntilItIsBack) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    core->publish_accessible(id, two_nodes());
+    core->sync();
+
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead = {"unix:path=/run/test-a11y-bus"};
+    }
+    lose_the_bus();
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.stops; }) == 1; }));
+    // Windows go on publishing; nothing reaches a bridge that is gone.
+    core->publish_accessible(id, two_nodes());
+    ASSERT_TRUE(eventually(
+        [] { return read<std::size_t>([](StandIn& s) { return s.addresses.size(); }) >= 3; }));
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead.clear();
+    }
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    std::lock_guard guard(stand_in().mutex);
+    EXPECT_EQ(stand_in().loads, 1);
+    EXPECT_EQ(stand_in().published.size(), 1u);
+    EXPECT_EQ(stand_in().addresses.back(), "unix:path=/run/test-a11y-bus");
+    // Only the first start may say that it could not join.
+    EXPECT_EQ(stand_in().quiet.front(), 0);
+    EXPECT_EQ(std::count(stand_in().quiet.begin(), stand_in().quiet.end(), 1),
+              static_cast<std::ptrdiff_t>(stand_in().quiet.size()) - 1);
+}
+
+// The display's bus set again: the same while it is served changes
+// nothing; after the bus went away, the one it names is joined at once.
+TEST_F(CoreAccessibility, TheDisplaysBusSetAgainIsJoined) {
+    ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", nullptr);
+    start_core();
+    auto window = std::make_shared<Window>();
+    present(open(window));
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=first"); });
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=first"); });
+    core->sync();
+    EXPECT_EQ(read<std::size_t>([](StandIn& s) { return s.addresses.size(); }), 1u);
+
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead = {"unix:abstract=first"};
+    }
+    lose_the_bus();
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=second"); });
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    std::lock_guard guard(stand_in().mutex);
+    EXPECT_EQ(stand_in().addresses.back(), "unix:abstract=second");
+    EXPECT_EQ(stand_in().stops, 1);
+}
+
+// A start waiting on a bus that does not answer holds up no shutdown: the
+// start, once it returns, stops the bridge it got itself.
+TEST_F(CoreAccessibility, TheEndDoesNotWaitForAStartUnderWay) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().hold = true;
+    }
+    auto window = std::make_shared<Window>();
+    present(open(window));
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.loads; }) == 1; }));
+    std::atomic<bool> ended{false};
+    std::thread release([&ended] {
+        // Released only once the core has ended, or after long enough to
+        // show that it waited.
+        for (int i = 0; i < 500 && !ended.load(); ++i)
+            std::this_thread::sleep_for(10ms);
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().hold = false;
+        stand_in().released.notify_all();
+    });
+    bool held_when_ended = false;
+    core.reset();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        held_when_ended = stand_in().hold;
+    }
+    ended.store(true);
+    release.join();
+    EXPECT_TRUE(held_when_ended) << "the core's end waited for the bus";
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.stops; }) == 1; }));
+    EXPECT_TRUE(window->received(B_ACCESSIBILITY_ON).empty());
 }
