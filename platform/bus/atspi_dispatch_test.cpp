@@ -499,11 +499,14 @@ TEST_F(AtspiValueAndTable, ASpinButtonIsAChannelFrom0To255) {
     EXPECT_EQ(property<double>(node + "6", value, "MaximumValue"), 255.0);
     EXPECT_EQ(property<double>(node + "6", value, "MinimumIncrement"), 1.0);
     EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 255.0);
-    // A field being cleared shows no number.
-    atspi::Window cleared = atspi::test::sample_window();
-    atspi::test::node_of(cleared, 6).text = "";
-    tree.put(cleared);
-    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 0.0);
+    // Digits being typed are no value yet.
+    atspi::Window typing = atspi::test::sample_window();
+    atspi::test::node_of(typing, 6).text = "2";
+    tree.put(typing);
+    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 255.0);
+    atspi::test::node_of(typing, 6).value = 12;
+    tree.put(typing);
+    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 12.0);
 }
 
 // A value is typed into the field as the nearest channel value; what is no

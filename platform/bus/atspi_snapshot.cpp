@@ -42,6 +42,7 @@ Window copy_window(const bus_a11y_window& window) {
                 node.labelled_by,
                 {node.x, node.y, node.width, node.height},
                 node.columns,
+                node.value,
             });
         }
     }

@@ -44,6 +44,7 @@ struct Node {
     std::uint32_t labelled_by = 0;
     Extents extents;
     std::uint32_t columns = 0; // a table's cells in each row
+    std::int32_t value = 0;    // a spin button's
 };
 
 struct Window {

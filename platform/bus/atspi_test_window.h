@@ -41,6 +41,7 @@ inline Window sample_window() {
         node(6, 0, bus_role_spin_button, "Red",
              bus_state_focusable | bus_state_editable | bus_state_focused, {230, 70, 40, 20});
     red->text = "255";
+    red->value = 255;
     red->labelled_by = 5;
     node(7, 0, bus_role_check_box, "Name", bus_state_focusable | bus_state_checkable,
          {210, 100, 80, 16})

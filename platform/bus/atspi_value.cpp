@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // org.a11y.atspi.Value for the spin buttons: a colour channel from 0 to 255
-// in steps of 1. The value is read from the field's text, and a new one is
-// typed into the field as the user would type it.
+// in steps of 1. A new value is typed into the field as the user would
+// type it.
 #include "platform/bus/atspi_handlers.h"
 #include "platform/bus/atspi_message.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace atspi {
@@ -17,16 +16,9 @@ constexpr double lowest_value = 0;
 constexpr double highest_value = 255;
 constexpr double value_step = 1;
 
-// What the field shows; a field the user is clearing shows no number and
-// counts as its lowest.
-double shown_value(const Target& target) {
-    const std::string& text = target.facts.node->text.value();
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return lowest_value;
-    }
-    return std::clamp<double>(value, lowest_value, highest_value);
+// The value the field holds; the digits being typed count once entered.
+double held_value(const Target& target) {
+    return std::clamp<double>(target.facts.node->value, lowest_value, highest_value);
 }
 
 } // namespace
@@ -40,7 +32,7 @@ bool append_value_property(const Target& target, std::string_view property, DBus
     } else if (property == "MinimumIncrement") {
         value = value_step;
     } else if (property == "CurrentValue") {
-        value = shown_value(target);
+        value = held_value(target);
     } else {
         return false;
     }

@@ -80,6 +80,8 @@ struct bus_a11y_node {
     std::int32_t x, y, width, height;
     // A table: its children in each row, in reading order; 0: no rows.
     std::uint32_t columns;
+    // A spin button: the value it holds (Value's CurrentValue).
+    std::int32_t value;
 };
 
 // One window with all its objects, in the order of the children.

@@ -57,6 +57,7 @@ public:
                 node.key_binding = key_binding_for_(description.invokes);
             node.labelled_by = label_id;
             node.columns = static_cast<uint32>(std::max(description.columns, 0));
+            node.value = description.value;
             place(node, view->ConvertToWindow(description.frame.value_or(view->Bounds())));
             children_parent = node.id;
             nodes_.push_back(std::move(node));

@@ -10,6 +10,7 @@
 #include "platform/bus/bus_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
 #include <string>
@@ -88,7 +89,8 @@ void publish(const bus_module& module, bus_a11y_bridge* bridge, std::uint64_t su
                          node.has_action ? "click" : nullptr, node.has_action ? "" : nullptr,
                          node.labelled_by, node.x, node.y, node.width, node.height,
                          // The cells in one row.
-                         node.role == bus_role_table ? 4u : 0u});
+                         node.role == bus_role_table ? 4u : 0u,
+                         node.role == bus_role_spin_button ? std::atoi(node.text.c_str()) : 0});
     }
     const bus_a11y_window window{surface, title, role, states,       x,
                                  y,       w,     h,    plain.data(), plain.size()};
