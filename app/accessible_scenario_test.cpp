@@ -100,6 +100,7 @@ const bus_module stand_in{
         std::lock_guard guard(shown().mutex);
         shown().announced.emplace_back(text);
     },
+    nullptr,
 };
 
 // The bus is the session's from the process's start: the display reads it
@@ -407,6 +408,8 @@ TEST(AccessibleWindow, FollowsTypingTogglingAndTheContextMenu) {
         with_role(menu->state, AccessibleRole::menu_item);
     ASSERT_GE(items.size(), 7u);
     EXPECT_EQ(items[0]->name, "Copy Hex");
+    // Opened from the keyboard: on its first item, which a reader says.
+    EXPECT_TRUE(has(items[0], accessible_state::focused));
     EXPECT_EQ(items[0]->key_binding, ";;<Control>c");
     EXPECT_EQ(items[1]->key_binding, ";;<Control><Shift>c");
     const AccessibleNode* copy_as = node_named(menu->state, "Copy as", AccessibleRole::menu);
@@ -546,9 +549,13 @@ TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
     EXPECT_EQ(red->x, red_label->x + red_label->width);
     EXPECT_NE(red->description.find("0 to 255"), std::string::npos);
 
-    // The notice is a notification that starts showing when a save lands.
-    const AccessibleNode* quiet = with_role(typed->state, AccessibleRole::notification).at(0);
-    EXPECT_FALSE(has(quiet, accessible_state::showing));
+    // The notice is a notification: showing a moment to say the new colour,
+    // then quiet, and showing again when a save lands.
+    EXPECT_EQ(with_role(typed->state, AccessibleRole::notification).at(0)->name, "Colour #00007A");
+    EXPECT_TRUE(published(main_title, [](const AccessibleWindow& w) {
+        const auto notices = with_role(w, AccessibleRole::notification);
+        return !notices.empty() && !has(notices[0], accessible_state::showing);
+    }));
     display().click(save_button);
     const auto saved = published(main_title, [](const AccessibleWindow& w) {
         const auto notices = with_role(w, AccessibleRole::notification);

@@ -143,7 +143,13 @@ TEST(WindowCommands, APickIsSaidWhenItStartsAndWhenItEnds) {
     display().control_key('p');
     ASSERT_TRUE(eventually([] { return display().picking(); }));
     EXPECT_NE(last_said().find("Escape cancels"), std::string::npos) << last_said();
+    display().rest_pick_on({0, 0, 122, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "#00007A"); // the loupe's colour as the pointer rests
     display().pick_at({255, 0, 0, 255});
+    ASSERT_TRUE(display().settle());
+    EXPECT_EQ(last_said(), "Picked Red1, #FF0000");
+    display().rest_pick_on({0, 0, 255, 255}); // no pick under way: nothing said
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(last_said(), "Picked Red1, #FF0000");
     display().control_key('p');
@@ -219,7 +225,10 @@ TEST(WindowCommands, TheMenuKeyAndShiftF10OpenTheContextMenuAtTheFocus) {
     display().key(HeadlessKey::shift_f10);
     ASSERT_TRUE(eventually([] { return display().popup(); })) << "no menu";
     EXPECT_EQ(display().position(), below_red);
-    display().key(HeadlessKey::down); // Copy Hex
+    // Opened from the keyboard: its first item, Copy Hex, is lit already.
+    // Tab does nothing in a menu, as in the desktop's own.
+    display().key(HeadlessKey::tab);
+    display().key(HeadlessKey::shift_tab);
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());
     EXPECT_TRUE(eventually([] {

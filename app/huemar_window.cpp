@@ -3,6 +3,7 @@
 
 #include "app/context_menu.h"
 #include "app/save_notice.h"
+#include "app/spoken_colour.h"
 #include "app/window_icon.h"
 #include "colour/colour_names.h"
 #include "colour/notation.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr uint32 own_drawing_views = B_WILL_DRAW;
 constexpr float colour_cell_size = 6;
-
-// A cell as a screen reader says it: its X11 colour name, else "#RRGGBB".
-std::string colour_cell_name(rgb_color colour) {
-    const std::string hex = get_colhexdata(colour);
-    std::string name = is_cwn(hex);
-    return name == hex ? "#" + hex : name;
-}
 
 } // namespace
 
@@ -57,7 +51,8 @@ HuemarWindow::HuemarWindow(BRect frame)
     bcc_box = new BColorControl(BPoint(6, 29), B_CELLS_32x8, colour_cell_size, "bcc_box",
                                 new BMessage(MSG_COLOUR_PICKED), false);
     bcc_box->SetValue(pack(backcolor));
-    bcc_box->set_cell_namer(colour_cell_name);
+    // A cell as a screen reader says it: its X11 colour name, else "#RRGGBB".
+    bcc_box->set_cell_namer(colour_name_or_hex);
     backview->AddChild(bcc_box);
 
     SBut = new BButton(BRect(b.right - 90, b.bottom - 34, b.right - 6, b.bottom - 5), "SBut",

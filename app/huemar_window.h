@@ -55,10 +55,15 @@ private:
     void follow_caption_drag(const BMessage* message);
     void open_context_menu(const BMessage* message);
     void take_screen_pick(const BMessage* message);
+    void say_resting_colour(const BMessage* message);
     // The outcome of a save, told to the user (save_color.cpp).
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);
     void show_save_failure(const std::string& reason);
+    // Tells a screen reader what the user cannot see happen (save_color.cpp).
+    void say(const std::string& text);
+    void spoken_expired(const BMessage* message);
+    void say_in_notice(const BMessage* message);
     void close_save_failure();
     // The folder the next save goes to, in the file manager.
     void show_saved_colours();
@@ -74,6 +79,7 @@ private:
     BCheckBox* tBut = nullptr;
     SaveNotice* notice_ = nullptr;
     int64 notice_serial_ = 0; // of the notice showing, for its timer
+    int64 spoken_serial_ = 0; // of the newest thing said
     std::string last_saved_;  // the path of the newest saved file
     // The failed save's alert while it is open, and what it says: at most
     // one is open.

@@ -19,6 +19,10 @@ namespace {
 // How long the notice of a save stays.
 constexpr bigtime_t notice_time = 2'000'000;
 constexpr const char* failed_save_title = "Color not saved";
+// How long a thing said stays in the notification: less than the loupe's
+// rest, so that each colour said starts showing anew.
+constexpr bigtime_t spoken_time = 400'000;
+constexpr bigtime_t spoken_gap = 60'000;
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -57,6 +61,41 @@ void HuemarWindow::show_save_notice(const std::string& file) {
     BMessage expired(MSG_NOTICE_EXPIRED);
     expired.AddInt64("serial", ++notice_serial_);
     BMessageRunner::StartSending(BMessenger(this), expired, notice_time, 1);
+}
+
+// Said through the bridge, and through the notice for screen readers that
+// hear a notification starting to show but no announcement; over shortly,
+// so that the next thing said starts showing again.
+void HuemarWindow::say(const std::string& text) {
+    announce(text);
+    ++spoken_serial_;
+    BMessage later(MSG_SAY);
+    later.AddString("text", text);
+    if (notice_->Saying()) {
+        // Stopped first, and shown again a moment later, once a frame has
+        // told the screen reader it stopped: it hears only a notification
+        // that starts showing.
+        notice_->Unsay();
+        BMessageRunner::StartSending(BMessenger(this), later, spoken_gap, 1);
+        return;
+    }
+    say_in_notice(&later);
+}
+
+void HuemarWindow::say_in_notice(const BMessage* message) {
+    const char* text = nullptr;
+    if (message->FindString("text", &text) != B_OK)
+        return;
+    notice_->Say(text);
+    BMessage heard(MSG_SPOKEN_EXPIRED);
+    heard.AddInt64("serial", spoken_serial_);
+    BMessageRunner::StartSending(BMessenger(this), heard, spoken_time, 1);
+}
+
+void HuemarWindow::spoken_expired(const BMessage* message) {
+    int64 serial = 0;
+    if (message->FindInt64("serial", &serial) == B_OK && serial == spoken_serial_)
+        notice_->Unsay();
 }
 
 // Only the timer of the notice showing clears it: a later save's notice

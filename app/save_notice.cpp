@@ -120,6 +120,19 @@ void SaveNotice::Show(const std::string& text) {
     announce(text_);
 }
 
+void SaveNotice::Say(const std::string& text) {
+    said_ = text;
+    // Nothing drawn changes; the redraw has the window tell a screen reader.
+    Invalidate();
+}
+
+void SaveNotice::Unsay() {
+    if (said_.empty())
+        return;
+    said_.clear();
+    Invalidate();
+}
+
 void SaveNotice::Clear() {
     if (text_.empty())
         return;
@@ -168,9 +181,9 @@ void SaveNotice::Draw(BRect) {
 AccessibleDescription SaveNotice::describe_accessible() const {
     AccessibleDescription description;
     description.role = AccessibleRole::notification;
-    description.name = text_;
+    description.name = text_.empty() ? said_ : text_;
     description.states = accessible_state::enabled;
-    if (!text_.empty())
+    if (!description.name.empty())
         description.states |= accessible_state::showing;
     return description;
 }

@@ -36,6 +36,12 @@ public:
     void Show(const std::string& text);
     void Clear();
     const char* Text() const { return text_.c_str(); }
+    // Tells a screen reader something without showing it: the notification
+    // starts showing with that text (a screen reader speaks that) until
+    // Unsay(). A notice shown meanwhile is what it says.
+    void Say(const std::string& text);
+    void Unsay();
+    bool Saying() const { return !said_.empty(); }
 
     void Draw(BRect updateRect) override;
     // A notification, showing while it says something.
@@ -47,4 +53,5 @@ private:
     bool lets_pointer_through() const override { return true; }
 
     std::string text_;
+    std::string said_;
 };

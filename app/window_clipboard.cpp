@@ -3,9 +3,11 @@
 // programs, and dragging the colour out of the caption band.
 
 #include "app/huemar_window.h"
+#include "app/spoken_colour.h"
 #include "colour/notation.h"
 #include "platform/app/clipboard.h"
 #include "platform/app/message.h"
+#include "platform/interface/announce.h"
 #include "platform/interface/box.h"
 #include "platform/interface/string_view.h"
 
@@ -52,6 +54,7 @@ void HuemarWindow::take_dropped_colour(const BMessage* message) {
     std::printf(" *dragged application/x-color* '%s' \n", hash_hex(currentColor).c_str());
     DrawBackground(currentColor);
     DrawGenground(currentColor);
+    say("Colour " + colour_said(currentColor));
 }
 
 void HuemarWindow::DispatchMessage(BMessage* message, BHandler* target) {

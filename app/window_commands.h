@@ -17,3 +17,7 @@ constexpr uint32 CMD_PICK_SCREEN = 'PICK';
 constexpr uint32 CMD_SHOW_SAVED = 'SHSV';
 // The save notice's time is up: "serial" (int64) names the notice it was for.
 constexpr uint32 MSG_NOTICE_EXPIRED = 'NTCX';
+// What the window last told a screen reader has been heard: "serial" (int64).
+constexpr uint32 MSG_SPOKEN_EXPIRED = 'SPKX';
+// Say "text" (string) once what was said before has stopped showing.
+constexpr uint32 MSG_SAY = 'SAYT';

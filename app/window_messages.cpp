@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/context_menu.h"
 #include "app/huemar_window.h"
+#include "app/spoken_colour.h"
 #include "app/window_commands.h"
 #include "colour/colour_names.h"
 #include "colour/colour_notation.h"
@@ -67,18 +68,27 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         break;
     case CMD_PICK_SCREEN:
         // Said first: the pick takes the pointer and the keyboard at once.
-        announce("Pick a colour from the screen: a click, Enter or Space picks the pixel under "
-                 "the pointer, the arrow keys move it, with Shift by ten; Escape cancels");
+        say("Pick a colour from the screen: a click, Enter or Space picks the pixel under "
+            "the pointer, the arrow keys move it, with Shift by ten; Escape cancels");
         pick_screen_colour();
         break;
     case B_SCREEN_PICKED:
         take_screen_pick(message);
+        break;
+    case B_PICK_RESTING:
+        say_resting_colour(message);
         break;
     case CMD_SHOW_SAVED:
         show_saved_colours();
         break;
     case MSG_NOTICE_EXPIRED:
         notice_expired(message);
+        break;
+    case MSG_SPOKEN_EXPIRED:
+        spoken_expired(message);
+        break;
+    case MSG_SAY:
+        say_in_notice(message);
         break;
     case B_CONTEXT_CLICK:
         open_context_menu(message);
@@ -112,6 +122,8 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
         take_pasted_notation(std::string_view(bytes, static_cast<std::size_t>(size)));
     DrawBackground(currentColor);
     DrawGenground(currentColor);
+    // Nothing else tells a screen reader that the window's colour changed.
+    say("Colour " + colour_said(currentColor));
 }
 
 void HuemarWindow::take_pasted_notation(std::string_view text) {
@@ -148,6 +160,7 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     backcolor = currentColor;
+    say("Colour " + colour_said(currentColor));
 }
 
 // A picked colour is taken as if typed into the R, G and B fields: the
@@ -157,7 +170,7 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
     int32 status = B_ERROR;
     message->FindInt32("status", &status);
     if (status == B_CANCELED) {
-        announce("Pick cancelled");
+        say("Pick cancelled");
         return;
     }
     const void* data = nullptr;
@@ -168,23 +181,33 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
         if (message->FindString("reason", &reason) != B_OK)
             reason = "the display did not answer";
         std::printf("swatchwell: cannot pick a colour from the screen: %s\n", reason);
-        announce(std::string("Cannot pick a colour from the screen: ") + reason);
+        say(std::string("Cannot pick a colour from the screen: ") + reason);
         return;
     }
     const auto* bytes = static_cast<const uint8*>(data);
     bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
     currentColor = bcc_box->ValueAsColor();
     DrawGenground(currentColor);
-    const std::string hex = get_colhexdata(currentColor);
-    const std::string name = is_cwn(hex);
-    announce("Picked " + (name == hex ? "#" + hex : name + ", #" + hex));
+    say("Picked " + colour_said(currentColor));
+}
+
+// The loupe's colour, for a screen reader, while the pointer rests on it.
+void HuemarWindow::say_resting_colour(const BMessage* message) {
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK || size != 4)
+        return;
+    const auto* bytes = static_cast<const uint8*>(data);
+    say(colour_said(rgb_color{bytes[0], bytes[1], bytes[2], 255}));
 }
 
 void HuemarWindow::open_context_menu(const BMessage* message) {
     BPoint where;
     if (message->FindPoint("where", &where) != B_OK)
         return;
-    make_context_menu(this, currentColor)->Go(ConvertToScreen(where));
+    bool keyboard = false;
+    message->FindBool("keyboard", &keyboard);
+    make_context_menu(this, currentColor)->Go(ConvertToScreen(where), keyboard);
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

@@ -34,6 +34,8 @@ inline constexpr uint32 B_CONTEXT_CLICK = four_cc("_CTX");
 
 // The answer to a screen pick (DisplayBackend::pick_screen_colour).
 inline constexpr uint32 B_SCREEN_PICKED = four_cc("_SPK");
+// A pick under way rests on a colour: "RGBColor" (B_RGB_COLOR_TYPE).
+inline constexpr uint32 B_PICK_RESTING = four_cc("_SPR");
 
 // Brings the application's windows to the front (a second start asked).
 inline constexpr uint32 APP_ACTIVATE_WINDOWS = four_cc("_ACT");

@@ -5,6 +5,7 @@
 #include "platform/bus/atspi_dispatch.h"
 #include "platform/bus/atspi_events.h"
 #include "platform/bus/atspi_handlers.h"
+#include "platform/bus/atspi_keys.h"
 #include "platform/bus/atspi_listeners.h"
 #include "platform/bus/atspi_loop.h"
 #include "platform/bus/atspi_message.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <variant>
 
@@ -43,7 +45,14 @@ struct ClosedWindow {
 struct Announcement {
     std::string text;
 };
-using Change = std::variant<atspi::Window, ClosedWindow, Announcement>;
+// A key to ask the keystroke listeners about; text holds what key.text
+// points at once it is asked.
+struct KeyQuestion {
+    bus_a11y_key key;
+    std::string text;
+    std::uint64_t serial;
+};
+using Change = std::variant<atspi::Window, ClosedWindow, Announcement, KeyQuestion>;
 
 } // namespace
 
@@ -73,6 +82,12 @@ struct bus_a11y_bridge {
     // first snapshot's events reach the listeners already registered, from
     // an application the registry knows.
     int awaited_replies = 0;
+    // The registry's keystroke listeners, as its last answer counted them,
+    // whether the host was told that some listen, and the keys asked about
+    // and not answered yet.
+    std::size_t keystroke_listeners = 0;
+    bool keys_wanted_told = false;
+    std::set<std::uint64_t> keys_asked;
 
     // Handed over from the program's threads.
     std::mutex mutex;
@@ -155,8 +170,95 @@ bool listener_strings(DBusMessageIter* iter, const char** bus_name, const char**
     return true;
 }
 
+void on_keystroke_listeners(DBusPendingCall* pending, void* data) {
+    auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    if (const std::optional<std::size_t> count = keystroke_listener_count(reply)) {
+        bridge.keystroke_listeners = *count;
+    }
+    if (reply) {
+        dbus_message_unref(reply);
+    }
+    const bool wanted = bridge.keystroke_listeners > 0;
+    if (wanted != bridge.keys_wanted_told && bridge.host.keys_wanted) {
+        bridge.keys_wanted_told = wanted;
+        bridge.host.keys_wanted(bridge.host.context, wanted);
+    }
+}
+
+// The registry's signals say a listener came or went, not how many are
+// left: the count is asked for again each time.
+void ask_for_keystroke_listeners(bus_a11y_bridge& bridge) {
+    DBusMessage* call =
+        dbus_message_new_method_call(registry_bus_name, device_event_controller_path,
+                                     device_event_controller, "GetKeystrokeListeners");
+    if (!call) {
+        return;
+    }
+    DBusPendingCall* pending = nullptr;
+    if (dbus_connection_send_with_reply(bridge.connection.connection, call, &pending,
+                                        registry_timeout_ms) &&
+        pending) {
+        dbus_pending_call_set_notify(pending, on_keystroke_listeners, &bridge, nullptr);
+        dbus_pending_call_unref(pending);
+    }
+    dbus_message_unref(call);
+}
+
+void answer_key(bus_a11y_bridge& bridge, std::uint64_t serial, bool consumed) {
+    if (bridge.keys_asked.erase(serial) == 0) {
+        return;
+    }
+    if (bridge.host.key_answered) {
+        bridge.host.key_answered(bridge.host.context, serial, consumed);
+    }
+}
+
+struct KeyCall {
+    bus_a11y_bridge* bridge;
+    std::uint64_t serial;
+};
+
+void on_key_answer(DBusPendingCall* pending, void* data) {
+    const auto& call = *static_cast<KeyCall*>(data);
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    answer_key(*call.bridge, call.serial, key_consumed(reply));
+    if (reply) {
+        dbus_message_unref(reply);
+    }
+}
+
+// With no listener there is nobody to ask: the key is the window's at once.
+void ask_about_key(bus_a11y_bridge& bridge, KeyQuestion& question) {
+    bridge.keys_asked.insert(question.serial);
+    question.key.text = question.text.c_str();
+    DBusMessage* call = bridge.keystroke_listeners > 0 ? key_notification(question.key) : nullptr;
+    DBusPendingCall* pending = nullptr;
+    if (call &&
+        dbus_connection_send_with_reply(bridge.connection.connection, call, &pending,
+                                        key_answer_timeout_ms) &&
+        pending) {
+        dbus_pending_call_set_notify(pending, on_key_answer, new KeyCall{&bridge, question.serial},
+                                     [](void* data) { delete static_cast<KeyCall*>(data); });
+        dbus_pending_call_unref(pending);
+    } else {
+        answer_key(bridge, question.serial, false);
+    }
+    if (call) {
+        dbus_message_unref(call);
+    }
+}
+
 DBusHandlerResult on_signal(DBusConnection*, DBusMessage* message, void* data) {
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_SIGNAL) {
+        const char* member = dbus_message_get_member(message);
+        if (member != nullptr && (std::strcmp(member, "KeystrokeListenerRegistered") == 0 ||
+                                  std::strcmp(member, "KeystrokeListenerDeregistered") == 0)) {
+            ask_for_keystroke_listeners(bridge);
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        }
+    }
     const bool registered =
         dbus_message_is_signal(message, registry_interface, "EventListenerRegistered");
     const bool deregistered =
@@ -292,6 +394,8 @@ void apply_changes(bus_a11y_bridge& bridge) {
     for (Change& change : changes) {
         if (const auto* said = std::get_if<Announcement>(&change)) {
             send_events(bridge, {announcement_event(windows(), said->text)});
+        } else if (auto* question = std::get_if<KeyQuestion>(&change)) {
+            ask_about_key(bridge, *question);
         } else if (auto* window = std::get_if<Window>(&change)) {
             const std::uint64_t surface = window->surface;
             const auto before = bridge.tree.put(std::move(*window));
@@ -317,6 +421,11 @@ void run_bridge(bus_a11y_bridge& bridge) {
     }
     call_registry(bridge, registry_path, registry_interface, "GetRegisteredEvents", nullptr,
                   on_registered_events);
+    for (const char* member : {"KeystrokeListenerRegistered", "KeystrokeListenerDeregistered"}) {
+        const std::string rule = std::string("type='signal',member='") + member + "'";
+        dbus_bus_add_match(connection, rule.c_str(), nullptr);
+    }
+    ask_for_keystroke_listeners(bridge);
     call_registry(bridge, root_path.data(), "org.a11y.atspi.Socket", "Embed", append_our_root,
                   on_embedded);
     bool lost = false;
@@ -331,9 +440,19 @@ void run_bridge(bus_a11y_bridge& bridge) {
         }
     }
     bridge.serving.store(false);
+    std::vector<Change> left;
     {
         const std::lock_guard lock(bridge.mutex);
-        bridge.changes.clear();
+        left.swap(bridge.changes);
+    }
+    // Every key asked about is answered: nobody consumed it.
+    for (const Change& change : left) {
+        if (const auto* question = std::get_if<KeyQuestion>(&change)) {
+            bridge.keys_asked.insert(question->serial);
+        }
+    }
+    while (!bridge.keys_asked.empty()) {
+        answer_key(bridge, *bridge.keys_asked.begin(), false);
     }
     if (lost && bridge.host.bus_lost) {
         bridge.host.bus_lost(bridge.host.context, &bridge);
@@ -426,6 +545,25 @@ void announce(bus_a11y_bridge* bridge, const char* text) {
         }
     }
     bridge->loop.wake();
+}
+
+bool ask_about_key(bus_a11y_bridge* bridge, const bus_a11y_key* key, std::uint64_t serial) {
+    if (!bridge || !key || !bridge->serving.load()) {
+        return false;
+    }
+    // A key's text is a character or a keysym's name.
+    constexpr std::size_t longest = 64;
+    KeyQuestion question{*key, key->text ? std::string(key->text, strnlen(key->text, longest)) : "",
+                         serial};
+    {
+        const std::lock_guard lock(bridge->mutex);
+        if (!bridge->serving.load()) {
+            return false;
+        }
+        bridge->changes.emplace_back(std::move(question));
+    }
+    bridge->loop.wake();
+    return true;
 }
 
 void stop_bridge(bus_a11y_bridge* bridge) {

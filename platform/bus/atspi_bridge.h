@@ -15,5 +15,6 @@ void publish_window(bus_a11y_bridge* bridge, const bus_a11y_window* window);
 void close_window(bus_a11y_bridge* bridge, std::uint64_t surface);
 void stop_bridge(bus_a11y_bridge* bridge);
 void announce(bus_a11y_bridge* bridge, const char* text);
+bool ask_about_key(bus_a11y_bridge* bridge, const bus_a11y_key* key, std::uint64_t serial);
 
 } // namespace atspi

@@ -110,6 +110,10 @@ std::vector<Event> window_events(const Window* before, const Window& after, std:
         if (old && old->name != node.name) {
             events.push_back(name_event(source, node.name));
         }
+        if (old && old->description != node.description) {
+            events.push_back({source, std::string(event_object), "PropertyChange",
+                              "accessible-description", 0, 0, node.description});
+        }
         if (old && old->text != node.text) {
             text_events(events, source, old->text.value_or(""), node.text.value_or(""));
         }
@@ -165,9 +169,15 @@ Event announcement_event(const std::vector<const Window*>& windows, const std::s
 
 std::vector<Event> focus_back_events(const std::vector<const Window*>& windows) {
     std::vector<Event> events;
-    for (const Window* window : windows)
-        if (window->role == bus_role_popup_menu)
-            return {};
+    // A submenu closed over its menu: the user is back on the menu's item.
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if ((*window)->role != bus_role_popup_menu)
+            continue;
+        for (const Node& node : (*window)->nodes)
+            if (node.states & bus_state_focused)
+                focus_gained(events, ObjectId{(*window)->surface, node.id});
+        return events;
+    }
     for (const Window* window : windows) {
         if ((window->states & bus_state_active) == 0)
             continue;

@@ -39,10 +39,11 @@ std::string event_class(const Event& event);
 std::vector<Event> window_events(const Window* before, const Window& after, std::int32_t index);
 // The events for a window going away.
 std::vector<Event> closed_window_events(const Window& window, std::int32_t index);
-// After the last menu has closed: the focus is back in the active window,
-// whose focused node says so again. A menu takes the keyboard without the
-// window under it losing its activation, so nothing else would tell a
-// screen reader where the user now is. Nothing while a menu is still open.
+// After a menu has closed: the focus is back on the highlighted item of the
+// newest menu still open (a submenu left for its menu), or, with none, in
+// the active window, whose focused node says so again. A menu takes the
+// keyboard without the window under it losing its activation, so nothing
+// else would tell a screen reader where the user now is.
 std::vector<Event> focus_back_events(const std::vector<const Window*>& windows);
 // Something to be said now, from the focused object of the active window
 // (that window, or the application, when nothing has the focus), politely:

@@ -77,6 +77,7 @@ TEST(AtspiDiff, NamesTextsAndStatesAnnounceTheirChanges) {
     auto after = before;
     after.title = "Main 2";
     node_of(after, 1).name = "caption 2";
+    node_of(after, 4).description = "nearest cell to the current colour #00007A";
     node_of(after, 6).text = "12";
     node_of(after, 7).states |= bus_state_checked;
     node_of(after, 3).states &= ~std::uint64_t{bus_state_selected};
@@ -87,6 +88,8 @@ TEST(AtspiDiff, NamesTextsAndStatesAnnounceTheirChanges) {
                   "9_0 object:property-change:accessible-name 0 0 'Main 2'",
                   "9_1 object:property-change:accessible-name 0 0 'caption 2'",
                   "9_3 object:state-changed:selected 0 0",
+                  "9_4 object:property-change:accessible-description 0 0 'nearest cell to the "
+                  "current colour #00007A'",
                   "9_4 object:state-changed:selected 1 0",
                   "9_6 object:text-changed:delete 0 3 '255'",
                   "9_6 object:text-changed:insert 0 2 '12'",
@@ -174,8 +177,10 @@ TEST(AtspiDiff, TheLastMenuClosingSaysAgainWhereTheFocusIs) {
                                               "9_6 focus: 0 0"};
     EXPECT_EQ(lines(atspi::focus_back_events({&frame, &inactive})), focus_back);
     EXPECT_EQ(lines(atspi::focus_back_events({&inactive, &frame})), focus_back);
-    // A submenu closed over its menu: the user is still in the menu.
-    EXPECT_TRUE(atspi::focus_back_events({&frame, &menu}).empty());
+    // A submenu closed over its menu: back on the menu's item.
+    EXPECT_EQ(
+        lines(atspi::focus_back_events({&frame, &menu})),
+        (std::vector<std::string>{"10_6 object:state-changed:focused 1 0", "10_6 focus: 0 0"}));
     EXPECT_TRUE(atspi::focus_back_events({&inactive}).empty());
 }
 

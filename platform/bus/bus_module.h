@@ -16,7 +16,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 4;
+inline constexpr std::uint32_t bus_module_abi_version = 5;
 
 // ---- The desktop portal's colour pick ----
 
@@ -113,12 +113,33 @@ struct bus_a11y_host {
     // reader is told so).
     int (*request)(void* context, std::uint64_t surface, std::uint32_t node, std::uint32_t request,
                    const char* text);
+    // Whether some client listens for keystrokes (a screen reader does):
+    // only then are keys asked about (a11y_key). Told on each change, from
+    // the bridge's thread.
+    void (*keys_wanted)(void* context, bool wanted);
+    // The answer for a11y_key's serial: whether a listener consumed the
+    // key (it must then not reach the window). Always given once for each
+    // key asked about, false when the listeners did not answer in time or
+    // the bridge ended. From the bridge's thread.
+    void (*key_answered)(void* context, std::uint64_t serial, bool consumed);
     // The bus closed the connection: the bridge serves nothing more and
     // waits for a11y_stop. Called once, on the bridge's thread; may be NULL.
     void (*bus_lost)(void* context, bus_a11y_bridge* bridge);
     // Nonzero: a11y_start says nothing on the console when it cannot join
     // (the host is trying again while the bus is away).
     int quiet;
+};
+
+// A key as the registry's listeners hear of it.
+enum bus_a11y_key_type : std::uint32_t { bus_key_pressed = 0, bus_key_released = 1 };
+struct bus_a11y_key {
+    std::uint32_t type;      // bus_a11y_key_type
+    std::int32_t keysym;     // the X keysym the key gives
+    std::uint32_t keycode;   // the hardware code
+    std::uint32_t modifiers; // the X modifier state
+    std::int32_t timestamp;  // the X server's time of the key, in ms
+    const char* text;        // what it types, else the keysym's name; never NULL
+    bool is_text;            // text is what it types
 };
 
 // ---- The module ----
@@ -144,6 +165,11 @@ struct bus_module {
     // outcome): an Announcement from the focused object of the active
     // window, for listeners of object:announcement.
     void (*a11y_announce)(bus_a11y_bridge* bridge, const char* text);
+    // Asks the keystroke listeners about a key (host keys_wanted said some
+    // listen); the answer comes to host key_answered with the serial.
+    // False when the bridge cannot ask (it has ended): the key is the
+    // window's then.
+    bool (*a11y_key)(bus_a11y_bridge* bridge, const bus_a11y_key* key, std::uint64_t serial);
 };
 
 // The module's one exported symbol.

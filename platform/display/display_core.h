@@ -127,6 +127,7 @@ private:
     // DisplaySink, on the display thread.
     void pointer(SurfaceId surface, PointerEvent event) override;
     void key_pressed(SurfaceId surface, BMessage key) override;
+    void device_key(SurfaceId surface, DeviceKey key, std::optional<BMessage> typed) override;
     void focus(SurfaceId surface, bool focused) override;
     void moved(SurfaceId surface, BPoint left_top) override;
     void placed(SurfaceId surface, BPoint left_top) override;
@@ -134,6 +135,7 @@ private:
     void destroyed(SurfaceId surface) override;
     void dropped(SurfaceId surface, DisplayDrop drop) override;
     void pick_ended(status_t status, rgb_color colour, const std::string& reason) override;
+    void pick_resting(rgb_color colour) override;
     void clipboard_arrived(ClipboardName name, ClipboardRead read) override;
     void connection_lost() override;
     // Any thread.
@@ -170,6 +172,8 @@ private:
     void accessibility_started(const bus_module* module, bus_a11y_bridge* bridge,
                                const std::string& address);
     void accessibility_lost(bus_a11y_bridge* bridge);
+    // Stops the bridge served (the bus went away or moved).
+    void drop_bridge();
     void rejoin_later();
     void stop_accessibility();
     // The host's callbacks, on one of the module's threads; the context is
@@ -181,6 +185,11 @@ private:
                                 const char* text);
     // One request of the reader's no longer waits for the surface's window.
     void accessible_request_done(SurfaceId surface);
+    // Keys and the reader's keystroke listeners (display_core_keys.cpp).
+    static void keys_wanted(void* context, bool wanted);
+    static void key_answered(void* context, std::uint64_t serial, bool consumed);
+    void ask_about_next_key();
+    void deliver_first_key(bool consumed);
 
     std::unique_ptr<DisplayDriver> driver_;
     std::function<const bus_module*()> load_bus_module_;
@@ -219,6 +228,18 @@ private:
     const bus_module* bus_module_ = nullptr;
     bus_a11y_bridge* bridge_ = nullptr;
     std::shared_ptr<AccessibilityLink> link_ = std::make_shared<AccessibilityLink>();
+
+    // Keys waiting for the keystroke listeners' word, oldest first; the
+    // first has been asked about when key_asked_ is set. Display thread.
+    struct WaitingKey {
+        SurfaceId surface;
+        DeviceKey key;
+        std::optional<BMessage> typed;
+    };
+    std::deque<WaitingKey> waiting_keys_;
+    bool keys_wanted_ = false;
+    bool key_asked_ = false;
+    std::uint64_t key_serial_ = 0;
 
     // The reader's requests handed to each window and not yet taken by it.
     std::mutex accessible_waiting_mutex_;

@@ -32,8 +32,7 @@ void DisplayCore::accessibility_bus(const std::string& address) {
         return;
     if (bridge_ != nullptr) {
         // A new bus in place of the one served: readers are on the new one.
-        bus_module_->a11y_stop(bridge_);
-        bridge_ = nullptr;
+        drop_bridge();
         rejoining_ = true;
     }
     accessibility_bus_ = address;
@@ -60,6 +59,8 @@ void DisplayCore::start_accessibility_when_due() {
         link_->host.application_name = link_->application_name.c_str();
         link_->host.toolkit_version = "1.0";
         link_->host.request = &DisplayCore::accessible_request;
+        link_->host.keys_wanted = &DisplayCore::keys_wanted;
+        link_->host.key_answered = &DisplayCore::key_answered;
         link_->host.bus_lost = &DisplayCore::accessibility_bus_lost;
     }
     bus_a11y_host host = link_->host;
@@ -120,11 +121,19 @@ void DisplayCore::accessibility_started(const bus_module* module, bus_a11y_bridg
 void DisplayCore::accessibility_lost(bus_a11y_bridge* bridge) {
     if (bridge == nullptr || bridge != bridge_)
         return;
-    bus_module_->a11y_stop(bridge_);
-    bridge_ = nullptr;
+    drop_bridge();
     rejoining_ = true;
     rejoin_wait_ = std::chrono::milliseconds(0);
     rejoin_later();
+}
+
+void DisplayCore::drop_bridge() {
+    bus_module_->a11y_stop(bridge_);
+    bridge_ = nullptr;
+    // The next bridge says for itself whether keys are wanted; keys held
+    // back for this one's listeners go to the window.
+    keys_wanted_ = false;
+    ask_about_next_key();
 }
 
 void DisplayCore::rejoin_later() {

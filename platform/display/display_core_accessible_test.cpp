@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -44,6 +45,10 @@ struct StandIn {
     std::vector<Window> published;
     std::vector<std::uint64_t> closed;
     int stops = 0;
+    // Keys asked about: (serial, press or release, its text); whether the
+    // bridge can ask at all.
+    std::vector<std::tuple<std::uint64_t, std::uint32_t, std::string>> keys;
+    bool asks = true;
     // Each start's quiet flag; the buses that cannot be joined; whether a
     // start waits until released.
     std::vector<int> quiet;
@@ -58,6 +63,8 @@ struct StandIn {
         published.clear();
         closed.clear();
         stops = 0;
+        keys.clear();
+        asks = true;
         quiet.clear();
         dead.clear();
         hold = false;
@@ -109,6 +116,12 @@ const bus_module stand_in_module{
         ++stand_in().stops;
     },
     nullptr,
+    [](bus_a11y_bridge*, const bus_a11y_key* key, std::uint64_t serial) {
+        std::lock_guard guard(stand_in().mutex);
+        if (stand_in().asks)
+            stand_in().keys.emplace_back(serial, key->type, key->text);
+        return stand_in().asks;
+    },
 };
 
 class Window : public DisplayClient {
@@ -357,6 +370,108 @@ TEST_F(CoreAccessibility, AFloodOfRequestsIsRefusedBeyondTheBound) {
 
 namespace {
 
+DeviceKey device(const std::string& text, bool pressed = true) {
+    DeviceKey key;
+    key.pressed = pressed;
+    key.text = text;
+    key.is_text = text.size() == 1;
+    return key;
+}
+
+std::vector<std::string> typed(const Window& window) {
+    std::vector<std::string> out;
+    for (const BMessage& key : window.received(B_KEY_DOWN)) {
+        const char* bytes = nullptr;
+        key.FindString("bytes", &bytes);
+        out.emplace_back(bytes);
+    }
+    return out;
+}
+
+std::vector<std::tuple<std::uint64_t, std::uint32_t, std::string>> asked() {
+    std::lock_guard guard(stand_in().mutex);
+    return stand_in().keys;
+}
+
+} // namespace
+
+// With keystroke listeners each key, pressed or released, is asked about
+// first, one at a time, and a consumed one never reaches the window; with
+// none a key goes straight to it.
+TEST_F(CoreAccessibility, KeysAreAskedAboutOneAtATimeWhileAScreenReaderListens) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return !window->received(B_ACCESSIBILITY_ON).empty(); }));
+    const auto key = [&](const std::string& text, bool pressed = true) {
+        core->report([id, text, pressed](DisplaySink& sink) {
+            sink.device_key(id, device(text, pressed),
+                            pressed ? std::optional<BMessage>(key_message(text, 0)) : std::nullopt);
+        });
+        core->sync();
+    };
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    const auto answer = [&](std::uint64_t serial, bool consumed) {
+        host.key_answered(host.context, serial, consumed);
+        core->sync();
+    };
+
+    // Nobody listens: straight to the window, nothing asked.
+    key("a");
+    key("a", false);
+    EXPECT_EQ(typed(*window), std::vector<std::string>{"a"});
+    EXPECT_TRUE(asked().empty());
+
+    host.keys_wanted(host.context, true);
+    core->sync();
+    key("b");
+    key("Insert", false);
+    key("c");
+    // Only the first is asked about; nothing reaches the window meanwhile.
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(std::get<2>(asked()[0]), "b");
+    EXPECT_EQ(typed(*window).size(), 1u);
+    answer(std::get<0>(asked()[0]) + 7, false); // no such key: ignored
+    EXPECT_EQ(asked().size(), 1u);
+    answer(std::get<0>(asked()[0]), true); // consumed: never typed
+    ASSERT_EQ(asked().size(), 2u);
+    EXPECT_EQ(std::get<1>(asked()[1]), bus_key_released);
+    answer(std::get<0>(asked()[1]), false);
+    ASSERT_EQ(asked().size(), 3u);
+    answer(std::get<0>(asked()[2]), false);
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c"}));
+
+    // A bridge that cannot ask any more: keys are the window's again, in order.
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().asks = false;
+    }
+    key("d");
+    key("e");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c", "d", "e"}));
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().asks = true;
+    }
+    // The listeners leave while a key waits: it and the next go through.
+    key("f");
+    ASSERT_EQ(asked().size(), 4u);
+    host.keys_wanted(host.context, false);
+    core->sync();
+    answer(std::get<0>(asked()[3]), false);
+    key("g");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(asked().size(), 4u);
+}
+
+namespace {
+
 // The bus going away, as the module tells of it: from its own thread.
 void lose_the_bus() {
     bus_a11y_host host{};
@@ -469,4 +584,36 @@ TEST_F(CoreAccessibility, TheEndDoesNotWaitForAStartUnderWay) {
     EXPECT_TRUE(held_when_ended) << "the core's end waited for the bus";
     ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.stops; }) == 1; }));
     EXPECT_TRUE(window->received(B_ACCESSIBILITY_ON).empty());
+}
+
+// A new bridge knows of no keystroke listener until it says so: keys go
+// straight to the window after the bus came back, and are asked about
+// again once listeners are there.
+TEST_F(CoreAccessibility, KeysAreTheWindowsUntilTheNewBridgeWantsThem) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    const auto key = [&](const std::string& text) {
+        core->report([id, text](DisplaySink& sink) {
+            sink.device_key(id, device(text), key_message(text, 0));
+        });
+        core->sync();
+    };
+    const auto host = [] { return read<bus_a11y_host>([](StandIn& s) { return s.host; }); };
+    host().keys_wanted(host().context, true);
+    key("a");
+    ASSERT_EQ(asked().size(), 1u);
+    // The ending bridge answers what it was asked, then says the bus is gone.
+    host().key_answered(host().context, std::get<0>(asked()[0]), false);
+    lose_the_bus();
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    key("b");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(asked().size(), 1u);
+    host().keys_wanted(host().context, true);
+    key("c");
+    EXPECT_EQ(asked().size(), 2u);
 }

@@ -170,6 +170,15 @@ void DisplayCore::pick_screen_colour(SurfaceId id) {
     });
 }
 
+void DisplayCore::pick_resting(rgb_color colour) {
+    if (!picking_)
+        return;
+    BMessage message(B_PICK_RESTING);
+    const uint8 bytes[4] = {colour.red, colour.green, colour.blue, 255};
+    message.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
+    deliver_to(*picking_, std::move(message));
+}
+
 void DisplayCore::pick_ended(status_t status, rgb_color colour, const std::string& reason) {
     std::optional<SurfaceId> id;
     id.swap(picking_);

@@ -48,10 +48,26 @@ struct ClipboardRead {
     std::optional<std::string> failure;
 };
 
+// A key press or release as a screen reader's registry hears of it.
+struct DeviceKey {
+    bool pressed = true;
+    uint32 keysym = 0;
+    uint32 keycode = 0;   // the hardware code
+    uint32 modifiers = 0; // the display system's modifier state
+    int32 time = 0;       // the display system's time of it, in ms
+    std::string text;     // what it types, else its keysym's name
+    bool is_text = false;
+};
+
 class DisplaySink {
 public:
     virtual void pointer(SurfaceId surface, PointerEvent event) = 0;
     virtual void key_pressed(SurfaceId surface, BMessage key) = 0; // a key_message()
+    // Every key press and release of a display that can tell them, with
+    // what a press means to a window (typed, a key_message()); nothing for a
+    // release or a key that means nothing to one. A screen reader's
+    // keystroke listeners hear of it first and may keep it from the window.
+    virtual void device_key(SurfaceId surface, DeviceKey key, std::optional<BMessage> typed) = 0;
     virtual void focus(SurfaceId surface, bool focused) = 0;
     virtual void moved(SurfaceId surface, BPoint left_top) = 0; // screen pixels
     // The driver's own placement put a new surface elsewhere than asked (a
@@ -65,6 +81,9 @@ public:
     // The end of the pick started by start_pick(): B_OK with the colour,
     // B_CANCELED, or B_ERROR with the reason.
     virtual void pick_ended(status_t status, rgb_color colour, const std::string& reason) = 0;
+    // A pick under way: the colour under the pointer, which has rested on it
+    // for a moment (for a screen reader to say).
+    virtual void pick_resting(rgb_color colour) = 0;
     // The answer to one read_clipboard().
     virtual void clipboard_arrived(ClipboardName name, ClipboardRead read) = 0;
     // The display is gone: nothing more reaches it.

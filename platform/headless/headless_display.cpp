@@ -66,6 +66,10 @@ void HeadlessDisplay::pick_at(rgb_color colour) {
     });
 }
 
+void HeadlessDisplay::rest_pick_on(rgb_color colour) {
+    run_on_display_thread([colour](DisplaySink& sink) { sink.pick_resting(colour); });
+}
+
 void HeadlessDisplay::cancel_pick() {
     run_on_display_thread([this](DisplaySink& sink) {
         driver_.abandon_pick();

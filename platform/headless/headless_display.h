@@ -75,6 +75,8 @@ public:
     // makes the next picks fail as a refused pointer grab does.
     bool picking() const;
     void pick_at(rgb_color colour);
+    // The pointer of a pick under way rests on a pixel of that colour.
+    void rest_pick_on(rgb_color colour);
     void cancel_pick();
     void refuse_picks(bool refuse);
     // Pixels per unit of the windows made from now on (1 at first); the

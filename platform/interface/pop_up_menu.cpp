@@ -158,11 +158,13 @@ int32 BPopUpMenu::item_at(BPoint where) const {
     return -1;
 }
 
-void BPopUpMenu::Go(BPoint screen_where) {
+void BPopUpMenu::Go(BPoint screen_where, bool from_keyboard) {
     if (Window() != nullptr || Parent() != nullptr)
         return;
     chain_ = std::make_shared<MenuChain>();
     chain_->target = target_;
+    if (from_keyboard)
+        highlighted_ = next_enabled(1);
     open_at(screen_where, BRect());
 }
 

@@ -41,8 +41,9 @@ public:
     // once. Pre: the menu is in no window; from here it belongs to its own
     // window and is deleted when it closes. The chosen item's message is
     // posted after every open menu has left the screen (and given the
-    // pointer back).
-    void Go(BPoint screen_where);
+    // pointer back). Opened from the keyboard, its first item is lit, as
+    // the desktop's menus do.
+    void Go(BPoint screen_where, bool from_keyboard = false);
 
     // The item under the highlight, -1 for none.
     int32 HighlightedIndex() const { return highlighted_; }

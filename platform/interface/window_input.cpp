@@ -137,6 +137,7 @@ void BWindow::handle_key(BMessage* message) {
         }
         BMessage context(B_CONTEXT_CLICK);
         context.AddPoint("where", where);
+        context.AddBool("keyboard", true);
         MessageReceived(&context);
         return;
     }

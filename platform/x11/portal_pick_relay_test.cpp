@@ -79,6 +79,8 @@ struct Sink : DisplaySink {
     }
     void pointer(SurfaceId, PointerEvent) override {}
     void key_pressed(SurfaceId, BMessage) override {}
+    void device_key(SurfaceId, DeviceKey, std::optional<BMessage>) override {}
+    void pick_resting(rgb_color) override {}
     void focus(SurfaceId, bool) override {}
     void moved(SurfaceId, BPoint) override {}
     void placed(SurfaceId, BPoint) override {}
@@ -103,7 +105,7 @@ void keep_pick(const char* parent, bus_pick_done done, void* context) {
 }
 
 const bus_module fake_module{
-    bus_module_abi_version, keep_pick, nullptr, nullptr, nullptr, nullptr, nullptr};
+    bus_module_abi_version, keep_pick, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // As the module does: from a thread of its own.
 void answer(const Asked& pick, std::uint32_t status, double value, const char* reason = "") {

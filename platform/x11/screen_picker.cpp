@@ -321,6 +321,7 @@ bool ScreenPicker::draw_loupe() {
         loupe_at_ = at;
     }
     if (!pointer_) {
+        boxed_.reset();
         port_.flush();
         return true;
     }
@@ -337,6 +338,10 @@ bool ScreenPicker::draw_loupe() {
                     left, top, right - left, bottom - top);
     if (!font_)
         font_ = std::make_unique<LoupeFont>();
+    boxed_.reset();
+    if (const std::optional<std::uint32_t> pixel = around.at(pointer_->x, pointer_->y))
+        boxed_ = rgb_color{static_cast<uint8>(*pixel >> 16), static_cast<uint8>(*pixel >> 8),
+                           static_cast<uint8>(*pixel), 255};
     put(render_loupe(around, pointer_->x, pointer_->y, zoom_, screen_.scale, *font_));
     port_.flush();
     return true;

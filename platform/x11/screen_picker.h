@@ -60,6 +60,9 @@ public:
     // it; true when it drew.
     bool draw_loupe();
     int zoom() const { return zoom_; }
+    // The colour of the pixel the loupe boxed when it last drew; nothing
+    // when the pointer is on no pixel of this screen.
+    std::optional<rgb_color> boxed_colour() const { return boxed_; }
 
 private:
     void release();
@@ -89,4 +92,5 @@ private:
     bool loupe_stale_ = false;
     int zoom_;                        // kept from one pick to the next
     std::unique_ptr<LoupeFont> font_; // from a pick's first frame to its end
+    std::optional<rgb_color> boxed_;
 };

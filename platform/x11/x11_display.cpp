@@ -94,8 +94,11 @@ void X11Display::dispatch() {
 // may have queued events (the exposures its move caused), which another
 // turn takes before the wait.
 bool X11Display::before_wait() {
-    if (picker_ && picker_->draw_loupe())
+    if (picker_ && picker_->draw_loupe()) {
+        if (loupe_rest_)
+            loupe_rest_->boxed(picker_->boxed_colour(), DeadlineClock::now());
         return true;
+    }
     if (!first_frame_out_ || first_frame_done_ || !frames_settled())
         return false;
     after_first_frame();

@@ -11,6 +11,7 @@
 
 #include "platform/display/deadlines.h"
 #include "platform/display/display_driver.h"
+#include "platform/x11/loupe_rest.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x_error_log.h"
 
@@ -118,7 +119,8 @@ private:
     OnDeadlines<SelectionRequester> selection_requester_;
     OnDeadlines<X11DragOut> drag_out_; // made at the first drag
     std::unique_ptr<ScreenPicker> picker_;
-    std::optional<bool> xwayland_; // asked at the first pick
+    OnDeadlines<LoupeRest> loupe_rest_; // made at the first pick
+    std::optional<bool> xwayland_;      // asked at the first pick
     std::unique_ptr<PortalPickRelay> portal_pick_;
     xcb_timestamp_t user_time_ = XCB_CURRENT_TIME; // of the newest press or key
     bool first_frame_out_ = false;                 // the first window has been mapped

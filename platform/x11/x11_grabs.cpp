@@ -54,6 +54,12 @@ std::optional<std::string> X11Display::start_pick() {
             connection_->port(), connection_->root(), keyboard_.get(),
             LoupeScreen{scale_, connection_->screen().width_in_pixels,
                         connection_->screen().height_in_pixels});
+    if (!loupe_rest_)
+        loupe_rest_ = {*deadlines_, std::make_unique<LoupeRest>([this](rgb_color colour) {
+                           if (picker_ && picker_->active())
+                               sink_->pick_resting(colour);
+                       })};
+    loupe_rest_->reset();
     const ScreenPickResult started = picker_->start();
     if (started.status != B_OK)
         return started.reason;

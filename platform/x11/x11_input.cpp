@@ -198,8 +198,14 @@ void X11Display::handle_event(const xcb_generic_event_t* event) {
         const auto& press = *reinterpret_cast<const xcb_key_press_event_t*>(event);
         user_time_ = press.time;
         if (const SurfaceId id = surface_of(press.event))
-            if (std::optional<BMessage> key = keyboard_->key_press(press))
-                sink_->key_pressed(id, std::move(*key));
+            sink_->device_key(id, keyboard_->device_key(press, true), keyboard_->key_press(press));
+        return;
+    }
+    case XCB_KEY_RELEASE: {
+        // Only a screen reader's listeners hear of releases.
+        const auto& release = *reinterpret_cast<const xcb_key_release_event_t*>(event);
+        if (const SurfaceId id = surface_of(release.event))
+            sink_->device_key(id, keyboard_->device_key(release, false), std::nullopt);
         return;
     }
     default:

@@ -47,6 +47,35 @@ bool X11Keyboard::handle_event(const xcb_generic_event_t* event) {
     return true;
 }
 
+DeviceKey X11Keyboard::device_key(const xcb_key_press_event_t& event, bool pressed) {
+    load();
+    DeviceKey key;
+    key.pressed = pressed;
+    key.keycode = event.detail;
+    key.modifiers = event.state;
+    key.time = static_cast<int32>(event.time);
+    xkb_state* const state = keyboard_.state.get();
+    if (state == nullptr)
+        return key;
+    xkb_state_update_mask(state, event.state & 0xff, 0, 0, 0, 0, (event.state >> 13) & 0x3);
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state, event.detail);
+    key.keysym = keysym;
+    char text[16] = {};
+    xkb_state_key_get_utf8(state, event.detail, text, sizeof text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    // Printable text is what the key types; any other key goes by its name
+    // ("Insert", "KP_Enter", "Return"), as screen readers name keys.
+    if (first >= 0x20 && first != 0x7f) {
+        key.text = text;
+        key.is_text = true;
+    } else {
+        char name[64] = {};
+        xkb_keysym_get_name(keysym, name, sizeof name);
+        key.text = name;
+    }
+    return key;
+}
+
 std::optional<BMessage> X11Keyboard::key_press(const xcb_key_press_event_t& press) {
     load();
     xkb_state* const state = keyboard_.state.get();

@@ -7,6 +7,7 @@
 // changed; until then no keyboard library is mapped.
 
 #include "platform/app/message.h"
+#include "platform/display/display_driver.h"
 #include "platform/x11/xcb_port.h"
 #include "platform/x11/xkb_owned.h"
 
@@ -24,6 +25,8 @@ public:
     bool handle_event(const xcb_generic_event_t* event);
     // The B_KEY_DOWN message a press is, if it means anything to a window.
     std::optional<BMessage> key_press(const xcb_key_press_event_t& press);
+    // A press or release as a screen reader's registry hears of it.
+    DeviceKey device_key(const xcb_key_press_event_t& event, bool pressed);
 
 private:
     // Sets XKB up and fetches the keymap, once.

@@ -7,6 +7,7 @@
 #include "platform/x11/display_scale.h"
 #include "platform/x11/focus_change.h"
 #include "platform/x11/key_bytes.h"
+#include "platform/x11/loupe_rest.h"
 #include "platform/x11/window_icon.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x11_window.h"
@@ -276,4 +277,31 @@ TEST(FocusChange, EachChangeIsReportedOnceWhateverTheEventsAroundIt) {
             reported.push_back(*change);
         }
     EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+}
+
+// The loupe's colour is told once it has rested, once a rest, never per motion.
+TEST(LoupeRest, AColourIsToldOnceItHasRestedAndOnlyOnce) {
+    std::vector<rgb_color> told;
+    LoupeRest rest([&](rgb_color colour) { told.push_back(colour); });
+    const auto t0 = DeadlineClock::now();
+    const rgb_color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    EXPECT_FALSE(rest.next_deadline());
+    rest.boxed(red, t0);
+    EXPECT_EQ(rest.next_deadline(), t0 + LoupeRest::rest);
+    rest.on_deadline(t0 + LoupeRest::rest / 2);
+    EXPECT_TRUE(told.empty()) << "before it rested";
+    rest.boxed(blue, t0 + LoupeRest::rest / 2); // moved on: the rest starts again
+    rest.on_deadline(t0 + LoupeRest::rest);
+    EXPECT_TRUE(told.empty());
+    rest.on_deadline(t0 + LoupeRest::rest * 3 / 2);
+    EXPECT_EQ(told, std::vector<rgb_color>{blue});
+    EXPECT_FALSE(rest.next_deadline()) << "told once";
+    rest.boxed(blue, t0 + LoupeRest::rest * 2); // the same colour again
+    EXPECT_FALSE(rest.next_deadline());
+    rest.boxed(std::nullopt, t0 + LoupeRest::rest * 2); // off the screen
+    EXPECT_FALSE(rest.next_deadline());
+    rest.reset();
+    rest.boxed(blue, t0 + LoupeRest::rest * 3); // a new pick tells it again
+    rest.on_deadline(t0 + LoupeRest::rest * 4);
+    EXPECT_EQ(told, (std::vector<rgb_color>{blue, blue}));
 }

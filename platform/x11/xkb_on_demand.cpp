@@ -100,6 +100,15 @@ int xkb_state_key_get_utf8(xkb_state* state, xkb_keycode_t key, char* buffer, si
     return 0;
 }
 
+int xkb_keysym_get_name(xkb_keysym_t keysym, char* buffer, size_t size) {
+    FIND_REAL_FUNCTION(Library::common, xkb_keysym_get_name);
+    if (real != nullptr)
+        return real(keysym, buffer, size);
+    if (size > 0)
+        buffer[0] = '\0';
+    return -1;
+}
+
 int xkb_state_mod_name_is_active(xkb_state* state, const char* name, xkb_state_component type) {
     FIND_REAL_FUNCTION(Library::common, xkb_state_mod_name_is_active);
     return real != nullptr ? real(state, name, type) : -1;

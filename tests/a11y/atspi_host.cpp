@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot use the module: %s\n", handle ? "wrong entry" : dlerror());
         return 1;
     }
-    const bus_a11y_host host{nullptr, "Swatchwell", "0.1", on_request, nullptr, 0};
+    const bus_a11y_host host{nullptr, "Swatchwell", "0.1",   on_request,
+                             nullptr, nullptr,      nullptr, 0};
     bus_a11y_bridge* bridge = module->a11y_start(argv[2], &host);
     if (!bridge) {
         return 1;

@@ -3,7 +3,8 @@
 """Orca over the real window: with the window focused, Tab and the arrow keys move the
 focus and the pick, and Orca speaks each control's name, role, value and state (a field's
 value again as Up and Page Down step it); the context menu's items as the arrows go
-through them, and the focus again once it closes.
+through them, and the focus again once it closes; its own commands work in the window; a
+save's notice, a failed save's alert and a pick are spoken.
 
     orca_window.py PATH-TO-SWATCHWELL [unittest options]
 """
@@ -36,6 +37,9 @@ class OrcaWindow(unittest.TestCase):
         speech_scenario(tree.start_program, [
             # "Swatchwell frame" first when Orca hears of the activation in time.
             (None, [r"^Grey84\b"]),
+            # Orca's own commands work in the window: learn mode, entered and left.
+            (keys("Insert+h"), [r"(?i)learn mode"]),
+            (keys("Escape"), [r"(?i)exiting learn mode"]),
             (keys("Right"), [r"^Grey87\b"]),
             (keys("Down"), [r"^#590054\b"]),
             (keys("Tab"), [r"^R: Red 89 spin button"]),
@@ -51,10 +55,31 @@ class OrcaWindow(unittest.TestCase):
             (keys("Tab"), [r"^Dez for Filename check box not checked"]),
             (keys("space"), [r"^checked"]),
             (keys("Tab"), [r"^Save Color push button"]),
-            (keys("Menu", "Down"), [r"^Copy Hex\b"]),
+            # From the keyboard the menu opens on its first item.
+            (keys("Menu"), [r"^Copy Hex\b"]),
             (keys("Down"), [r"^Copy rgb\(\)"]),
             # Closed: back where the user was.
             (keys("Escape"), [r"^Save Color push button"]),
+        ])
+
+    def test_a_save_its_failure_and_a_pick_are_spoken(self):
+        def blocked(session, app):
+            os.mkdir(os.path.join(app.dir, "DEDEDE.rgb"))
+
+        speech_scenario(tree.start_program, [
+            (None, [r"^Grey84\b"]),
+            # The notice of a save, a notification starting to show.
+            (keys("ctrl+s"), [r"Saved D8D8D8\.rgb"]),
+            (keys("Right"), [r"^Grey87\b"]),
+            (blocked, []),
+            # The failed save's alert, its whole reason read.
+            (keys("ctrl+s"), [r"Color not saved", r"Not saved: .*DEDEDE\.rgb.*Is a directory"]),
+            (keys("Escape"), [r"Grey87"]),
+            # The pick: how to aim as it starts, and what it took.
+            (keys("ctrl+p"), [r"Pick a colour from the screen.*Escape cancels"]),
+            (keys("Escape"), [r"Pick cancelled"]),
+            (keys("ctrl+p"), [r"Pick a colour"]),
+            (keys("Return"), [r"Picked #?\w+"]),
         ])
 
 
