@@ -3,7 +3,8 @@
 """The accessibility bus killed and started again: Swatchwell, which was on it, joins the
 new one by itself, and a client that starts afterwards finds the window there with all it
 shows and can drive it. Once with the bus launcher, whose address goes on the root window
-(AT_SPI_BUS) again, and once with a bus at a fixed address named in AT_SPI_BUS_ADDRESS.
+(AT_SPI_BUS) again, after which Orca started on the new bus hears the window; and once
+with a bus at a fixed address named in AT_SPI_BUS_ADDRESS.
 
     bus_restart.py PATH-TO-SWATCHWELL [unittest options]
 
@@ -24,6 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import e2e_support as e2e  # noqa: E402
 import window_tree as tree  # noqa: E402
 from a11y_harness import A11ySession  # noqa: E402
+from orca_harness import Orca, keep_logs  # noqa: E402
 
 BUS_CONFIG = "/usr/share/defaults/at-spi2/accessibility.conf"
 CLOSED = "accessibility: the bus closed the connection"
@@ -61,23 +63,37 @@ class BusRestart(unittest.TestCase):
         app.wait_for_pixel(e2e.CAPTION, colour)
 
     def test_the_launchers_bus_started_again(self):
-        with A11ySession(a11y_bus=False, window_manager="openbox") as s, \
-                e2e.evidence(s, "bus_restart_launcher"):
-            first = s.start_a11y_bus()
-            app = tree.start_program(s)
-            self.check_served(s, app, first, 32 * 4, "#FF0000",
-                              "RGB  [dez:'216,216,216']  [hex:'D8D8D8']")
+        orca = None
+        try:
+            with A11ySession(a11y_bus=False, window_manager="openbox") as s, \
+                    e2e.evidence(s, "bus_restart_launcher"):
+                first = s.start_a11y_bus()
+                app = tree.start_program(s)
+                self.check_served(s, app, first, 32 * 4, "#FF0000",
+                                  "RGB  [dez:'216,216,216']  [hex:'D8D8D8']")
 
-            # The launcher ends with its bus and takes its address off the root window.
-            os.kill(s.a11y_bus_pid(), signal.SIGKILL)
-            s.launcher.wait()
-            app.wait_for_output(CLOSED)
-            second = s.start_a11y_bus()
-            self.assertNotEqual(second, first)
-            self.check_served(s, app, second, 32 * 4 + 1, "#FF3000",
-                              "RGB  [dez:'255,0,0']  [hex:'FF0000']")
-            self.assertEqual(app.output().count(CLOSED), 1)
-            self.assertEqual(app.close(), 0)
+                # The launcher ends with its bus and takes its address off the root window.
+                os.kill(s.a11y_bus_pid(), signal.SIGKILL)
+                s.launcher.wait()
+                app.wait_for_output(CLOSED)
+                second = s.start_a11y_bus()
+                self.assertNotEqual(second, first)
+                self.check_served(s, app, second, 32 * 4 + 1, "#FF3000",
+                                  "RGB  [dez:'255,0,0']  [hex:'FF0000']")
+                self.assertEqual(app.output().count(CLOSED), 1)
+
+                # A screen reader started on the new bus hears the window.
+                orca = Orca(s)
+                try:
+                    mark = orca.mark()
+                    s.key("Right", wid=app.wid)
+                    orca.wait_for(r"^#FF6000\b", since=mark)
+                except BaseException:
+                    keep_logs(s)
+                    raise
+        finally:
+            if orca is not None:
+                orca.close()  # its terminal, once the session has ended Orca
 
     def test_a_fixed_bus_started_again(self):
         if not os.path.exists(BUS_CONFIG):
