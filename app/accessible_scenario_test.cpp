@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -591,6 +592,41 @@ TEST(AccessibleWindow, SaysTheColourItHoldsTheNoticeAndTheAlertsReason) {
         "Not saved: '" + (home.app_dir() / "000080.rgb").string() + "': Is a directory";
     EXPECT_NE(node_named(alert->state, reason, AccessibleRole::label), nullptr) << reason;
     EXPECT_TRUE(said("Color not saved: " + reason));
+    display().key(HeadlessKey::escape);
+    run.close();
+}
+
+} // namespace
+
+namespace {
+
+// The recent colours reach a screen reader by name, else by hex, in the
+// submenu as it is open.
+TEST(AccessibleWindow, TheRecentColoursAreNamedByTheirColours) {
+    ScratchHome home;
+    std::filesystem::create_directories(home.recent_file().parent_path());
+    write_file(home.recent_file(), "#FF0000\n#3366CC\n");
+    forget_what_was_shown();
+    AppRunner run;
+    ASSERT_TRUE(main_window());
+    display().key(HeadlessKey::menu);
+    ASSERT_TRUE(published("context menu", [](const AccessibleWindow&) { return true; }));
+    for (int i = 0; i < 5; ++i) // from its first item to Recent Colors
+        display().key(HeadlessKey::down);
+    display().key(HeadlessKey::right);
+    const auto recent = published("Recent Colors", [](const AccessibleWindow& w) {
+        return node_named(w, "Red1", AccessibleRole::menu_item) != nullptr;
+    });
+    ASSERT_TRUE(recent);
+    const std::vector<const AccessibleNode*> items =
+        with_role(recent->state, AccessibleRole::menu_item);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->name, "Red1");
+    EXPECT_TRUE(has(items[0], accessible_state::focused));
+    EXPECT_EQ(items[1]->name, "#3366CC");
+    EXPECT_EQ(items[2]->name, "Clear Recent Colors");
+    EXPECT_EQ(with_role(recent->state, AccessibleRole::separator).size(), 1u);
+    display().key(HeadlessKey::escape);
     display().key(HeadlessKey::escape);
     run.close();
 }

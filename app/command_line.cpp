@@ -27,34 +27,77 @@ std::string unknown(std::string_view name, const std::string& what) {
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     CommandLine line;
+    const auto bad = [](std::string error) {
+        CommandLine refused;
+        refused.action = CommandAction::bad_usage;
+        refused.error = std::move(error);
+        return refused;
+    };
+    const auto just = [](CommandAction action) {
+        CommandLine answer;
+        answer.action = action;
+        return answer;
+    };
     bool options_ended = false;
-    for (const auto& argument : arguments) {
-        if (options_ended || !is_option(argument))
+    bool pick = false;
+    bool format_given = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options_ended || !is_option(argument)) {
             line.files.push_back(argument);
-        else if (argument == "--")
+        } else if (argument == "--") {
             options_ended = true;
-        else if (argument == "-h" || argument == "--help")
-            return {CommandAction::help, {}, {}};
-        else if (argument == "--version")
-            return {CommandAction::version, {}, {}};
-        else
-            return {CommandAction::bad_usage, unknown(program, argument), {}};
+        } else if (argument == "-h" || argument == "--help") {
+            return just(CommandAction::help);
+        } else if (argument == "--version") {
+            return just(CommandAction::version);
+        } else if (argument == "--pick") {
+            pick = true;
+        } else if (argument == "--copy") {
+            line.copy = true;
+        } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+            if (argument == "--format" && i + 1 == arguments.size())
+                return bad(std::string(program) + ": --format needs a FORM");
+            line.format = argument == "--format" ? arguments[++i] : argument.substr(9);
+            if (line.format.empty())
+                return bad(std::string(program) + ": --format needs a FORM");
+            format_given = true;
+        } else {
+            return bad(unknown(program, argument));
+        }
+    }
+    if (!pick && (format_given || line.copy))
+        return bad(std::string(program) + ": " + (line.copy ? "--copy" : "--format") +
+                   " goes with --pick");
+    if (pick) {
+        if (!line.files.empty())
+            return bad(std::string(program) + ": --pick takes no FILE");
+        line.action = CommandAction::pick;
     }
     return line;
 }
 
 std::string usage_text() {
     return "Usage: swatchwell [OPTION]... [FILE]...\n"
+           "   or: swatchwell --pick [--format FORM] [--copy]\n"
            "A colour tool: pick, name and save colours as colour files.\n"
            "Opens the window, showing the colour of the first colour FILE given.\n"
            "When Swatchwell already runs on this display, the files go to its window.\n"
            "\n"
-           "  -h, --help     print this help and exit\n"
-           "      --version  print the version and exit\n"
-           "  --             take every later argument as a FILE\n"
+           "  -h, --help       print this help and exit\n"
+           "      --version    print the version and exit\n"
+           "      --pick       pick one colour from the screen without the window and\n"
+           "                   print it (#RRGGBB); Escape cancels\n"
+           "      --format FORM  print it as FORM: hex, rgb, hsl, hsv, oklch, decimal\n"
+           "                   or name\n"
+           "      --copy       also put it on the clipboard, pasteable after the\n"
+           "                   command has returned (until another program takes the\n"
+           "                   clipboard, for an hour at most)\n"
+           "  --               take every later argument as a FILE\n"
            "\n"
-           "Exit status: 0 when the window was closed or the files were handed over,\n"
-           "1 when there is no display, 2 for a bad option.\n"
+           "Exit status: 0 when the window was closed, the files were handed over or a\n"
+           "colour was picked; 1 when there is no display, or a pick was cancelled or\n"
+           "could not be made; 2 for a bad option or FORM.\n"
            "See swatchwell(1) for keys and where colour files are saved.\n";
 }
 
@@ -138,6 +181,7 @@ std::optional<int> answer_command_line(CommandAction action, const std::string& 
         std::fprintf(stderr, "%s\n", error.c_str());
         return usage_status;
     case CommandAction::run:
+    case CommandAction::pick:
         break;
     }
     return std::nullopt;

@@ -12,7 +12,7 @@
 
 inline constexpr int usage_status = 2;
 
-enum class CommandAction { run, help, version, bad_usage };
+enum class CommandAction { run, help, version, bad_usage, pick };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
@@ -20,11 +20,16 @@ struct CommandLine {
     std::string error;
     // For run: the files to open, in order.
     std::vector<std::string> files;
+    // For pick: how the colour is printed (--format), and whether it is put
+    // on the clipboard too (--copy).
+    std::string format = "hex";
+    bool copy = false;
 };
 
 // arguments: the command line after the program name. Options may stand
 // anywhere before "--"; the first one that is not understood, or --help or
-// --version, decides.
+// --version, decides. --pick takes no files; --format FORM (or
+// --format=FORM) and --copy go with --pick only.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // What the program does before anything else for an action other than run:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
+#include "app/pick_command.h"
 #include "platform/app/single_launch.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ TEST(CommandLine, Table) {
          ""},
         {"a lone dash is a file", {"-"}, CommandAction::run, {"-"}, ""},
         {"an empty argument is a file", {""}, CommandAction::run, {""}, ""},
+        {"pick", {"--pick"}, CommandAction::pick, {}, ""},
+        {"pick with a format", {"--format", "hsl", "--pick"}, CommandAction::pick, {}, ""},
+        {"pick with format=", {"--pick", "--format=name"}, CommandAction::pick, {}, ""},
+        {"help beside pick", {"--pick", "--help"}, CommandAction::help, {}, ""},
+        {"pick takes no file", {"--pick", "a.rgb"}, CommandAction::bad_usage, {}, "no FILE"},
+        {"format without pick", {"--format", "hex"}, CommandAction::bad_usage, {}, "--pick"},
+        {"copy without pick", {"--copy"}, CommandAction::bad_usage, {}, "--copy goes with"},
+        {"pick and copy", {"--copy", "--pick"}, CommandAction::pick, {}, ""},
+        {"format without a form", {"--pick", "--format"}, CommandAction::bad_usage, {}, "FORM"},
+        {"format= without a form", {"--pick", "--format="}, CommandAction::bad_usage, {}, "FORM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,6 +58,12 @@ TEST(CommandLine, Table) {
             EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
             EXPECT_EQ(line.error.rfind("swatchwell: ", 0), 0u) << line.error;
             EXPECT_EQ(line.error.find('\n'), std::string::npos);
+        }
+        if (c.action == CommandAction::pick) {
+            const std::string form = c.arguments.size() > 1 && c.arguments[1] == "hsl" ? "hsl"
+                                     : c.arguments.back() == "--format=name"           ? "name"
+                                                                                       : "hex";
+            EXPECT_EQ(line.format, form);
         }
         // The application opens exactly the files the command line names.
         if (c.action == CommandAction::run) {
@@ -148,6 +165,28 @@ TEST(ThumbnailerCommandLine, Table) {
             EXPECT_NE(line.error.find("\nusage: swatchwell-thumbnailer"), std::string::npos);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PickCommand, EachFormPrintsTheColourAsItsCopyDoes) {
+    const rgb_color colour{170, 85, 0, 255};
+    const std::pair<const char*, const char*> forms[] = {
+        {"hex", "#AA5500"},
+        {"rgb", "rgb(170, 85, 0)"},
+        {"hsl", "hsl(30, 100%, 33.3%)"},
+        {"hsv", "hsv(30, 100%, 66.7%)"},
+        {"oklch", "oklch(54.3% 0.136 54.1)"},
+        {"decimal", "170, 85, 0"},
+        {"name", "Darkorange4"},
+    };
+    for (const auto& [form, text] : forms)
+        EXPECT_EQ(picked_colour_text(colour, form), std::optional<std::string>(text)) << form;
+    EXPECT_EQ(picked_colour_text(colour, "HEX"), std::nullopt);
+    EXPECT_EQ(picked_colour_text(rgb_color{255, 0, 0, 255}, "name"),
+              std::optional<std::string>("Red1"));
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST(WindowCommands, TheContextMenuOpensAtThePointerAndRunsItsItemsByKey) {
     ASSERT_TRUE(display().settle());
     // The lit item is drawn apart from the others.
     const DisplayFrame menu = display().frame();
-    const rgb_color lit = display().pixel(4, menu.height * 9 / 16); // in the fifth of eight
+    const rgb_color lit = display().pixel(4, menu.height * 9 / 20); // in the fifth of ten
     EXPECT_NE(lit, display().pixel(4, menu.height / 16));
     display().key(HeadlessKey::enter);
     EXPECT_TRUE(menu_closed());

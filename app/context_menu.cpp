@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/context_menu.h"
 
+#include "app/contrast_menu.h"
 #include "app/copy_as_menu.h"
 #include "app/huemar_window.h"
+#include "app/recent_menu.h"
 #include "app/window_commands.h"
 #include "platform/app/app_defs.h"
 #include "platform/interface/pop_up_menu.h"
@@ -26,13 +28,17 @@ constexpr Command commands[] = {
 
 } // namespace
 
-BPopUpMenu* make_context_menu(BWindow* window, rgb_color colour) {
+BPopUpMenu* make_context_menu(BWindow* window, const ContextMenuContents& contents) {
     auto* menu = new BPopUpMenu("context menu");
     for (const Command& command : commands) {
         menu->AddItem(new BMenuItem(command.label, new BMessage(command.what), command.key,
                                     command.modifiers));
         if (command.what == CMD_COPY_RGB)
-            menu->AddItem(new BMenuItem(make_copy_as_menu(colour)));
+            menu->AddItem(new BMenuItem(make_copy_as_menu(contents.colour, contents.own)));
+        if (command.what == CMD_PICK_SCREEN) {
+            menu->AddItem(new BMenuItem(make_recent_menu(contents.recent)));
+            menu->AddItem(new BMenuItem(make_contrast_menu(contents.colour, contents.recent)));
+        }
     }
     menu->SetTargetForItems(window);
     return menu;

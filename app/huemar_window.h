@@ -4,6 +4,8 @@
 #include "colour/rgb_color.h"
 #include "platform/app/messenger.h"
 #include "platform/interface/window.h"
+#include "store/copy_formats_file.h"
+#include "store/recent_colours.h"
 
 #include <optional>
 #include <string>
@@ -45,13 +47,15 @@ public:
     const SaveNotice* Notice() const { return notice_; }
 
 private:
-    void take_dropped_text(const BMessage* message);
+    // Each true when it took a colour.
+    bool take_dropped_text(const BMessage* message);
     // A colour notation in pasted text, over the hex reading of its start.
     void take_pasted_notation(std::string_view text);
-    void take_dropped_file(const BMessage* message);
+    bool take_dropped_file(const BMessage* message);
     // The clipboard and drags (window_clipboard.cpp).
     void copy_colour(const std::string& text);
-    void take_dropped_colour(const BMessage* message);
+    void copy_line(const std::string& text);
+    bool take_dropped_colour(const BMessage* message);
     void follow_caption_drag(const BMessage* message);
     void open_context_menu(const BMessage* message);
     void take_screen_pick(const BMessage* message);
@@ -67,6 +71,14 @@ private:
     void close_save_failure();
     // The folder the next save goes to, in the file manager.
     void show_saved_colours();
+    // The recent colours and the user's copy formats (window_recent.cpp),
+    // found when first needed: the start reads neither file.
+    RecentColours& recent();
+    CopyFormatsFile& copy_formats();
+    // A colour the user took out of the window or brought into it.
+    void remember(rgb_color colour);
+    // A recent colour chosen: taken as a colour picked in the cells is.
+    void take_recent(const BMessage* message);
 
     BBox* backview = nullptr;
     rgb_color currentColor{};
@@ -89,4 +101,7 @@ private:
     // Where the primary button went down on the caption band, while it is
     // held and no drag has started from it.
     std::optional<BPoint> caption_press_;
+
+    std::optional<RecentColours> recent_;
+    std::optional<CopyFormatsFile> copy_formats_;
 };

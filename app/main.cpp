@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 #include "app/huemar_application.h"
+#include "app/pick_command.h"
 #include "platform/support/bus_module_paths.h"
+#include "platform/support/program_name.h"
+#include "resources/identity.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,11 @@ int main(int argc, char** argv) {
         modules.push_back((self.parent_path() / SWATCHWELL_BUS_MODULE_FILE).string());
     modules.emplace_back(SWATCHWELL_BUS_MODULE_INSTALLED);
     set_bus_module_paths(std::move(modules));
+    // A pick from the command line runs nothing of the window's start-up.
+    if (line.action == CommandAction::pick) {
+        set_program_name(app_program_name);
+        return run_pick_command(line.format, line.copy);
+    }
     auto* application = new HuemarApplication();
     application->Run();
     delete application;

@@ -54,6 +54,7 @@ void HuemarWindow::SaveColor() {
     last_saved_ = colour_file_path(currentColor, name_checked, tBut->IsEnabled(), hex_checked,
                                    dez_checked, directory);
     show_save_notice(file_name_of(last_saved_));
+    remember(currentColor);
 }
 
 void HuemarWindow::show_save_notice(const std::string& file) {

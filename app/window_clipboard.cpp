@@ -40,21 +40,36 @@ void HuemarWindow::copy_colour(const std::string& text) {
     *clipboard.Data() = colour_data(currentColor, text);
     clipboard.Commit();
     clipboard.Unlock();
+    remember(currentColor);
+}
+
+// A line about the colour, not the colour: other programs get the text
+// alone.
+void HuemarWindow::copy_line(const std::string& text) {
+    BClipboard clipboard("system");
+    if (!clipboard.Lock())
+        return;
+    clipboard.Clear();
+    clipboard.Data()->AddData("text/plain", B_MIME_TYPE, text.data(),
+                              static_cast<ssize_t>(text.size()));
+    clipboard.Commit();
+    clipboard.Unlock();
 }
 
 // A colour dropped (or pasted) from another program is taken as its hex
 // text would be: alpha 0, panel and caption retinted, not remembered.
-void HuemarWindow::take_dropped_colour(const BMessage* message) {
+bool HuemarWindow::take_dropped_colour(const BMessage* message) {
     const void* data = nullptr;
     ssize_t size = 0;
     if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK || size < 4)
-        return;
+        return false;
     const auto* bytes = static_cast<const uint8*>(data);
     currentColor = rgb_color{bytes[0], bytes[1], bytes[2], 0};
     std::printf(" *dragged application/x-color* '%s' \n", hash_hex(currentColor).c_str());
     DrawBackground(currentColor);
     DrawGenground(currentColor);
     say("Colour " + colour_said(currentColor));
+    return true;
 }
 
 void HuemarWindow::DispatchMessage(BMessage* message, BHandler* target) {
@@ -93,6 +108,7 @@ void HuemarWindow::follow_caption_drag(const BMessage* message) {
         caption_press_.reset();
         const BMessage drag = colour_data(currentColor, hash_hex(currentColor));
         askCol->DragMessage(&drag, askCol->Bounds());
+        remember(currentColor);
         return;
     }
     default:

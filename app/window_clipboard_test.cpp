@@ -10,6 +10,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +245,7 @@ TEST(WindowClipboard, APressMovedOffTheCaptionBandDragsTheColourOutOnce) {
     display().mouse_up(BPoint(panel.x + 40, panel.y));
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(display().drags().size(), before);
+    EXPECT_FALSE(std::filesystem::exists(home.recent_file()));
 
     display().mouse_down(caption_band);
     for (float step : {3.0f, 6.0f, 10.0f, 40.0f})
@@ -254,9 +256,11 @@ TEST(WindowClipboard, APressMovedOffTheCaptionBandDragsTheColourOutOnce) {
     const std::vector<ClipboardContent> drags = display().drags();
     ASSERT_EQ(drags.size(), before + 1);
     EXPECT_EQ(drags.back(), (ClipboardContent{"#FF0000", rgb_color{255, 0, 0, 255}}));
-    // The drag changed nothing in the window.
+    // The drag changed nothing in the window; the colour taken out is a
+    // recent one.
     EXPECT_EQ(current_colour(run), (rgb_color{255, 0, 0, 255}));
     EXPECT_EQ(pixel_at(panel), (rgb_color{216, 216, 216, 255}));
+    EXPECT_EQ(read_file(home.recent_file()), "#FF0000\n");
 }
 
 } // namespace

@@ -12,7 +12,12 @@ constexpr uint32 CMD_COPY_HEX = 'CPHX';
 constexpr uint32 CMD_COPY_RGB = 'CPRG';
 // "text": what to put on the clipboard with the colour.
 constexpr uint32 CMD_COPY_TEXT = 'CPTX';
+// "text": put on the clipboard as text alone, no colour with it.
+constexpr uint32 CMD_COPY_LINE = 'CPLN';
 constexpr uint32 CMD_PASTE = 'PAST';
+// "colour" (int32 0xRRGGBB): a recent colour chosen.
+constexpr uint32 CMD_TAKE_RECENT = 'RCNT';
+constexpr uint32 CMD_CLEAR_RECENT = 'RCLR';
 constexpr uint32 CMD_PICK_SCREEN = 'PICK';
 constexpr uint32 CMD_SHOW_SAVED = 'SHSV';
 // The save notice's time is up: "serial" (int64) names the notice it was for.

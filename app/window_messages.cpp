@@ -27,8 +27,9 @@
 // Every message, whatever its code, is looked at for dropped text, then for
 // a dropped file, then dispatched on its code. Pre: the window is locked.
 void HuemarWindow::MessageReceived(BMessage* message) {
-    take_dropped_text(message);
-    take_dropped_file(message);
+    // What came in, text, file or both, counts once, as the colour it left.
+    bool brought_in = take_dropped_text(message);
+    brought_in = take_dropped_file(message) || brought_in;
 
     switch (message->what) {
     case MSG_COLOUR_PICKED:
@@ -58,13 +59,25 @@ void HuemarWindow::MessageReceived(BMessage* message) {
             copy_colour(text);
         break;
     }
+    case CMD_COPY_LINE: {
+        std::string text;
+        if (message->FindString("text", &text) == B_OK)
+            copy_line(text);
+        break;
+    }
+    case CMD_TAKE_RECENT:
+        take_recent(message);
+        break;
+    case CMD_CLEAR_RECENT:
+        recent().clear();
+        break;
     case CMD_PASTE:
         // Answered later, as a drop, so that a slow clipboard holder never
         // keeps the window waiting.
         BClipboard("system").PasteInto(BMessenger(this));
         break;
     case B_PASTE:
-        take_dropped_colour(message);
+        brought_in = take_dropped_colour(message) || brought_in;
         break;
     case CMD_PICK_SCREEN:
         // Said first: the pick takes the pointer and the keyboard at once.
@@ -97,16 +110,18 @@ void HuemarWindow::MessageReceived(BMessage* message) {
         // The name option keeps its own state; nothing else is ours.
         break;
     }
+    if (brought_in)
+        remember(currentColor);
 }
 
 // Dropped text is read as hex from its start, whatever it holds. Pasted
 // text is printed the same way, and a colour in another program's notation
 // ("rgb(170, 85, 0)", "orange", " #aa5500") is then taken as that colour.
-void HuemarWindow::take_dropped_text(const BMessage* message) {
+bool HuemarWindow::take_dropped_text(const BMessage* message) {
     const void* data = nullptr;
     ssize_t size = 0;
     if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) != B_OK || size < 0)
-        return;
+        return false;
     const char* bytes = static_cast<const char*>(data);
     const std::size_t wanted = size > 0 && bytes[0] == '#' ? 7 : 6;
     const std::size_t taken = std::min(wanted, static_cast<std::size_t>(size));
@@ -124,6 +139,7 @@ void HuemarWindow::take_dropped_text(const BMessage* message) {
     DrawGenground(currentColor);
     // Nothing else tells a screen reader that the window's colour changed.
     say("Colour " + colour_said(currentColor));
+    return true;
 }
 
 void HuemarWindow::take_pasted_notation(std::string_view text) {
@@ -144,14 +160,14 @@ void HuemarWindow::take_pasted_notation(std::string_view text) {
     std::printf("  read as %s: %s\n", shown.c_str(), hash_hex(currentColor).c_str());
 }
 
-void HuemarWindow::take_dropped_file(const BMessage* message) {
+bool HuemarWindow::take_dropped_file(const BMessage* message) {
     entry_ref ref;
     if (message->FindRef("refs", &ref) != B_OK)
-        return;
+        return false;
     rgb_color colour;
     const colour_origin origin = read_colour_file(ref.path, &colour);
     if (origin == colour_origin::none)
-        return;
+        return false;
     currentColor = colour;
     if (origin == colour_origin::attribute)
         std::printf(">>> *dragged RGBCOLOR* '%s'\n", get_colhexdata(currentColor).c_str());
@@ -161,6 +177,7 @@ void HuemarWindow::take_dropped_file(const BMessage* message) {
     DrawGenground(currentColor);
     backcolor = currentColor;
     say("Colour " + colour_said(currentColor));
+    return true;
 }
 
 // A picked colour is taken as if typed into the R, G and B fields: the
@@ -188,6 +205,7 @@ void HuemarWindow::take_screen_pick(const BMessage* message) {
     bcc_box->SetValue(rgb_color{bytes[0], bytes[1], bytes[2], 255});
     currentColor = bcc_box->ValueAsColor();
     DrawGenground(currentColor);
+    remember(currentColor);
     say("Picked " + colour_said(currentColor));
 }
 
@@ -207,7 +225,8 @@ void HuemarWindow::open_context_menu(const BMessage* message) {
         return;
     bool keyboard = false;
     message->FindBool("keyboard", &keyboard);
-    make_context_menu(this, currentColor)->Go(ConvertToScreen(where), keyboard);
+    const ContextMenuContents contents{currentColor, recent().colours(), copy_formats().formats()};
+    make_context_menu(this, contents)->Go(ConvertToScreen(where), keyboard);
 }
 
 void HuemarWindow::FrameMoved(BPoint new_position) {

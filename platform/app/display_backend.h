@@ -146,6 +146,9 @@ public:
     virtual void read_clipboard(ClipboardName, std::function<void(ClipboardContent)> done) {
         done({});
     }
+    // lost() is called once on the display thread when another program
+    // takes the clipboard we hold, or the display goes. Default: never.
+    virtual void watch_clipboard_loss(ClipboardName, std::function<void()> /*lost*/) {}
 
     // Drags the content out of the surface toward other programs, from the
     // press that is still held in it until that button goes up (Escape

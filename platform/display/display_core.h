@@ -60,6 +60,7 @@ public:
     void write_clipboard(ClipboardName name, ClipboardContent content,
                          std::function<void(bool held)> held) override;
     void read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) override;
+    void watch_clipboard_loss(ClipboardName name, std::function<void()> lost) override;
     void start_drag(SurfaceId surface, ClipboardContent content) override;
     void pick_screen_colour(SurfaceId surface) override;
     void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
@@ -137,6 +138,7 @@ private:
     void pick_ended(status_t status, rgb_color colour, const std::string& reason) override;
     void pick_resting(rgb_color colour) override;
     void clipboard_arrived(ClipboardName name, ClipboardRead read) override;
+    void clipboard_lost(ClipboardName name) override;
     void connection_lost() override;
     // Any thread.
     void post_to_display_thread(std::function<void()> work) override;
@@ -216,7 +218,9 @@ private:
     std::optional<SurfaceId> picking_; // the surface a pick under way answers
     // Reads waiting for each clipboard: all answered by its next result.
     std::map<ClipboardName, std::vector<std::function<void(ClipboardContent)>>> clipboard_reads_;
-    bool close_pending_ = false;    // a quit signal came before any window existed
+    bool close_pending_ = false; // a quit signal came before any window existed
+    // Told once when another program takes the clipboard, or the display goes.
+    std::map<ClipboardName, std::vector<std::function<void()>>> clipboard_loss_watchers_;
     std::string accessibility_bus_; // empty: no screen reader known
     bool bus_from_environment_ = false;
     bool first_frame_out_ = false;

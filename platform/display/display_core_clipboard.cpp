@@ -20,6 +20,23 @@ void DisplayCore::write_clipboard(ClipboardName name, ClipboardContent content,
     });
 }
 
+void DisplayCore::watch_clipboard_loss(ClipboardName name, std::function<void()> lost) {
+    post([this, name, lost = std::move(lost)](bool live) mutable {
+        if (!live) {
+            lost();
+            return;
+        }
+        clipboard_loss_watchers_[name].push_back(std::move(lost));
+    });
+}
+
+void DisplayCore::clipboard_lost(ClipboardName name) {
+    std::vector<std::function<void()>> watchers;
+    watchers.swap(clipboard_loss_watchers_[name]);
+    for (const auto& lost : watchers)
+        lost();
+}
+
 void DisplayCore::read_clipboard(ClipboardName name, std::function<void(ClipboardContent)> done) {
     post([this, name, done = std::move(done)](bool live) mutable {
         if (!live) {

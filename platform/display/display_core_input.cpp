@@ -111,6 +111,8 @@ void DisplayCore::connection_lost() {
     for (auto& [id, surface] : surfaces_)
         surface.destroyed = true;
     fail_clipboard_reads();
+    for (const ClipboardName name : {ClipboardName::clipboard, ClipboardName::primary})
+        clipboard_lost(name);
     picking_.reset();
     for (const std::shared_ptr<DisplayClient>& window : windows)
         window->deliver(BMessage(B_QUIT_REQUESTED));

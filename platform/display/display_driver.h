@@ -84,6 +84,8 @@ public:
     // A pick under way: the colour under the pointer, which has rested on it
     // for a moment (for a screen reader to say).
     virtual void pick_resting(rgb_color colour) = 0;
+    // Another program took a clipboard we held.
+    virtual void clipboard_lost(ClipboardName name) = 0;
     // The answer to one read_clipboard().
     virtual void clipboard_arrived(ClipboardName name, ClipboardRead read) = 0;
     // The display is gone: nothing more reaches it.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/interface/look_colours.h"
 #include "platform/interface/pop_up_menu.h"
 #include "platform/screen/palette.h"
 #include "platform/storage/entry.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -219,6 +221,66 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     EXPECT_EQ(shortcut_text('c', 0), "Ctrl+C");
     EXPECT_EQ(shortcut_text('c', B_SHIFT_KEY), "Ctrl+Shift+C");
     EXPECT_EQ(shortcut_text(0, B_SHIFT_KEY), "");
+}
+
+// A submenu opened from a copy of its items: the swatch, the separator and
+// the note come with them; the keys pass over the separator.
+TEST_F(InterfaceTest, MenuItemsMayShowASwatchAndANoteAndBeSeparated) {
+    const auto make_inner = [] {
+        auto* inner = new BPopUpMenu("Inner");
+        auto* swatched = new BMenuItem("#3366CC", new BMessage(MSG_PRESS));
+        swatched->SetSwatch({0x33, 0x66, 0xCC, 0});
+        swatched->SetAccessibleName("Blueish");
+        swatched->SetNote("mine");
+        inner->AddItem(swatched);
+        inner->AddItem(new BSeparatorItem);
+        inner->AddItem(new BMenuItem("After", new BMessage(MSG_CHECK)));
+        return inner;
+    };
+    const std::unique_ptr<BPopUpMenu> inner(make_inner());
+    const AccessibleDescription described = inner->describe_accessible();
+    ASSERT_EQ(described.parts.size(), 3u);
+    EXPECT_EQ(described.parts[0].name, "Blueish");
+    EXPECT_EQ(described.parts[1].role, AccessibleRole::separator);
+    EXPECT_EQ(described.parts[1].states & accessible_state::focusable, 0u);
+
+    // One pixel to the unit and more: the shapes scale with the menu.
+    struct ScaleBack {
+        ~ScaleBack() { headless_display().set_scale(1); }
+    } scale_back;
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        display().set_scale(scale);
+        auto* menu = new BPopUpMenu("menu");
+        menu->AddItem(new BMenuItem(make_inner()));
+        menu->SetTargetForItems(window);
+        menu->Go(BPoint(100, 100));
+        ASSERT_TRUE(display().settle());
+        const int item = display().frame().height / scale - 2; // inside a one-unit border
+        display().key(HeadlessKey::down);
+        display().key(HeadlessKey::right);
+        for (int i = 0; i < 500 && display().position() == BPoint(100, 100); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(display().settle());
+        const DisplayFrame frame = display().frame();
+        EXPECT_EQ(frame.height, scale * (2 + 2 * item + 9)) << "a separator is shorter";
+        // The swatch, opaque, framed, left of the label.
+        EXPECT_EQ(display().pixel(14 * scale, 8 * scale), (rgb_color{0x33, 0x66, 0xCC, 255}));
+        EXPECT_EQ(display().pixel(11 * scale, 5 * scale), look::menu_border);
+        // The note is drawn at the right.
+        bool note = false;
+        for (int x = frame.width - 40 * scale; x < frame.width - 2 * scale; ++x)
+            for (int y = 2 * scale; y < item * scale; ++y)
+                note = note || display().pixel(x, y) == look::menu_highlight_text;
+        EXPECT_TRUE(note);
+
+        display().key(HeadlessKey::down); // After: the separator is passed over
+        display().key(HeadlessKey::enter);
+        for (int i = 0; i < 500 && display().popup(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(display().settle());
+    }
+    EXPECT_EQ(codes(), (std::vector<uint32>{MSG_CHECK, MSG_CHECK, MSG_CHECK}));
 }
 
 // "First", a submenu "More" of "Inner one" and "Inner two", and "Last".

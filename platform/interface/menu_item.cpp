@@ -13,6 +13,8 @@ BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32
 BMenuItem::BMenuItem(BPopUpMenu* submenu)
     : label_(submenu != nullptr ? submenu->Name() : ""), submenu_(submenu) {}
 
+BMenuItem::BMenuItem(separator_tag) : enabled_(false), separator_(true) {}
+
 BMenuItem::~BMenuItem() = default;
 
 char BMenuItem::Shortcut(uint32* modifiers) const {

@@ -6,8 +6,10 @@
 // window binds it with AddShortcut). Or an entry that opens a submenu.
 
 #include "platform/app/message.h"
+#include "platform/support/rgb_color.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class BPopUpMenu;
@@ -33,6 +35,23 @@ public:
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabled() const { return enabled_; }
 
+    // A small square of the colour, drawn before the label.
+    void SetSwatch(rgb_color colour) { swatch_ = colour; }
+    std::optional<rgb_color> Swatch() const { return swatch_; }
+    // What a screen reader calls the item; the label when empty.
+    void SetAccessibleName(std::string name) { accessible_name_ = std::move(name); }
+    const std::string& AccessibleName() const {
+        return accessible_name_.empty() ? label_ : accessible_name_;
+    }
+    // A word drawn where a shortcut would be, for the user's eye only.
+    void SetNote(std::string note) { note_ = std::move(note); }
+    const std::string& Note() const { return note_; }
+    bool IsSeparator() const { return separator_; }
+
+protected:
+    struct separator_tag {};
+    explicit BMenuItem(separator_tag);
+
 private:
     std::string label_;
     std::unique_ptr<BMessage> message_;
@@ -40,6 +59,16 @@ private:
     char shortcut_ = 0;
     uint32 modifiers_ = 0;
     bool enabled_ = true;
+    bool separator_ = false;
+    std::optional<rgb_color> swatch_;
+    std::string accessible_name_;
+    std::string note_;
+};
+
+// A line between groups of items; never highlighted or chosen.
+class BSeparatorItem : public BMenuItem {
+public:
+    BSeparatorItem() : BMenuItem(separator_tag{}) {}
 };
 
 // How a shortcut reads to the user: "Ctrl+C", "Ctrl+Shift+C"; empty for none.

@@ -17,6 +17,8 @@ constexpr float padding = 10;      // left of the labels, right of the shortcuts
 constexpr float shortcut_gap = 28; // between the longest label and the shortcuts
 constexpr float border = 1;
 constexpr float arrow_width = 8; // the submenu mark, in the shortcuts' column
+constexpr float separator_height = 9;
+constexpr float swatch_gap = 6; // between a swatch and its label
 
 // Between the menus of one chain, each in its own window: a submenu is
 // told to close by the menu that opened it; a submenu tells that menu it
@@ -38,6 +40,10 @@ BPopUpMenu* copy_of(const BPopUpMenu& menu) {
     for (int32 i = 0; i < menu.CountItems(); ++i) {
         const BMenuItem& item = *menu.ItemAt(i);
         BMenuItem* twin = nullptr;
+        if (item.IsSeparator()) {
+            copy->AddItem(new BSeparatorItem);
+            continue;
+        }
         if (item.Submenu() != nullptr) {
             twin = new BMenuItem(copy_of(*item.Submenu()));
         } else {
@@ -48,6 +54,11 @@ BPopUpMenu* copy_of(const BPopUpMenu& menu) {
                 key, modifiers);
         }
         twin->SetEnabled(item.IsEnabled());
+        if (const std::optional<rgb_color> swatch = item.Swatch())
+            twin->SetSwatch(*swatch);
+        if (item.AccessibleName() != item.Label())
+            twin->SetAccessibleName(item.AccessibleName());
+        twin->SetNote(item.Note());
         copy->AddItem(twin);
     }
     return copy;
@@ -146,9 +157,23 @@ float BPopUpMenu::item_height() const {
     return std::ceil(ascent + descent) + 8;
 }
 
+float BPopUpMenu::height_of(int32 index) const {
+    const BMenuItem* item = ItemAt(index);
+    return item != nullptr && item->IsSeparator() ? separator_height : item_height();
+}
+
 BRect BPopUpMenu::item_frame(int32 index) const {
-    const float top = border + static_cast<float>(index) * item_height();
-    return BRect(border, top, Bounds().right - border, top + item_height() - 1);
+    float top = border;
+    for (int32 i = 0; i < index; ++i)
+        top += height_of(i);
+    return BRect(border, top, Bounds().right - border, top + height_of(index) - 1);
+}
+
+float BPopUpMenu::swatch_space() const {
+    for (const auto& item : items_)
+        if (item->Swatch())
+            return item_height() - 8 + swatch_gap;
+    return 0;
 }
 
 int32 BPopUpMenu::item_at(BPoint where) const {
@@ -175,11 +200,15 @@ std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect besid
         const char key = item->Shortcut(&modifiers);
         labels = std::max(labels, StringWidth(item->Label()));
         shortcuts = std::max(shortcuts, StringWidth(shortcut_text(key, modifiers).c_str()));
+        shortcuts = std::max(shortcuts, StringWidth(item->Note().c_str()));
         if (item->Submenu() != nullptr)
             shortcuts = std::max(shortcuts, arrow_width);
     }
-    const float width = std::ceil(2 * border + 2 * padding + labels + shortcut_gap + shortcuts);
-    const float height = 2 * border + static_cast<float>(CountItems()) * item_height();
+    const float width =
+        std::ceil(2 * border + 2 * padding + swatch_space() + labels + shortcut_gap + shortcuts);
+    float height = 2 * border;
+    for (int32 i = 0; i < CountItems(); ++i)
+        height += height_of(i);
     ResizeTo(width - 1, height - 1);
 
     // Below and right of the point; where that leaves the screen, above or
@@ -376,20 +405,37 @@ void BPopUpMenu::choose(int32 index) {
 void BPopUpMenu::Draw(BRect) {
     const BRect bounds = Bounds();
     stroke_with(bounds, look::menu_border);
+    const float swatches = swatch_space();
     for (int32 i = 0; i < CountItems(); ++i) {
         const BMenuItem& item = *ItemAt(i);
         const BRect frame = item_frame(i);
+        if (item.IsSeparator()) {
+            const float y = std::floor((frame.top + frame.bottom) / 2);
+            fill_with(BRect(frame.left + padding / 2, y, frame.right - padding / 2, y),
+                      look::menu_disabled);
+            continue;
+        }
         const bool lit = i == highlighted_ && item.IsEnabled();
         if (lit)
             fill_with(frame, look::menu_highlight);
-        const BRect text(frame.left + padding, frame.top, frame.right - padding, frame.bottom);
+        if (const std::optional<rgb_color> swatch = item.Swatch()) {
+            const float side = swatches - swatch_gap;
+            const float top = frame.top + 4;
+            const BRect square(frame.left + padding, top, frame.left + padding + side - 1,
+                               top + side - 1);
+            fill_with(square, rgb_color{swatch->red, swatch->green, swatch->blue, 255});
+            stroke_with(square, look::menu_border);
+        }
+        const BRect text(frame.left + padding + swatches, frame.top, frame.right - padding,
+                         frame.bottom);
         const rgb_color plain = item.IsEnabled() ? look::menu_text : look::menu_disabled;
         draw_label(item.Label(), text, alignment_hint::left,
                    lit ? look::menu_highlight_text : plain);
         uint32 modifiers = 0;
         const char key = item.Shortcut(&modifiers);
-        if (key != 0)
-            draw_label(shortcut_text(key, modifiers).c_str(), text, alignment_hint::right,
+        const std::string right = key != 0 ? shortcut_text(key, modifiers) : item.Note();
+        if (!right.empty())
+            draw_label(right.c_str(), text, alignment_hint::right,
                        lit ? look::menu_highlight_text
                            : (item.IsEnabled() ? look::menu_shortcut : plain));
         if (item.Submenu() != nullptr) {
@@ -411,8 +457,15 @@ AccessibleDescription BPopUpMenu::describe_accessible() const {
     for (int32 i = 0; i < CountItems(); ++i) {
         const BMenuItem& item = *ItemAt(i);
         AccessiblePart part;
+        if (item.IsSeparator()) {
+            part.role = AccessibleRole::separator;
+            part.states = accessible_state::showing;
+            part.frame = item_frame(i);
+            description.parts.push_back(std::move(part));
+            continue;
+        }
         part.role = item.Submenu() != nullptr ? AccessibleRole::menu : AccessibleRole::menu_item;
-        part.name = item.Label();
+        part.name = item.AccessibleName();
         part.states = accessible_state::selectable | accessible_state::showing;
         if (item.IsEnabled())
             part.states |= accessible_state::enabled | accessible_state::focusable;

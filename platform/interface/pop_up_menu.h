@@ -10,7 +10,8 @@
 // An item with a submenu opens it beside itself when the pointer rests on
 // it, on a click, or with Right, Enter or Space; the submenu then takes the
 // keys until Left or Escape closes it (its menu stays open). A press outside
-// every open menu closes them all.
+// every open menu closes them all. Separators and disabled items are passed
+// over.
 
 #include "platform/interface/menu_item.h"
 #include "platform/interface/view.h"
@@ -62,7 +63,11 @@ private:
     // used with the same button.
     bool takes_secondary_click() const override { return true; }
     float item_height() const;
+    // An item's height: a separator is shorter.
+    float height_of(int32 index) const;
     BRect item_frame(int32 index) const;
+    // Room before the labels for the swatches, when an item has one.
+    float swatch_space() const;
     int32 item_at(BPoint where) const;
     void highlight(int32 index);
     // The next enabled item from the highlight, step +1 or -1, wrapping.

@@ -81,6 +81,7 @@ struct Sink : DisplaySink {
     void key_pressed(SurfaceId, BMessage) override {}
     void device_key(SurfaceId, DeviceKey, std::optional<BMessage>) override {}
     void pick_resting(rgb_color) override {}
+    void clipboard_lost(ClipboardName) override {}
     void focus(SurfaceId, bool) override {}
     void moved(SurfaceId, BPoint) override {}
     void placed(SurfaceId, BPoint) override {}

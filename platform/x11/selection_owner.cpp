@@ -100,8 +100,12 @@ bool SelectionOwner::handle_event(const xcb_generic_event_t* event) {
         // Releasing a selection clears it too, and that clear can arrive
         // after we have taken the selection again: only a real loss counts.
         Held* h = held_for(clear.selection);
-        if (h != nullptr && h->owned && current_owner(clear.selection) != window_)
+        if (h != nullptr && h->owned && current_owner(clear.selection) != window_) {
             *h = Held{};
+            for (const SelectionName name : {SelectionName::clipboard, SelectionName::primary})
+                if (clear.selection == atom_of(name) && lost_)
+                    lost_(name);
+        }
         return true;
     }
     case XCB_PROPERTY_NOTIFY: {

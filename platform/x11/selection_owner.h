@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     void release(SelectionName name);
     // False once another client has taken the selection.
     bool owns(SelectionName name) const;
+    // Called when another client takes a selection we held.
+    void on_lost(std::function<void(SelectionName)> lost) { lost_ = std::move(lost); }
     // The hidden window that owns the selections.
     xcb_window_t window() const { return window_; }
 
@@ -80,6 +83,7 @@ private:
     Held& held(SelectionName name);
     const Held& held(SelectionName name) const;
     Held* held_for(xcb_atom_t selection);
+    std::function<void(SelectionName)> lost_;
     xcb_atom_t atom_of(SelectionName name) const;
     xcb_window_t current_owner(xcb_atom_t selection);
 

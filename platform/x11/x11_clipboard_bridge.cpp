@@ -50,10 +50,15 @@ SelectionData selection_data(ClipboardContent content) {
 } // namespace
 
 bool X11Display::own_clipboard(ClipboardName name, ClipboardContent content) {
-    if (!selection_owner_)
+    if (!selection_owner_) {
         selection_owner_ = {*deadlines_, std::make_unique<SelectionOwner>(connection_->port(),
                                                                           connection_->atoms(),
                                                                           connection_->root())};
+        selection_owner_->on_lost([this](SelectionName lost) {
+            sink_->clipboard_lost(lost == SelectionName::primary ? ClipboardName::primary
+                                                                 : ClipboardName::clipboard);
+        });
+    }
     if (content.empty()) {
         selection_owner_->release(selection_of(name));
         return true;

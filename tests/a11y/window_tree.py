@@ -293,6 +293,7 @@ class WindowTree(unittest.TestCase):
         return found[0]
 
     def test_f_the_context_menu_is_a_popup_with_its_items(self):
+        SUBMENUS = ("Copy as", "Recent Colors", "Contrast")
         # Away from where the menu opens: the pointer over "Copy as" would open its submenu.
         self.session.move_pointer_to(1200, 780)
         self.session.key("Menu", wid=self.app.wid)
@@ -300,9 +301,9 @@ class WindowTree(unittest.TestCase):
         menu = self.application[1]
         self.assertEqual(menu.getRoleName(), "popup menu")
         self.assertEqual([(c.getRoleName(), c.name) for c in menu], [
-            ("menu" if name == "Copy as" else "menu item", name) for name in (
+            ("menu" if name in SUBMENUS else "menu item", name) for name in (
                 "Copy Hex", "Copy rgb()", "Copy as", "Paste", "Pick Color from Screen",
-                "Save Color", "Show Saved Colors", "Quit")])
+                "Recent Colors", "Contrast", "Save Color", "Show Saved Colors", "Quit")])
         # The menu where its window is, and each item a row inside its one-unit border.
         popup = self.popup_window()
         m = self.session.geometry(popup)

@@ -26,12 +26,13 @@ ScratchDir::~ScratchDir() {
 }
 
 ScratchHome::ScratchHome(const std::filesystem::path& base) : dir_(base), root_(dir_.path()) {
-    for (const char* sub : {"home", "config", "data", "sysdata", "app", "runtime"})
+    for (const char* sub : {"home", "config", "data", "state", "sysdata", "app", "runtime"})
         std::filesystem::create_directory(root_ / sub);
     std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
     const std::pair<const char*, const char*> names[] = {{"HOME", "home"},
                                                          {"XDG_CONFIG_HOME", "config"},
                                                          {"XDG_DATA_HOME", "data"},
+                                                         {"XDG_STATE_HOME", "state"},
                                                          {"XDG_DATA_DIRS", "sysdata"},
                                                          {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& [name, sub] : names)

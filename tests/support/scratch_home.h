@@ -29,10 +29,10 @@ private:
     std::string path_;
 };
 
-// A scratch directory with home/, config/, data/, sysdata/, app/ and
-// runtime/ (mode 0700), named by HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_DATA_DIRS and XDG_RUNTIME_DIR until it goes; then the environment is
-// as it was.
+// A scratch directory with home/, config/, data/, state/, sysdata/, app/
+// and runtime/ (mode 0700), named by HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_STATE_HOME, XDG_DATA_DIRS and XDG_RUNTIME_DIR until it goes; then the
+// environment is as it was.
 class ScratchHome {
 public:
     explicit ScratchHome(const std::filesystem::path& base = {});
@@ -45,6 +45,11 @@ public:
     // Where the application keeps its settings, and its application folder.
     std::filesystem::path settings_file() const { return root_ / "config" / "Tincel_settings"; }
     std::filesystem::path app_dir() const { return root_ / "app"; }
+    // The recent colours and the user's copy formats.
+    std::filesystem::path recent_file() const { return root_ / "state" / "swatchwell" / "recent"; }
+    std::filesystem::path copy_formats_file() const {
+        return root_ / "config" / "swatchwell" / "copy-formats";
+    }
 
 private:
     ScratchDir dir_;

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The "Recent Colors" submenu of the context menu.
+
+#include "colour/rgb_color.h"
+
+#include <vector>
+
+class BPopUpMenu;
+
+// The colours, newest first, each with its swatch and "#RRGGBB" (and its
+// name, when it has one), sending CMD_TAKE_RECENT; then "Clear Recent
+// Colors" (CMD_CLEAR_RECENT). With none: "No Recent Colors", and both
+// disabled. A screen reader names each colour by its name, else its hex.
+BPopUpMenu* make_recent_menu(const std::vector<rgb_color>& recent);
