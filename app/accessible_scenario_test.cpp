@@ -620,12 +620,13 @@ TEST(AccessibleWindow, TheRecentColoursAreNamedByTheirColours) {
     ASSERT_TRUE(recent);
     const std::vector<const AccessibleNode*> items =
         with_role(recent->state, AccessibleRole::menu_item);
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0]->name, "Red1");
     EXPECT_TRUE(has(items[0], accessible_state::focused));
     EXPECT_EQ(items[1]->name, "#3366CC");
-    EXPECT_EQ(items[2]->name, "Clear Recent Colors");
-    EXPECT_EQ(with_role(recent->state, AccessibleRole::separator).size(), 1u);
+    EXPECT_EQ(items[2]->name, "Copy as GIMP Palette");
+    EXPECT_EQ(items[5]->name, "Clear Recent Colors");
+    EXPECT_EQ(with_role(recent->state, AccessibleRole::separator).size(), 2u);
     display().key(HeadlessKey::escape);
     display().key(HeadlessKey::escape);
     run.close();

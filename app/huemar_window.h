@@ -64,6 +64,8 @@ private:
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);
     void show_save_failure(const std::string& reason);
+    // The recent colours as a palette file beside the colour files.
+    void save_palette();
     // Tells a screen reader what the user cannot see happen (save_color.cpp).
     void say(const std::string& text);
     void spoken_expired(const BMessage* message);

@@ -3,10 +3,15 @@
 
 #include "colour/colour_names.h"
 #include "colour/colour_notation.h"
+#include "colour/copy_format.h"
 #include "colour/notation.h"
 #include "platform/app/app_defs.h"
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
+#include "platform/app/single_launch.h"
+#include "resources/identity.h"
+#include "store/copy_formats_file.h"
+#include "store/recent_colours.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -109,10 +114,25 @@ std::optional<std::string> picked_colour_text(rgb_color colour, const std::strin
 }
 
 int run_pick_command(const std::string& format, bool copy) {
+    // A form of the user's own copy formats goes by its label. Their file's
+    // complaints go to standard error with the rest.
+    std::optional<std::string> own_pattern;
     if (!picked_colour_text({}, format)) {
-        std::fprintf(stderr, "swatchwell: unknown format '%s' (see swatchwell --help)\n",
-                     format.c_str());
-        return 2;
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        CopyFormatsFile own(copy_formats_path());
+        for (const CopyFormat& known : own.formats())
+            if (known.label == format)
+                own_pattern = known.pattern;
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        if (!own_pattern) {
+            std::fprintf(stderr, "swatchwell: unknown format '%s' (see swatchwell --help)\n",
+                         format.c_str());
+            return 2;
+        }
     }
     // The holder is forked while this process has one thread and no
     // display; it hears of the colour over a pipe.
@@ -173,7 +193,13 @@ int run_pick_command(const std::string& format, bool copy) {
         size == 4) {
         const auto* bytes = static_cast<const uint8*>(data);
         const rgb_color colour{bytes[0], bytes[1], bytes[2], 255};
-        const std::string line = *picked_colour_text(colour, format) + "\n";
+        const std::string line = (own_pattern ? expand_copy_format(*own_pattern, colour)
+                                              : *picked_colour_text(colour, format)) +
+                                 "\n";
+        // A running window takes it as its own pick and keeps it among its
+        // recent colours; without one the command keeps it there itself.
+        if (!hand_picked_colour(app_signature, display_session_name(), colour))
+            RecentColours(recent_colours_path()).add(colour);
         if (to_holder >= 0) {
             const std::string told = line + get_colhexdata(colour) + "\n";
             if (write(to_holder, told.data(), told.size()) != static_cast<ssize_t>(told.size()))

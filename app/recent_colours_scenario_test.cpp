@@ -7,6 +7,7 @@
 #include "app/copy_as_menu.h"
 #include "app/huemar_window.h"
 #include "app/recent_menu.h"
+#include "app/save_notice.h"
 #include "colour/notation.h"
 #include "platform/headless/headless_display.h"
 #include "platform/interface/check_box.h"
@@ -188,7 +189,7 @@ TEST(RecentColoursInTheWindow, ClearEmptiesTheListAndAnEmptyListOffersNothing) {
     write_file(home.recent_file(), "#FF0000\n");
     AppRunner run;
     const rgb_color before = current(run);
-    choose_in_submenu(recent_item, 1); // past the separator: Clear
+    choose_in_submenu(recent_item, 4); // past the palette items: Clear
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(read_file(home.recent_file()), "");
     EXPECT_EQ(current(run), before);
@@ -215,20 +216,60 @@ TEST(RecentColoursInTheWindow, TheSubmenusNameEachItemForAScreenReader) {
     std::unique_ptr<BPopUpMenu> recent(
         make_recent_menu({{255, 0, 0, 255}, {0x33, 0x66, 0xCC, 255}}));
     const AccessibleDescription shown = recent->describe_accessible();
-    ASSERT_EQ(shown.parts.size(), 4u);
+    ASSERT_EQ(shown.parts.size(), 8u);
     EXPECT_EQ(recent->ItemAt(0)->Label(), std::string("#FF0000  Red1"));
     EXPECT_EQ(shown.parts[0].name, "Red1");
     EXPECT_EQ(recent->ItemAt(1)->Label(), std::string("#3366CC"));
     EXPECT_EQ(shown.parts[1].name, "#3366CC");
     EXPECT_EQ(shown.parts[2].role, AccessibleRole::separator);
-    EXPECT_EQ(shown.parts[3].name, "Clear Recent Colors");
+    EXPECT_EQ(shown.parts[3].name, "Copy as GIMP Palette");
+    EXPECT_EQ(shown.parts[4].name, "Copy as CSS Custom Properties");
+    EXPECT_EQ(shown.parts[5].name, "Save as Palette File");
+    EXPECT_EQ(shown.parts[6].role, AccessibleRole::separator);
+    EXPECT_EQ(shown.parts[7].name, "Clear Recent Colors");
     EXPECT_NE(shown.parts[3].states & accessible_state::enabled, 0u);
 
     std::unique_ptr<BPopUpMenu> none(make_recent_menu({}));
-    ASSERT_EQ(none->CountItems(), 3);
+    ASSERT_EQ(none->CountItems(), 7);
     EXPECT_STREQ(none->ItemAt(0)->Label(), "No Recent Colors");
-    EXPECT_FALSE(none->ItemAt(0)->IsEnabled());
-    EXPECT_FALSE(none->ItemAt(2)->IsEnabled());
+    for (const int32 item : {0, 2, 3, 4, 6})
+        EXPECT_FALSE(none->ItemAt(item)->IsEnabled()) << item;
+}
+
+// The recent colours out as a palette: copied as a GIMP palette or CSS
+// custom properties, or saved as "Recent Colors.gpl" beside the colour
+// files, with the notice a save shows.
+TEST(RecentColoursInTheWindow, ThePaletteItemsCopyAndSaveTheColours) {
+    ScratchHome home;
+    fs::create_directories(home.recent_file().parent_path());
+    write_file(home.recent_file(), "#FF0000\n#3366CC\n");
+    AppRunner run;
+    run.with_window([&](HuemarWindow&) { path2app = home.app_dir().string() + "/"; });
+    const auto copied = [] { return display().clipboard(ClipboardName::clipboard).text; };
+    choose_in_submenu(recent_item, 2); // past the two colours: Copy as GIMP Palette
+    EXPECT_TRUE(eventually([&] {
+        return copied() == "GIMP Palette\nName: Swatchwell recent colours\n#\n"
+                           "255   0   0\tRed1\n 51 102 204\t#3366CC\n";
+    })) << copied();
+    choose_in_submenu(recent_item, 3);
+    EXPECT_TRUE(eventually([&] {
+        return copied() == "--swatchwell-1: #FF0000;\n--swatchwell-2: #3366CC;\n";
+    })) << copied();
+    run.take_console();
+    choose_in_submenu(recent_item, 4);
+    const fs::path palette = home.app_dir() / "Recent Colors.gpl";
+    ASSERT_TRUE(eventually([&] { return fs::exists(palette); }));
+    EXPECT_EQ(read_file(palette), "GIMP Palette\nName: Swatchwell recent colours\n#\n"
+                                  "255   0   0\tRed1\n 51 102 204\t#3366CC\n");
+    EXPECT_TRUE(eventually([&] {
+        std::string notice;
+        run.with_window([&](HuemarWindow& w) { notice = w.Notice()->Text(); });
+        return notice == "Saved Recent Colors.gpl";
+    }));
+    EXPECT_NE(run.take_console().find("swatchwell: saved the recent colours in '" +
+                                      palette.string() + "'\n"),
+              std::string::npos);
+    run.close();
 }
 
 // Against white, black and the newest recent colour that is not this one.

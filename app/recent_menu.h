@@ -10,7 +10,9 @@
 class BPopUpMenu;
 
 // The colours, newest first, each with its swatch and "#RRGGBB" (and its
-// name, when it has one), sending CMD_TAKE_RECENT; then "Clear Recent
-// Colors" (CMD_CLEAR_RECENT). With none: "No Recent Colors", and both
+// name, when it has one), sending CMD_TAKE_RECENT; then the palette items,
+// "Copy as GIMP Palette" and "Copy as CSS Custom Properties" (CMD_COPY_LINE)
+// and "Save as Palette File" (CMD_SAVE_PALETTE); then "Clear Recent
+// Colors" (CMD_CLEAR_RECENT). With none: "No Recent Colors", and the rest
 // disabled. A screen reader names each colour by its name, else its hex.
 BPopUpMenu* make_recent_menu(const std::vector<rgb_color>& recent);

@@ -10,8 +10,11 @@
 #include "platform/interface/check_box.h"
 #include "platform/storage/file_manager.h"
 #include "store/colour_file.h"
+#include "store/palette_file.h"
+#include "store/recent_colours.h"
 #include "store/save_directory.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +58,17 @@ void HuemarWindow::SaveColor() {
                                    dez_checked, directory);
     show_save_notice(file_name_of(last_saved_));
     remember(currentColor);
+}
+
+void HuemarWindow::save_palette() {
+    const std::string directory = save_directory(path2app, installed_copy(path2app));
+    std::string path, failure;
+    if (save_palette_file(recent().colours(), directory, &path, &failure) != B_OK) {
+        show_save_failure(failure);
+        return;
+    }
+    std::printf("swatchwell: saved the recent colours in '%s'\n", path.c_str());
+    show_save_notice(file_name_of(path));
 }
 
 void HuemarWindow::show_save_notice(const std::string& file) {

@@ -18,6 +18,8 @@ constexpr uint32 CMD_PASTE = 'PAST';
 // "colour" (int32 0xRRGGBB): a recent colour chosen.
 constexpr uint32 CMD_TAKE_RECENT = 'RCNT';
 constexpr uint32 CMD_CLEAR_RECENT = 'RCLR';
+// The recent colours saved as "Recent Colors.gpl" in the save folder.
+constexpr uint32 CMD_SAVE_PALETTE = 'RPAL';
 constexpr uint32 CMD_PICK_SCREEN = 'PICK';
 constexpr uint32 CMD_SHOW_SAVED = 'SHSV';
 // The save notice's time is up: "serial" (int64) names the notice it was for.

@@ -68,6 +68,9 @@ void HuemarWindow::MessageReceived(BMessage* message) {
     case CMD_TAKE_RECENT:
         take_recent(message);
         break;
+    case CMD_SAVE_PALETTE:
+        save_palette();
+        break;
     case CMD_CLEAR_RECENT:
         recent().clear();
         break;

@@ -86,6 +86,12 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* target) {
         post_to_other_loopers(this, APP_ACTIVATE_WINDOWS);
         return;
     }
+    // A colour picked by a later start (swatchwell --pick) reaches the
+    // windows as their own pick's answer does.
+    if (message->what == B_SCREEN_PICKED) {
+        post_to_other_loopers(this, *message);
+        return;
+    }
     BLooper::DispatchMessage(message, target);
 }
 

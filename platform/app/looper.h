@@ -102,3 +102,4 @@ void quit_other_loopers(const BLooper* except);
 
 // Posts a message with the code what to every other live looper.
 void post_to_other_loopers(const BLooper* except, uint32 what);
+void post_to_other_loopers(const BLooper* except, const BMessage& message);

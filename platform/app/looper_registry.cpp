@@ -57,9 +57,13 @@ void quit_other_loopers(const BLooper* except) {
 }
 
 void post_to_other_loopers(const BLooper* except, uint32 what) {
+    post_to_other_loopers(except, BMessage(what));
+}
+
+void post_to_other_loopers(const BLooper* except, const BMessage& message) {
     Registry& reg = registry();
     std::lock_guard guard(reg.mutex);
     for (const auto& [looper, live] : reg.loopers)
         if (looper != except)
-            live.queue->push(BMessage(what), nullptr);
+            live.queue->push(message, nullptr);
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/single_launch.h"
 
+#include "platform/app/display_backend.h"
 #include "platform/app/looper.h"
+#include "platform/launch/hand_over.h"
 #include "platform/launch/launch_channel.h"
 #include "platform/storage/entry.h"
 #include "platform/support/fd.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -84,6 +87,32 @@ std::string session_signature(std::string_view signature, std::string_view sessi
 
 } // namespace
 
+std::optional<rgb_color> picked_colour_of(const LaunchRequest& request) {
+    if (request.kind != LaunchRequest::Kind::picked_colour || request.paths.size() != 1)
+        return std::nullopt;
+    const std::string& text = request.paths[0];
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    std::uint8_t channels[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto [end, error] =
+            std::from_chars(text.data() + 1 + 2 * i, text.data() + 3 + 2 * i, channels[i], 16);
+        if (error != std::errc() || end != text.data() + 3 + 2 * i)
+            return std::nullopt;
+    }
+    return rgb_color{channels[0], channels[1], channels[2], 255};
+}
+
+bool hand_picked_colour(std::string_view signature, std::string_view session, rgb_color colour) {
+    const std::string socket_path = launch_socket_path(session_signature(signature, session));
+    if (socket_path.empty())
+        return false;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return hand_over(socket_path, {LaunchRequest::Kind::picked_colour, {text}}) ==
+           HandOver::delivered;
+}
+
 SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
                            const std::vector<std::string>& paths, BLooper* app) {
     const std::string socket_path = launch_socket_path(session_signature(signature, session));
@@ -91,6 +120,14 @@ SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
         return;
     const LaunchRequest request = make_launch_request(paths, current_directory());
     auto on_request = [app](LaunchRequest received) {
+        if (received.kind == LaunchRequest::Kind::picked_colour) {
+            // Taken as a pick of the window's own; nothing comes forward.
+            if (const std::optional<rgb_color> colour = picked_colour_of(received)) {
+                BMessage picked = screen_pick_message(B_OK, *colour, {});
+                app->PostMessage(&picked);
+            }
+            return;
+        }
         // Files or not, the user started us again and expects to see us:
         // the windows come forward as for a plain second start.
         if (received.kind == LaunchRequest::Kind::open_files) {

@@ -7,8 +7,11 @@
 // display hands its paths (or a request to come forward) to the running one.
 
 #include "platform/app/message.h"
+#include "platform/launch/launch_message.h"
+#include "platform/support/rgb_color.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,12 @@ std::vector<std::string> process_arguments();
 
 // A B_REFS_RECEIVED message holding one entry reference a path, in order.
 BMessage refs_received_message(const std::vector<std::string>& paths);
+
+// The colour a picked-colour request carries ("#RRGGBB"), if it is one.
+std::optional<rgb_color> picked_colour_of(const LaunchRequest& request);
+// Hands a colour picked from the command line to the running instance, if
+// any, where it arrives as its window's own pick does: true when it took it.
+bool hand_picked_colour(std::string_view signature, std::string_view session, rgb_color colour);
 
 class SingleLaunch {
 public:

@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint8_t magic[4] = {'S', 'W', 'L', '1'};
 constexpr std::uint8_t kind_open_files = 1;
 constexpr std::uint8_t kind_raise = 2;
+constexpr std::uint8_t kind_picked_colour = 3;
 
 // Sequential reader that refuses to run past the end.
 class Reader {
@@ -46,7 +47,21 @@ private:
 bool count_fits_kind(LaunchRequest::Kind kind, std::size_t count) {
     if (kind == LaunchRequest::Kind::raise)
         return count == 0;
+    if (kind == LaunchRequest::Kind::picked_colour)
+        return count == 1;
     return count >= 1 && count <= launch_max_paths;
+}
+
+std::uint8_t kind_byte_of(LaunchRequest::Kind kind) {
+    switch (kind) {
+    case LaunchRequest::Kind::raise:
+        return kind_raise;
+    case LaunchRequest::Kind::picked_colour:
+        return kind_picked_colour;
+    case LaunchRequest::Kind::open_files:
+        break;
+    }
+    return kind_open_files;
 }
 
 bool valid_path(std::string_view path) {
@@ -76,7 +91,7 @@ std::optional<std::vector<std::uint8_t>> encode_launch_message(const LaunchReque
     std::memcpy(at, magic, sizeof magic);
     at += sizeof magic;
     put_u32(total - launch_header_size);
-    *at++ = r.kind == LaunchRequest::Kind::raise ? kind_raise : kind_open_files;
+    *at++ = kind_byte_of(r.kind);
     put_u32(r.paths.size());
     for (const auto& path : r.paths) {
         put_u32(path.size());
@@ -104,11 +119,14 @@ std::optional<LaunchRequest> parse_launch_message(std::span<const std::uint8_t> 
     Reader reader(bytes.subspan(launch_header_size));
     const auto kind_byte = reader.u8();
     const auto count = reader.u32();
-    if (!kind_byte || !count || (*kind_byte != kind_open_files && *kind_byte != kind_raise))
+    if (!kind_byte || !count ||
+        (*kind_byte != kind_open_files && *kind_byte != kind_raise &&
+         *kind_byte != kind_picked_colour))
         return std::nullopt;
     LaunchRequest request;
-    request.kind =
-        *kind_byte == kind_raise ? LaunchRequest::Kind::raise : LaunchRequest::Kind::open_files;
+    request.kind = *kind_byte == kind_raise           ? LaunchRequest::Kind::raise
+                   : *kind_byte == kind_picked_colour ? LaunchRequest::Kind::picked_colour
+                                                      : LaunchRequest::Kind::open_files;
     if (!count_fits_kind(request.kind, *count))
         return std::nullopt;
     // Each path needs at least five bytes, so a count the body cannot hold is

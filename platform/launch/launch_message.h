@@ -7,9 +7,11 @@
 // Wire form, integers little-endian:
 //   "SWL1"  magic and version
 //   u32     length of the body that follows
-//   body:   u8 kind (1 open files, 2 raise), u32 path count,
-//           then per path: u32 length, that many bytes (no NUL, not empty)
-// A raise carries no paths; an open-files request carries at least one.
+//   body:   u8 kind (1 open files, 2 raise, 3 a picked colour), u32 path
+//           count, then per path: u32 length, that many bytes (no NUL, not
+//           empty)
+// A raise carries no paths; an open-files request carries at least one; a
+// picked colour exactly one, "#RRGGBB".
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,7 @@
 #include <vector>
 
 struct LaunchRequest {
-    enum class Kind { open_files, raise };
+    enum class Kind { open_files, raise, picked_colour };
     Kind kind = Kind::raise;
     std::vector<std::string> paths;
 

@@ -53,6 +53,7 @@ TEST(LaunchMessage, RoundTripsRequests) {
         {Kind::open_files, {every_byte_but_nul()}},
         {Kind::open_files, {std::string(200000, 'x')}},
         {Kind::open_files, std::vector<std::string>(launch_max_paths, "/p")},
+        {Kind::picked_colour, {"#3366CC"}},
     };
     for (const auto& request : cases) {
         const auto bytes = encode_launch_message(request);
@@ -66,12 +67,16 @@ TEST(LaunchMessage, WireFormIsAsDocumented) {
     const auto bytes = encode_launch_message({Kind::open_files, {"/ab"}});
     EXPECT_EQ(bytes, framed(Wire().u8(1).u32(1).path("/ab")));
     EXPECT_EQ(encode_launch_message({Kind::raise, {}}), framed(Wire().u8(2).u32(0)));
+    EXPECT_EQ(encode_launch_message({Kind::picked_colour, {"#3366CC"}}),
+              framed(Wire().u8(3).u32(1).path("#3366CC")));
 }
 
 TEST(LaunchMessage, EncoderRefusesWhatCannotBeSent) {
     const std::vector<LaunchRequest> cases = {
         {Kind::open_files, {}},
         {Kind::raise, {"/a"}},
+        {Kind::picked_colour, {}},
+        {Kind::picked_colour, {"#000000", "#FFFFFF"}},
         {Kind::open_files, {"/a", ""}},
         {Kind::open_files, {std::string("/a\0b", 4)}},
         {Kind::open_files, std::vector<std::string>(launch_max_paths + 1, "/p")},
@@ -114,7 +119,8 @@ TEST(LaunchMessage, ParserRejectsMalformedMessages) {
         {"huge body length", huge_body_length},
         {"body length over cap", Wire().raw("SWL1").u32(launch_max_message_size).bytes},
         {"kind 0", framed(Wire().u8(0).u32(1).path("/a"))},
-        {"kind 3", framed(Wire().u8(3).u32(1).path("/a"))},
+        {"kind 4", framed(Wire().u8(4).u32(1).path("/a"))},
+        {"a picked colour with two", framed(Wire().u8(3).u32(2).path("#000000").path("#FFFFFF"))},
         {"no count", framed(Wire().u8(1))},
         {"raise with a path", framed(Wire().u8(2).u32(1).path("/a"))},
         {"open with no path", framed(Wire().u8(1).u32(0))},

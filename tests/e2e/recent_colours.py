@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The recent colours and the user's own copy formats on a real X server: a pick, a paste
-and a save land in the list, which the next start offers in the context menu; a format of
-the user's is copied and read back with xclip."""
+and a save land in the list, which the next start offers in the context menu; the list
+copied as CSS custom properties and saved as a GIMP palette; a format of the user's is
+copied and read back with xclip."""
 
 import os
 import subprocess
@@ -85,6 +86,29 @@ class RecentColours(unittest.TestCase):
             self.assertEqual(app.close(), 0)
             self.assertEqual(e2e.read_settings(s), settings)
             self.assertNotIn("swatchwell:", app.output())
+
+    def test_the_recent_colours_go_out_as_a_palette(self):
+        with xh.Session() as s, e2e.evidence(s, "recent_palette"):
+            state = os.path.join(s.env["HOME"], ".local", "state", "swatchwell")
+            os.makedirs(state)
+            with open(os.path.join(state, "recent"), "w") as f:
+                f.write("#FF0000\n#3366CC\n")
+            app = self.start(s, e2e.install_copy(s))
+            app.wait_for_pixel(e2e.CAPTION, e2e.GREY)
+            # Past the two colours: the palette items, then Clear.
+            self.choose_in_submenu(s, app, RECENT_COLORS, 3)
+            css = "--swatchwell-1: #FF0000;\n--swatchwell-2: #3366CC;\n"
+            e2e.wait_until(lambda: clipboard(s) == css, what="the CSS custom properties copied")
+            self.choose_in_submenu(s, app, RECENT_COLORS, 4)
+            palette = os.path.join(app.dir, "Recent Colors.gpl")
+            app.wait_for_output(f"swatchwell: saved the recent colours in '{palette}'\n")
+            with open(palette) as f:
+                self.assertEqual(f.read(), "GIMP Palette\nName: Swatchwell recent colours\n#\n"
+                                           "255   0   0\tRed1\n 51 102 204\t#3366CC\n")
+            # No type of its own: Debian's shared-mime-info knows none for GIMP palettes.
+            info = s.run(["gio", "info", "-a", "standard::content-type", palette])
+            self.assertIn("standard::content-type: text/plain", info)
+            self.assertEqual(app.close(), 0)
 
     def test_a_format_of_the_users_own_is_copied(self):
         with xh.Session() as s, e2e.evidence(s, "copy_formats"):

@@ -297,7 +297,18 @@ class WaylandPick(unittest.TestCase):
     def slurps(self):
         return len(self.desktop.slurp_log().splitlines())
 
+    def test_0_the_command_line_pick_goes_through_the_portal_too(self):
+        # No window: the portal's point is printed, and a cancelled pick prints nothing.
+        self.assertEqual(self.desktop.run([self.desktop.program, "--pick"]), BACKGROUND + "\n")
+        self.desktop.set_slurp("fail")
+        done = subprocess.run([self.desktop.program, "--pick"], env=self.desktop.env,
+                              capture_output=True, text=True, timeout=30,
+                              **self.desktop._as_user())
+        self.assertEqual((done.stdout, done.returncode), ("", 1))
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+
     def test_1_ctrl_p_and_the_menu_take_the_colour_at_the_portals_point(self):
+        before = self.slurps()
         app = Swatchwell(self.desktop)
         self.assertEqual(app.caption(), e2e.GREY)
         # The D-Bus library is mapped at the first pick that needs it, not at the start.
@@ -305,13 +316,13 @@ class WaylandPick(unittest.TestCase):
         app.pick_by_key()
         app.wait_for_caption(BACKGROUND)
         self.assertIn("libdbus-1", app.maps())
-        self.assertEqual(self.slurps(), 1)
+        self.assertEqual(self.slurps(), before + 1)
 
         self.desktop.run(["swaymsg", "output * bg #654321 solid_color"])
         time.sleep(0.5)
         app.pick_from_menu()
         app.wait_for_caption("#654321")
-        self.assertEqual(self.slurps(), 2)
+        self.assertEqual(self.slurps(), before + 2)
         self.assertNotIn("cannot pick", app.output())
         self.assertEqual(app.close(), 0)
 
