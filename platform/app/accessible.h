@@ -58,6 +58,8 @@ struct AccessibleNode {
     uint32 labelled_by = 0;            // the id of its label; 0: none
     // In screen pixels.
     int32 x = 0, y = 0, width = 0, height = 0;
+    uint32 columns = 0; // a table: its children in each row, in reading order
+    int32 value = 0;    // a spin button: the value it holds
 
     bool operator==(const AccessibleNode&) const = default;
 };

@@ -90,10 +90,17 @@ std::vector<std::string> interfaces_of(const Target& target) {
         names.emplace_back(iface_text);
         if (node->role == bus_role_spin_button) {
             names.emplace_back(iface_editable_text);
+            names.emplace_back(iface_value);
         }
     }
     if (node->role == bus_role_table) {
         names.emplace_back(iface_selection);
+        if (is_table(*node)) {
+            names.emplace_back(iface_table);
+        }
+    }
+    if (is_table_cell(target)) {
+        names.emplace_back(iface_table_cell);
     }
     return names;
 }

@@ -428,12 +428,14 @@ void run_bridge(bus_a11y_bridge& bridge) {
     ask_for_keystroke_listeners(bridge);
     call_registry(bridge, root_path.data(), "org.a11y.atspi.Socket", "Embed", append_our_root,
                   on_embedded);
+    bool lost = false;
     while (!bridge.stopping.load()) {
         if (bridge.awaited_replies == 0) {
             apply_changes(bridge);
         }
         if (!bridge.loop.run_once()) {
             std::fprintf(stderr, "accessibility: the bus closed the connection\n");
+            lost = true;
             break;
         }
     }
@@ -451,6 +453,9 @@ void run_bridge(bus_a11y_bridge& bridge) {
     }
     while (!bridge.keys_asked.empty()) {
         answer_key(bridge, *bridge.keys_asked.begin(), false);
+    }
+    if (lost && bridge.host.bus_lost) {
+        bridge.host.bus_lost(bridge.host.context, &bridge);
     }
 }
 
@@ -470,8 +475,10 @@ bus_a11y_bridge* start_bridge(const char* bus_address, const bus_a11y_host* host
         connection = nullptr;
     }
     if (!connection) {
-        std::fprintf(stderr, "accessibility: cannot join the accessibility bus: %s\n",
-                     error.message ? error.message : "unknown error");
+        if (host->quiet == 0) {
+            std::fprintf(stderr, "accessibility: cannot join the accessibility bus: %s\n",
+                         error.message ? error.message : "unknown error");
+        }
         dbus_error_free(&error);
         return nullptr;
     }

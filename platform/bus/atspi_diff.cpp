@@ -117,6 +117,10 @@ std::vector<Event> window_events(const Window* before, const Window& after, std:
         if (old && old->text != node.text) {
             text_events(events, source, old->text.value_or(""), node.text.value_or(""));
         }
+        if (old && node.role == bus_role_spin_button && old->value != node.value) {
+            events.push_back(
+                {source, std::string(event_object), "PropertyChange", "accessible-value", 0, 0, 0});
+        }
         if (old) {
             state_events(events, source, old_states, node.states, bus_state_focused);
         }

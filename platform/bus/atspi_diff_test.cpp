@@ -101,6 +101,24 @@ TEST(AtspiDiff, NamesTextsAndStatesAnnounceTheirChanges) {
               }));
 }
 
+// A spin button's value changes once it is entered, not with each digit
+// typed: then the reader hears the value, as a stepped one.
+TEST(AtspiDiff, ASpinButtonsNewValueIsAValueChange) {
+    const auto before = sample_window();
+    auto typing = before;
+    node_of(typing, 6).text = "1";
+    EXPECT_EQ(lines(atspi::window_events(&before, typing, 0)),
+              (std::vector<std::string>{"9_6 object:text-changed:delete 0 3 '255'",
+                                        "9_6 object:text-changed:insert 0 1 '1'"}));
+    auto entered = typing;
+    node_of(entered, 6).text = "12";
+    node_of(entered, 6).value = 12;
+    EXPECT_EQ(lines(atspi::window_events(&typing, entered, 0)),
+              (std::vector<std::string>{"9_6 object:text-changed:delete 0 1 '1'",
+                                        "9_6 object:text-changed:insert 0 2 '12'",
+                                        "9_6 object:property-change:accessible-value 0 0"}));
+}
+
 TEST(AtspiDiff, TheFrameLosingTheKeyboardIsDeactivated) {
     const auto before = sample_window();
     auto after = before;

@@ -22,6 +22,8 @@ const InterfaceHandler handlers[] = {
     {iface_text, handle_text},
     {iface_editable_text, handle_editable_text},
     {iface_selection, handle_selection},
+    {iface_table, handle_table},
+    {iface_table_cell, handle_table_cell},
     {iface_properties, handle_properties},
 };
 

@@ -2,6 +2,8 @@
 #include "platform/bus/atspi_dispatch.h"
 #include "platform/bus/atspi_test_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -116,7 +118,7 @@ protected:
     atspi::ObjectTree tree{"App"};
     Program program;
     std::vector<Request>& requests = program.requests;
-    bus_a11y_host host{&program, "App", "1.0", record, nullptr, nullptr};
+    bus_a11y_host host{&program, "App", "1.0", record, nullptr, nullptr, nullptr, 0};
     std::int32_t application_id = 0;
     atspi::Served served{tree, ":1.7",         ":1.0", "/org/a11y/atspi/accessible/root",
                          host, application_id, "1.0"};
@@ -420,6 +422,231 @@ TEST_F(AtspiDispatch, ARequestTheProgramRefusesIsAnError) {
                   DBUS_ERROR_LIMITS_EXCEEDED)
             << c.method;
     }
+    EXPECT_TRUE(requests.empty());
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* value = "org.a11y.atspi.Value";
+constexpr const char* table = "org.a11y.atspi.Table";
+
+class AtspiValueAndTable : public AtspiDispatch {
+protected:
+    // Properties.Get's value, as a double or an int32.
+    template <typename Number>
+    Number property(const std::string& path, const char* iface, const char* name) {
+        const Message reply = answer(path, properties, "Get", [=](DBusMessage* call) {
+            dbus_message_append_args(call, DBUS_TYPE_STRING, &iface, DBUS_TYPE_STRING, &name,
+                                     DBUS_TYPE_INVALID);
+        });
+        DBusMessageIter iter;
+        DBusMessageIter variant;
+        Number number{};
+        if (!dbus_message_iter_init(reply.get(), &iter) ||
+            dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_VARIANT) {
+            ADD_FAILURE() << name << ": " << error_of(reply);
+            return number;
+        }
+        dbus_message_iter_recurse(&iter, &variant);
+        dbus_message_iter_get_basic(&variant, &number);
+        return number;
+    }
+
+    // Properties.Set of CurrentValue with a variant of the given type.
+    template <typename Number>
+    Message set_value(const std::string& path, int type, const char* signature, Number number) {
+        return answer(path, properties, "Set", [=](DBusMessage* call) {
+            const char* iface = value;
+            const char* name = "CurrentValue";
+            DBusMessageIter iter;
+            DBusMessageIter variant;
+            dbus_message_iter_init_append(call, &iter);
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &iface);
+            dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &name);
+            dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, signature, &variant);
+            dbus_message_iter_append_basic(&variant, type, &number);
+            dbus_message_iter_close_container(&iter, &variant);
+        });
+    }
+
+    std::int32_t int_reply(const Message& reply) {
+        dbus_int32_t number = 0;
+        EXPECT_TRUE(dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &number,
+                                          DBUS_TYPE_INVALID))
+            << error_of(reply);
+        return number;
+    }
+
+    // The sample's table with six cells in rows of four: the second row
+    // holds two.
+    void six_cells() {
+        atspi::Window six = atspi::test::sample_window();
+        atspi::test::node_of(six, 2).columns = 4;
+        for (std::uint32_t id = 10; id < 14; ++id) {
+            atspi::Node cell = atspi::test::node_of(six, 4);
+            cell.id = id;
+            cell.states &= ~bus_state_selected;
+            six.nodes.push_back(cell);
+        }
+        tree.put(six);
+    }
+};
+
+TEST_F(AtspiValueAndTable, ASpinButtonIsAChannelFrom0To255) {
+    EXPECT_EQ(property<double>(node + "6", value, "MinimumValue"), 0.0);
+    EXPECT_EQ(property<double>(node + "6", value, "MaximumValue"), 255.0);
+    EXPECT_EQ(property<double>(node + "6", value, "MinimumIncrement"), 1.0);
+    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 255.0);
+    // Digits being typed are no value yet.
+    atspi::Window typing = atspi::test::sample_window();
+    atspi::test::node_of(typing, 6).text = "2";
+    tree.put(typing);
+    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 255.0);
+    atspi::test::node_of(typing, 6).value = 12;
+    tree.put(typing);
+    EXPECT_EQ(property<double>(node + "6", value, "CurrentValue"), 12.0);
+}
+
+// A value is typed into the field as the nearest channel value; what is no
+// number, or set on an object with no value, is refused and asks nothing.
+TEST_F(AtspiValueAndTable, AValueIsTypedClampedAndRounded) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> cases[] = {
+        {12.0, "12"},    {12.5, "13"},   {254.6, "255"}, {300.0, "255"},          {-0.4, "0"},
+        {-7.0, "0"},     {1e300, "255"}, {-1e300, "0"},  {std::nan(""), nullptr}, {inf, nullptr},
+        {-inf, nullptr},
+    };
+    std::vector<Request> expected;
+    for (const auto& [number, typed] : cases) {
+        const Message reply = set_value(node + "6", DBUS_TYPE_DOUBLE, "d", number);
+        EXPECT_EQ(dbus_message_get_type(reply.get()),
+                  typed ? DBUS_MESSAGE_TYPE_METHOD_RETURN : DBUS_MESSAGE_TYPE_ERROR)
+            << number;
+        if (typed) {
+            expected.push_back({9, 6, bus_request_set_text, typed});
+        } else {
+            EXPECT_EQ(error_of(reply), DBUS_ERROR_INVALID_ARGS) << number;
+        }
+    }
+    EXPECT_EQ(error_of(set_value<std::int32_t>(node + "6", DBUS_TYPE_INT32, "i", 12)),
+              DBUS_ERROR_INVALID_ARGS);
+    EXPECT_EQ(error_of(set_value(node + "8", DBUS_TYPE_DOUBLE, "d", 12.0)),
+              DBUS_ERROR_PROPERTY_READ_ONLY);
+    EXPECT_EQ(error_of(set_value(window, DBUS_TYPE_DOUBLE, "d", 12.0)),
+              DBUS_ERROR_PROPERTY_READ_ONLY);
+    EXPECT_EQ(requests, expected);
+    // A program with too many requests waiting takes no more.
+    program.full = true;
+    EXPECT_EQ(error_of(set_value(node + "6", DBUS_TYPE_DOUBLE, "d", 20.0)),
+              DBUS_ERROR_LIMITS_EXCEEDED);
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(AtspiValueAndTable, InterfacesAndTheirPropertiesAreListed) {
+    const auto interfaces = [&](const std::string& path) {
+        const Message reply = answer(path, accessible, "GetInterfaces");
+        char** names = nullptr;
+        int count = 0;
+        EXPECT_TRUE(dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING,
+                                          &names, &count, DBUS_TYPE_INVALID));
+        std::vector<std::string> listed(names, names + count);
+        dbus_free_string_array(names);
+        return listed;
+    };
+    const auto has = [](const std::vector<std::string>& listed, const char* name) {
+        return std::find(listed.begin(), listed.end(), name) != listed.end();
+    };
+    EXPECT_TRUE(has(interfaces(node + "6"), value));
+    EXPECT_TRUE(has(interfaces(node + "2"), table));
+    EXPECT_TRUE(has(interfaces(node + "3"), "org.a11y.atspi.TableCell"));
+    EXPECT_FALSE(has(interfaces(node + "8"), value));
+    EXPECT_FALSE(has(interfaces(node + "6"), "org.a11y.atspi.TableCell"));
+
+    const Message xml = answer(node + "6", "org.freedesktop.DBus.Introspectable", "Introspect");
+    const char* text = "";
+    ASSERT_TRUE(
+        dbus_message_get_args(xml.get(), nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID));
+    EXPECT_NE(std::string(text).find("<interface name=\"org.a11y.atspi.Value\">\n"
+                                     "    <property name=\"MinimumValue\" type=\"d\" "
+                                     "access=\"read\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(
+        std::string(text).find("<property name=\"CurrentValue\" type=\"d\" access=\"readwrite\"/>"),
+        std::string::npos);
+}
+
+TEST_F(AtspiValueAndTable, TheTableAnswersRowsColumnsAndCells) {
+    six_cells();
+    EXPECT_EQ(property<std::int32_t>(node + "2", table, "NRows"), 2);
+    EXPECT_EQ(property<std::int32_t>(node + "2", table, "NColumns"), 4);
+    const auto at = [&](const char* method, std::vector<std::int64_t> args) {
+        return answer(node + "2", table, method, numbers(std::string(args.size(), 'i'), args));
+    };
+    struct Cell {
+        std::int64_t row, column;
+        const char* path; // nullptr: no cell there
+        std::int32_t index;
+    };
+    const Cell cells[] = {
+        {0, 0, "9_3", 0},
+        {0, 3, "9_11", 3},
+        {1, 1, "9_13", 5},
+        {1, 2, nullptr, -1},
+        {2, 0, nullptr, -1},
+        {0, 4, nullptr, -1},
+        {-1, 0, nullptr, -1},
+        {0, -1, nullptr, -1},
+        {int_max, int_max, nullptr, -1},
+        {int_min, int_min, nullptr, -1},
+        {int_max, 0, nullptr, -1},
+        {0, int_min, nullptr, -1},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        EXPECT_EQ(reference_of(at("GetAccessibleAt", {c.row, c.column})),
+                  c.path ? ":1.7 /org/a11y/atspi/accessible/" + std::string(c.path)
+                         : " /org/a11y/atspi/null");
+        EXPECT_EQ(int_reply(at("GetIndexAt", {c.row, c.column})), c.index);
+        EXPECT_EQ(int_reply(at("GetRowExtentAt", {c.row, c.column})), c.path ? 1 : 0);
+    }
+    EXPECT_TRUE(bool_of(at("IsSelected", {0, 0})));
+    EXPECT_FALSE(bool_of(at("IsSelected", {0, 1})));
+    EXPECT_FALSE(bool_of(at("IsSelected", {int_max, int_min})));
+
+    const std::pair<std::int64_t, std::pair<std::int32_t, std::int32_t>> indices[] = {
+        {0, {0, 0}},   {3, {0, 3}},    {4, {1, 0}},         {5, {1, 1}},
+        {6, {-1, -1}}, {-1, {-1, -1}}, {int_max, {-1, -1}}, {int_min, {-1, -1}},
+    };
+    for (const auto& [index, place] : indices) {
+        EXPECT_EQ(int_reply(at("GetRowAtIndex", {index})), place.first) << index;
+        EXPECT_EQ(int_reply(at("GetColumnAtIndex", {index})), place.second) << index;
+        const Message extents = at("GetRowColumnExtentsAtIndex", {index});
+        EXPECT_EQ(dbus_message_get_signature(extents.get()), std::string("biiiib")) << index;
+    }
+    // Each cell knows where it is.
+    const Message span = answer(node + "13", "org.a11y.atspi.TableCell", "GetRowColumnSpan");
+    dbus_int32_t place[4] = {};
+    ASSERT_TRUE(dbus_message_get_args(span.get(), nullptr, DBUS_TYPE_INT32, &place[0],
+                                      DBUS_TYPE_INT32, &place[1], DBUS_TYPE_INT32, &place[2],
+                                      DBUS_TYPE_INT32, &place[3], DBUS_TYPE_INVALID))
+        << error_of(span);
+    EXPECT_EQ(std::vector<dbus_int32_t>(place, place + 4), (std::vector<dbus_int32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(reference_of(answer(node + "13", properties, "Get",
+                                  [](DBusMessage* call) {
+                                      const char* iface = "org.a11y.atspi.TableCell";
+                                      const char* name = "Table";
+                                      dbus_message_append_args(call, DBUS_TYPE_STRING, &iface,
+                                                               DBUS_TYPE_STRING, &name,
+                                                               DBUS_TYPE_INVALID);
+                                  })),
+              ":1.7 /org/a11y/atspi/accessible/9_2");
+    // Rows and columns are never selected, and asking selects nothing.
+    EXPECT_FALSE(bool_of(at("AddRowSelection", {int_min})));
+    EXPECT_FALSE(bool_of(at("IsColumnSelected", {int_max})));
+    EXPECT_EQ(error_of(at("GetAccessibleAt", {1})), DBUS_ERROR_INVALID_ARGS);
     EXPECT_TRUE(requests.empty());
 }
 

@@ -20,6 +20,9 @@ inline constexpr const char* iface_action = "org.a11y.atspi.Action";
 inline constexpr const char* iface_text = "org.a11y.atspi.Text";
 inline constexpr const char* iface_editable_text = "org.a11y.atspi.EditableText";
 inline constexpr const char* iface_selection = "org.a11y.atspi.Selection";
+inline constexpr const char* iface_value = "org.a11y.atspi.Value";
+inline constexpr const char* iface_table = "org.a11y.atspi.Table";
+inline constexpr const char* iface_table_cell = "org.a11y.atspi.TableCell";
 inline constexpr const char* iface_properties = "org.freedesktop.DBus.Properties";
 inline constexpr const char* iface_interface_listing = "org.freedesktop.DBus.Introspectable";
 
@@ -51,6 +54,8 @@ DBusMessage* handle_action(const Served& served, const Target& target, DBusMessa
 DBusMessage* handle_text(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_editable_text(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_selection(const Served& served, const Target& target, DBusMessage* call);
+DBusMessage* handle_table(const Served& served, const Target& target, DBusMessage* call);
+DBusMessage* handle_table_cell(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_properties(const Served& served, const Target& target, DBusMessage* call);
 DBusMessage* handle_interface_listing(const Target& target, DBusMessage* call);
 
@@ -60,5 +65,19 @@ bool append_property(const Served& served, const Target& target, std::string_vie
                      std::string_view property, DBusMessageIter* iter);
 // The properties of an interface, for GetAll.
 std::vector<std::string_view> property_names(std::string_view interface_name);
+
+// A table with rows (its cells' count per row given), and a cell in one.
+bool is_table(const Node& node);
+bool is_table_cell(const Target& target);
+bool append_table_property(const Served& served, const Target& target, std::string_view property,
+                           DBusMessageIter* iter);
+bool append_table_cell_property(const Served& served, const Target& target,
+                                std::string_view property, DBusMessageIter* iter);
+
+// Value's properties, and Properties.Set of its CurrentValue (the variant
+// read from the call), which asks the program to type the value.
+bool append_value_property(const Target& target, std::string_view property, DBusMessageIter* iter);
+DBusMessage* set_current_value(const Served& served, const Target& target, DBusMessage* call,
+                               DBusMessageIter* variant);
 
 } // namespace atspi

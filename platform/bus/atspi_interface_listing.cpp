@@ -32,15 +32,48 @@ const InterfaceMethods known[] = {
     {iface_selection,
      {"GetSelectedChild", "SelectChild", "DeselectSelectedChild", "IsChildSelected",
       "DeselectChild"}},
+    {iface_table,
+     {"GetAccessibleAt",
+      "GetIndexAt",
+      "GetRowAtIndex",
+      "GetColumnAtIndex",
+      "GetRowDescription",
+      "GetColumnDescription",
+      "GetRowExtentAt",
+      "GetColumnExtentAt",
+      "GetRowHeader",
+      "GetColumnHeader",
+      "GetSelectedRows",
+      "GetSelectedColumns",
+      "IsRowSelected",
+      "IsColumnSelected",
+      "IsSelected",
+      "AddRowSelection",
+      "AddColumnSelection",
+      "RemoveRowSelection",
+      "RemoveColumnSelection",
+      "GetRowColumnExtentsAtIndex"}},
+    {iface_table_cell, {"GetRowColumnSpan", "GetColumnHeaderCells", "GetRowHeaderCells"}},
 };
 
 std::string property_type(std::string_view property) {
-    if (property == "Parent") {
+    if (property == "Parent" || property == "Caption" || property == "Summary" ||
+        property == "Table") {
         return "(so)";
+    }
+    if (property == "Position") {
+        return "(ii)";
+    }
+    if (property == "MinimumValue" || property == "MaximumValue" ||
+        property == "MinimumIncrement" || property == "CurrentValue") {
+        return "d";
     }
     const bool number = property == "ChildCount" || property == "Id" || property == "NActions" ||
                         property == "CharacterCount" || property == "CaretOffset" ||
-                        property == "NSelectedChildren";
+                        property == "NSelectedChildren" || property == "NRows" ||
+                        property == "NColumns" || property == "NSelectedRows" ||
+                        property == "NSelectedColumns" || property == "RowSpan" ||
+                        property == "ColumnSpan";
     return number ? "i" : "s";
 }
 
@@ -62,7 +95,8 @@ DBusMessage* handle_interface_listing(const Target& target, DBusMessage* call) {
         }
         for (const std::string_view property : property_names(name)) {
             xml += "    <property name=\"" + std::string(property) + "\" type=\"" +
-                   property_type(property) + "\" access=\"read\"/>\n";
+                   property_type(property) + "\" access=\"" +
+                   (property == "CurrentValue" ? "readwrite" : "read") + "\"/>\n";
         }
         xml += "  </interface>\n";
     }

@@ -89,6 +89,15 @@ std::vector<std::string_view> property_names(std::string_view interface_name) {
     if (interface_name == iface_selection) {
         return {"NSelectedChildren"};
     }
+    if (interface_name == iface_value) {
+        return {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue"};
+    }
+    if (interface_name == iface_table) {
+        return {"NRows", "NColumns", "Caption", "Summary", "NSelectedRows", "NSelectedColumns"};
+    }
+    if (interface_name == iface_table_cell) {
+        return {"ColumnSpan", "Position", "RowSpan", "Table"};
+    }
     return {};
 }
 
@@ -125,6 +134,15 @@ bool append_property(const Served& served, const Target& target, std::string_vie
         }
         append_variant<dbus_int32_t>(iter, DBUS_TYPE_INT32, "i", selected);
         return true;
+    }
+    if (interface_name == iface_value && target.facts.node) {
+        return append_value_property(target, property, iter);
+    }
+    if (interface_name == iface_table && target.facts.node) {
+        return append_table_property(served, target, property, iter);
+    }
+    if (interface_name == iface_table_cell) {
+        return append_table_cell_property(served, target, property, iter);
     }
     return false;
 }
@@ -177,7 +195,12 @@ DBusMessage* handle_properties(const Served& served, const Target& target, DBusM
         dbus_message_iter_get_basic(&iter, &property);
         dbus_message_iter_next(&iter);
         dbus_message_iter_recurse(&iter, &variant);
-        // Only the registry's Id for the application may be set.
+        if (std::string_view(interface_name) == iface_value &&
+            std::string_view(property) == "CurrentValue" && implements(target, iface_value)) {
+            return set_current_value(served, target, call, &variant);
+        }
+        // Besides a field's value, only the registry's Id for the
+        // application may be set.
         const bool id = target.id.is_application() &&
                         std::string_view(interface_name) == iface_application &&
                         std::string_view(property) == "Id";

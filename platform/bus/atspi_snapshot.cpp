@@ -41,6 +41,8 @@ Window copy_window(const bus_a11y_window& window) {
                 text_or_empty(node.key_binding),
                 node.labelled_by,
                 {node.x, node.y, node.width, node.height},
+                node.columns,
+                node.value,
             });
         }
     }

@@ -43,6 +43,8 @@ struct Node {
     std::string key_binding;
     std::uint32_t labelled_by = 0;
     Extents extents;
+    std::uint32_t columns = 0; // a table's cells in each row
+    std::int32_t value = 0;    // a spin button's
 };
 
 struct Window {

@@ -32,7 +32,7 @@ inline Window sample_window() {
         return &window.nodes.back();
     };
     node(1, 0, bus_role_label, "caption", 0, {100, 50, 300, 20})->text = "caption";
-    node(2, 0, bus_role_table, "cells", 0, {100, 70, 100, 50});
+    node(2, 0, bus_role_table, "cells", 0, {100, 70, 100, 50})->columns = 2;
     node(3, 2, bus_role_table_cell, "Red1", bus_state_selectable | bus_state_selected,
          {100, 70, 50, 50});
     node(4, 2, bus_role_table_cell, "Blue1", bus_state_selectable, {150, 70, 50, 50});
@@ -41,6 +41,7 @@ inline Window sample_window() {
         node(6, 0, bus_role_spin_button, "Red",
              bus_state_focusable | bus_state_editable | bus_state_focused, {230, 70, 40, 20});
     red->text = "255";
+    red->value = 255;
     red->labelled_by = 5;
     node(7, 0, bus_role_check_box, "Name", bus_state_focusable | bus_state_checkable,
          {210, 100, 80, 16})

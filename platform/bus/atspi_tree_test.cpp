@@ -57,12 +57,13 @@ TEST_F(AtspiTree, PointsFindTheDeepestObjectOnTop) {
 
 TEST(AtspiTreeSnapshots, NodesThatCannotBeNamedOrNestAreLeftOut) {
     const bus_a11y_node nodes[] = {
-        {0, 0, bus_role_label, 0, "no id", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1},
-        {3, 3, bus_role_label, 0, "own parent", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1},
-        {4, 77, bus_role_label, 0, "lost parent", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1,
-         1},
-        {5, 6, bus_role_label, 0, "a", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 10, 10},
-        {6, 5, bus_role_label, 0, "b", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 10, 10},
+        {0, 0, bus_role_label, 0, "no id", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0},
+        {3, 3, bus_role_label, 0, "own parent", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1,
+         0, 0},
+        {4, 77, bus_role_label, 0, "lost parent", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1,
+         0, 0},
+        {5, 6, bus_role_label, 0, "a", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 10, 10, 0, 0},
+        {6, 5, bus_role_label, 0, "b", nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 10, 10, 0, 0},
     };
     const bus_a11y_window window{2, nullptr, bus_role_frame, 0, 0, 0, 10, 10, nodes, 5};
     atspi::ObjectTree tree("App");

@@ -16,7 +16,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 4;
+inline constexpr std::uint32_t bus_module_abi_version = 5;
 
 // ---- The desktop portal's colour pick ----
 
@@ -78,6 +78,10 @@ struct bus_a11y_node {
     std::uint32_t labelled_by; // the id of its label; 0: none
     // In screen pixels.
     std::int32_t x, y, width, height;
+    // A table: its children in each row, in reading order; 0: no rows.
+    std::uint32_t columns;
+    // A spin button: the value it holds (Value's CurrentValue).
+    std::int32_t value;
 };
 
 // One window with all its objects, in the order of the children.
@@ -98,6 +102,8 @@ enum bus_a11y_request : std::uint32_t {
     bus_request_focus = 3,    // Component GrabFocus
 };
 
+struct bus_a11y_bridge;
+
 struct bus_a11y_host {
     void* context;
     const char* application_name; // the application's accessible name
@@ -116,6 +122,12 @@ struct bus_a11y_host {
     // key asked about, false when the listeners did not answer in time or
     // the bridge ended. From the bridge's thread.
     void (*key_answered)(void* context, std::uint64_t serial, bool consumed);
+    // The bus closed the connection: the bridge serves nothing more and
+    // waits for a11y_stop. Called once, on the bridge's thread; may be NULL.
+    void (*bus_lost)(void* context, bus_a11y_bridge* bridge);
+    // Nonzero: a11y_start says nothing on the console when it cannot join
+    // (the host is trying again while the bus is away).
+    int quiet;
 };
 
 // A key as the registry's listeners hear of it.
@@ -129,8 +141,6 @@ struct bus_a11y_key {
     const char* text;        // what it types, else the keysym's name; never NULL
     bool is_text;            // text is what it types
 };
-
-struct bus_a11y_bridge;
 
 // ---- The module ----
 

@@ -31,6 +31,8 @@ BusAccessibleWindow bus_accessible_window(std::uint64_t surface, const Accessibl
         c.y = node.y;
         c.width = node.width;
         c.height = node.height;
+        c.columns = node.columns;
+        c.value = node.value;
         out.nodes.push_back(c);
     }
     out.window.surface = surface;

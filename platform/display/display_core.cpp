@@ -9,13 +9,20 @@
 #include <cstdlib>
 #include <poll.h>
 
-DisplayCore::DisplayCore(std::unique_ptr<DisplayDriver> driver) : driver_(std::move(driver)) {}
+DisplayCore::DisplayCore(std::unique_ptr<DisplayDriver> driver) : driver_(std::move(driver)) {
+    link_->core = this;
+}
 
 DisplayCore::~DisplayCore() {
     shut_down();
 }
 
 void DisplayCore::shut_down() {
+    // The module's threads reach nothing of the core from here on.
+    {
+        std::lock_guard guard(link_->mutex);
+        link_->core = nullptr;
+    }
     {
         std::lock_guard guard(mutex_);
         stopping_ = true;
@@ -96,12 +103,16 @@ void DisplayCore::run(std::promise<status_t>* admitted) {
     if (!told)
         admitted->set_value(B_OK);
     // A screen reader's bus named by the session comes before the display's.
-    if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr)
+    if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr) {
         accessibility_bus_ = bus;
+        bus_from_environment_ = !accessibility_bus_.empty();
+    }
     screen_size_ = driver_->screen_size();
+    deadlines_.add(rejoin_timer_);
     ready_promise_.set_value(B_OK);
     loop();
     stop_accessibility();
+    deadlines_.remove(rejoin_timer_);
     const bool lost = lost_;
     for (const auto& [id, surface] : surfaces_)
         driver_->destroy_surface(id, !lost && !surface.destroyed);

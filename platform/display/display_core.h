@@ -18,7 +18,10 @@
 // (AT_SPI_BUS_ADDRESS, else what the driver reports), the D-Bus module is
 // loaded and its bridge started off the display thread; windows are told
 // (B_ACCESSIBILITY_ON), their states go to the bridge, and its requests come
-// back to them as messages. Without a bus none of it is loaded.
+// back to them as messages. Without a bus none of it is loaded. When the bus
+// goes away the core joins it again once it is back: at once when the
+// display reports a bus (the root window's property set again), else after
+// a wait that doubles up to a bound, and the windows publish all they show.
 
 #include "platform/app/display_backend.h"
 #include "platform/bus/bus_module.h"
@@ -141,15 +144,47 @@ private:
     void post_to_display_thread(std::function<void()> work) override;
     void accessibility_bus(const std::string& address) override;
 
+    // What the module's threads reach the core through. A start under way
+    // keeps it after the core is gone (core is null from shut_down() on),
+    // so that the core never waits for a bus to answer.
+    struct AccessibilityLink {
+        std::mutex mutex;
+        DisplayCore* core = nullptr;
+        std::string application_name;
+        bus_a11y_host host{};
+    };
+    // Due when the bus is to be tried again, on the display thread's list.
+    class RejoinTimer : public DeadlineSource {
+    public:
+        explicit RejoinTimer(DisplayCore& core) : core_(core) {}
+        void set(DeadlineClock::time_point due) { due_ = due; }
+        void cancel() { due_.reset(); }
+        std::optional<DeadlineClock::time_point> next_deadline() const override { return due_; }
+        void on_deadline(DeadlineClock::time_point now) override;
+
+    private:
+        DisplayCore& core_;
+        std::optional<DeadlineClock::time_point> due_;
+    };
+
     // The screen reader's bridge (display_core_accessible.cpp), on the
     // display thread.
     void frame_presented();
     void start_accessibility_when_due();
-    void accessibility_started(const bus_module* module, bus_a11y_bridge* bridge);
+    void accessibility_started(const bus_module* module, bus_a11y_bridge* bridge,
+                               const std::string& address);
+    void accessibility_lost(bus_a11y_bridge* bridge);
+    // Stops the bridge served (the bus went away or moved).
+    void drop_bridge();
+    void rejoin_later();
     void stop_accessibility();
-    // The host's request, on one of the module's threads.
+    // The host's callbacks, on one of the module's threads; the context is
+    // the link.
     static int accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
                                   std::uint32_t request, const char* text);
+    static void accessibility_bus_lost(void* context, bus_a11y_bridge* bridge);
+    int take_accessible_request(std::uint64_t surface, std::uint32_t node, std::uint32_t request,
+                                const char* text);
     // One request of the reader's no longer waits for the surface's window.
     void accessible_request_done(SurfaceId surface);
     // Keys and the reader's keystroke listeners (display_core_keys.cpp).
@@ -187,13 +222,16 @@ private:
     // Told once when another program takes the clipboard, or the display goes.
     std::map<ClipboardName, std::vector<std::function<void()>>> clipboard_loss_watchers_;
     std::string accessibility_bus_; // empty: no screen reader known
+    bool bus_from_environment_ = false;
     bool first_frame_out_ = false;
-    bool accessibility_asked_ = false; // the module is loading or has answered
+    bool accessibility_starting_ = false; // a start is under way off the display thread
+    bool accessibility_ended_ = false;    // shut down, or no module: nothing starts
+    bool rejoining_ = false;              // the bus went away: a failed start is tried again
+    std::chrono::milliseconds rejoin_wait_{0};
+    RejoinTimer rejoin_timer_{*this};
     const bus_module* bus_module_ = nullptr;
     bus_a11y_bridge* bridge_ = nullptr;
-    bus_a11y_host host_{};
-    std::string application_name_;
-    std::thread accessibility_starter_;
+    std::shared_ptr<AccessibilityLink> link_ = std::make_shared<AccessibilityLink>();
 
     // Keys waiting for the keystroke listeners' word, oldest first; the
     // first has been asked about when key_asked_ is set. Display thread.

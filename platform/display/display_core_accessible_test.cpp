@@ -8,7 +8,10 @@
 #include "platform/support/program_name.h"
 #include "platform/support/scoped_env.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -46,6 +49,12 @@ struct StandIn {
     // bridge can ask at all.
     std::vector<std::tuple<std::uint64_t, std::uint32_t, std::string>> keys;
     bool asks = true;
+    // Each start's quiet flag; the buses that cannot be joined; whether a
+    // start waits until released.
+    std::vector<int> quiet;
+    std::vector<std::string> dead;
+    bool hold = false;
+    std::condition_variable released;
 
     void reset() {
         std::lock_guard guard(mutex);
@@ -56,6 +65,9 @@ struct StandIn {
         stops = 0;
         keys.clear();
         asks = true;
+        quiet.clear();
+        dead.clear();
+        hold = false;
     }
 };
 
@@ -71,11 +83,16 @@ bus_a11y_bridge* bridge_of_stand_in() {
 const bus_module stand_in_module{
     bus_module_abi_version,
     nullptr,
-    [](const char* address, const bus_a11y_host* host) {
-        std::lock_guard guard(stand_in().mutex);
+    [](const char* address, const bus_a11y_host* host) -> bus_a11y_bridge* {
+        std::unique_lock guard(stand_in().mutex);
+        stand_in().released.wait(guard, [] { return !stand_in().hold; });
         stand_in().addresses.emplace_back(address);
+        stand_in().quiet.push_back(host->quiet);
         stand_in().host = *host;
         stand_in().application_name = host->application_name;
+        const auto& dead = stand_in().dead;
+        if (std::find(dead.begin(), dead.end(), address) != dead.end())
+            return nullptr;
         return bridge_of_stand_in();
     },
     [](bus_a11y_bridge* bridge, const bus_a11y_window* window) {
@@ -451,4 +468,152 @@ TEST_F(CoreAccessibility, KeysAreAskedAboutOneAtATimeWhileAScreenReaderListens) 
     key("g");
     EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "c", "d", "e", "f", "g"}));
     EXPECT_EQ(asked().size(), 4u);
+}
+
+namespace {
+
+// The bus going away, as the module tells of it: from its own thread.
+void lose_the_bus() {
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        host = stand_in().host;
+    }
+    std::thread([&host] { host.bus_lost(host.context, bridge_of_stand_in()); }).join();
+}
+
+template <typename Value, typename Read> Value read(Read what) {
+    std::lock_guard guard(stand_in().mutex);
+    return what(stand_in());
+}
+
+} // namespace
+
+// A fixed bus that went away is tried again, quietly, at growing intervals
+// until it is back; then every window publishes all it shows once more.
+TEST_F(CoreAccessibility, AFixedBusIsTriedAgainUntilItIsBack) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    core->publish_accessible(id, two_nodes());
+    core->sync();
+
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead = {"unix:path=/run/test-a11y-bus"};
+    }
+    lose_the_bus();
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.stops; }) == 1; }));
+    // Windows go on publishing; nothing reaches a bridge that is gone.
+    core->publish_accessible(id, two_nodes());
+    ASSERT_TRUE(eventually(
+        [] { return read<std::size_t>([](StandIn& s) { return s.addresses.size(); }) >= 3; }));
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead.clear();
+    }
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    std::lock_guard guard(stand_in().mutex);
+    EXPECT_EQ(stand_in().loads, 1);
+    EXPECT_EQ(stand_in().published.size(), 1u);
+    EXPECT_EQ(stand_in().addresses.back(), "unix:path=/run/test-a11y-bus");
+    // Only the first start may say that it could not join.
+    EXPECT_EQ(stand_in().quiet.front(), 0);
+    EXPECT_EQ(std::count(stand_in().quiet.begin(), stand_in().quiet.end(), 1),
+              static_cast<std::ptrdiff_t>(stand_in().quiet.size()) - 1);
+}
+
+// The display's bus set again: the same while it is served changes
+// nothing; after the bus went away, the one it names is joined at once.
+TEST_F(CoreAccessibility, TheDisplaysBusSetAgainIsJoined) {
+    ScopedEnv no_bus("AT_SPI_BUS_ADDRESS", nullptr);
+    start_core();
+    auto window = std::make_shared<Window>();
+    present(open(window));
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=first"); });
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=first"); });
+    core->sync();
+    EXPECT_EQ(read<std::size_t>([](StandIn& s) { return s.addresses.size(); }), 1u);
+
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().dead = {"unix:abstract=first"};
+    }
+    lose_the_bus();
+    core->report([](DisplaySink& sink) { sink.accessibility_bus("unix:abstract=second"); });
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    std::lock_guard guard(stand_in().mutex);
+    EXPECT_EQ(stand_in().addresses.back(), "unix:abstract=second");
+    EXPECT_EQ(stand_in().stops, 1);
+}
+
+// A start waiting on a bus that does not answer holds up no shutdown: the
+// start, once it returns, stops the bridge it got itself.
+TEST_F(CoreAccessibility, TheEndDoesNotWaitForAStartUnderWay) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().hold = true;
+    }
+    auto window = std::make_shared<Window>();
+    present(open(window));
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.loads; }) == 1; }));
+    std::atomic<bool> ended{false};
+    std::thread release([&ended] {
+        // Released only once the core has ended, or after long enough to
+        // show that it waited.
+        for (int i = 0; i < 500 && !ended.load(); ++i)
+            std::this_thread::sleep_for(10ms);
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().hold = false;
+        stand_in().released.notify_all();
+    });
+    bool held_when_ended = false;
+    core.reset();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        held_when_ended = stand_in().hold;
+    }
+    ended.store(true);
+    release.join();
+    EXPECT_TRUE(held_when_ended) << "the core's end waited for the bus";
+    ASSERT_TRUE(eventually([] { return read<int>([](StandIn& s) { return s.stops; }) == 1; }));
+    EXPECT_TRUE(window->received(B_ACCESSIBILITY_ON).empty());
+}
+
+// A new bridge knows of no keystroke listener until it says so: keys go
+// straight to the window after the bus came back, and are asked about
+// again once listeners are there.
+TEST_F(CoreAccessibility, KeysAreTheWindowsUntilTheNewBridgeWantsThem) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    auto window = std::make_shared<Window>();
+    const SurfaceId id = open(window);
+    present(id);
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 1; }));
+    const auto key = [&](const std::string& text) {
+        core->report([id, text](DisplaySink& sink) {
+            sink.device_key(id, device(text), key_message(text, 0));
+        });
+        core->sync();
+    };
+    const auto host = [] { return read<bus_a11y_host>([](StandIn& s) { return s.host; }); };
+    host().keys_wanted(host().context, true);
+    key("a");
+    ASSERT_EQ(asked().size(), 1u);
+    // The ending bridge answers what it was asked, then says the bus is gone.
+    host().key_answered(host().context, std::get<0>(asked()[0]), false);
+    lose_the_bus();
+    ASSERT_TRUE(eventually([&] { return window->received(B_ACCESSIBILITY_ON).size() == 2; }));
+    key("b");
+    EXPECT_EQ(typed(*window), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(asked().size(), 1u);
+    host().keys_wanted(host().context, true);
+    key("c");
+    EXPECT_EQ(asked().size(), 2u);
 }

@@ -57,7 +57,11 @@ void DisplayCore::deliver_first_key(bool consumed) {
 }
 
 void DisplayCore::keys_wanted(void* context, bool wanted) {
-    auto* core = static_cast<DisplayCore*>(context);
+    auto* link = static_cast<AccessibilityLink*>(context);
+    const std::lock_guard guard(link->mutex);
+    DisplayCore* core = link->core;
+    if (core == nullptr)
+        return;
     core->post([core, wanted](bool live) {
         if (!live)
             return;
@@ -67,7 +71,11 @@ void DisplayCore::keys_wanted(void* context, bool wanted) {
 }
 
 void DisplayCore::key_answered(void* context, std::uint64_t serial, bool consumed) {
-    auto* core = static_cast<DisplayCore*>(context);
+    auto* link = static_cast<AccessibilityLink*>(context);
+    const std::lock_guard guard(link->mutex);
+    DisplayCore* core = link->core;
+    if (core == nullptr)
+        return;
     core->post([core, serial, consumed](bool live) {
         if (!live || !core->key_asked_ || serial != core->key_serial_)
             return;

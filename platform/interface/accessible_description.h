@@ -48,4 +48,9 @@ struct AccessibleDescription {
     // The child views are shown after the view, beside it, instead of as its
     // children: a table holds cells only.
     bool child_views_beside = false;
+    // A table: how many of its parts make one row.
+    int32 columns = 0;
+    // A spin button: the value it holds (while digits are being typed, the
+    // one before them).
+    int32 value = 0;
 };

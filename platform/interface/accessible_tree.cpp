@@ -3,6 +3,7 @@
 
 #include "platform/interface/view.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint32 AccessibleIds::id_of(BView* view, int32 part) {
@@ -55,6 +56,8 @@ public:
             if (node.key_binding.empty() && description.invokes != 0 && key_binding_for_)
                 node.key_binding = key_binding_for_(description.invokes);
             node.labelled_by = label_id;
+            node.columns = static_cast<uint32>(std::max(description.columns, 0));
+            node.value = description.value;
             place(node, view->ConvertToWindow(description.frame.value_or(view->Bounds())));
             children_parent = node.id;
             nodes_.push_back(std::move(node));

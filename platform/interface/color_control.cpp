@@ -291,6 +291,7 @@ AccessibleDescription BColorControl::describe_accessible() const {
     bool selected_one = false;
     // Its fields and their labels are not cells.
     description.child_views_beside = true;
+    description.columns = columns();
     description.parts.reserve(palette.size());
     for (int index = 0; index < static_cast<int>(palette.size()); ++index) {
         const rgb_color colour = palette[static_cast<std::size_t>(index)];

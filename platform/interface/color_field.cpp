@@ -26,6 +26,7 @@ ColorField::ColorField(BRect frame, const char* name, const char* label, int com
 
 void ColorField::show_value(int value) {
     const std::string next = std::to_string(value);
+    value_ = value;
     editing_ = false;
     if (next == text_)
         return;
@@ -70,6 +71,7 @@ AccessibleDescription ColorField::describe_accessible() const {
     description.name = component_names[std::clamp(component_, 0, 2)];
     description.states |= accessible_state::editable;
     description.text = text_;
+    description.value = value_;
     description.description = "0 to 255; Up and Down step by 1, Page Up and Page Down by 16";
     description.frame = text_box();
     const BRect b = Bounds();

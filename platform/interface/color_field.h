@@ -37,4 +37,5 @@ private:
     int component_;
     std::string text_;
     bool editing_ = false;
+    int value_ = 0; // the value shown last; the text may be digits being typed
 };

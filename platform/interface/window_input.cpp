@@ -44,8 +44,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
         return;
     }
     case B_ACCESSIBILITY_ON:
+        // Also when a bridge starts again: it has seen nothing yet.
         accessible_ = true;
         accessible_stale_ = true;
+        published_.reset();
         return;
     case B_ACCESSIBLE_REQUEST:
         handle_accessible_request(*message);

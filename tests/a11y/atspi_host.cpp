@@ -10,6 +10,7 @@
 #include "platform/bus/bus_module.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
 #include <string>
@@ -86,7 +87,10 @@ void publish(const bus_module& module, bus_a11y_bridge* bridge, std::uint64_t su
         plain.push_back({node.id, node.parent, node.role, node.states, node.name.c_str(), "",
                          node.has_text ? node.text.c_str() : nullptr,
                          node.has_action ? "click" : nullptr, node.has_action ? "" : nullptr,
-                         node.labelled_by, node.x, node.y, node.width, node.height});
+                         node.labelled_by, node.x, node.y, node.width, node.height,
+                         // The cells in one row.
+                         node.role == bus_role_table ? 4u : 0u,
+                         node.role == bus_role_spin_button ? std::atoi(node.text.c_str()) : 0});
     }
     const bus_a11y_window window{surface, title, role, states,       x,
                                  y,       w,     h,    plain.data(), plain.size()};
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot use the module: %s\n", handle ? "wrong entry" : dlerror());
         return 1;
     }
-    const bus_a11y_host host{nullptr, "Swatchwell", "0.1", on_request, nullptr, nullptr};
+    const bus_a11y_host host{nullptr, "Swatchwell", "0.1",   on_request,
+                             nullptr, nullptr,      nullptr, 0};
     bus_a11y_bridge* bridge = module->a11y_start(argv[2], &host);
     if (!bridge) {
         return 1;

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Orca over the real window: with the window focused, Tab and the arrow keys move the
-focus and the pick, and Orca speaks each control's name, role, value and state; the
-context menu's items as the arrows go through them, and the focus again once it closes;
-its own commands work in the window; a save's notice, a failed save's alert and a pick
-are spoken.
+focus and the pick, and Orca speaks each control's name, role, value and state (a field's
+value again as Up and Page Down step it); the context menu's items as the arrows go
+through them, and the focus again once it closes; its own commands work in the window; a
+save's notice, a failed save's alert and a pick are spoken.
 
     orca_window.py PATH-TO-SWATCHWELL [unittest options]
 """
@@ -43,6 +43,9 @@ class OrcaWindow(unittest.TestCase):
             (keys("Right"), [r"^Grey87\b"]),
             (keys("Down"), [r"^#590054\b"]),
             (keys("Tab"), [r"^R: Red 89 spin button"]),
+            # Stepped, the value is said as it changes.
+            (keys("Up"), [r"^90\b"]),
+            (keys("Page_Down"), [r"^74\b"]),
             (typed("255\n"), []),
             (keys("Tab"), [r"^G: Green 0 spin button"]),
             (keys("shift+Tab"), [r"^R: Red 255 spin button"]),

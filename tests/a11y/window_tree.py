@@ -22,8 +22,17 @@ import e2e_support as e2e  # noqa: E402
 from a11y_harness import A11ySession  # noqa: E402
 
 pyatspi = GLib = None
-SCALE = 1  # --scale 2: the same at twice the pixels (Xft.dpi 192)
+SCALE = 1  # --scale 2 or 3: the same at two or three pixels to the unit (Xft.dpi 192, 288)
 CELL_COUNT = 32 * 8
+# Where each of the frame's children is drawn, in the window's units (x, y, width, height),
+# in the order of the children: the caption's text band, the cells, each field's label and
+# digit box, Save Color, the three options, the save notice's box. The cells are 6 by 6 from
+# (5, 28), 32 to a row.
+LAYOUT = [(7, 6, 265, 15), (5, 28, 192, 48),
+          (203, 28, 14, 15), (217, 28, 44, 15), (203, 44, 14, 15), (217, 44, 44, 15),
+          (203, 60, 14, 15), (217, 60, 44, 15),
+          (189, 103, 85, 30), (5, 85, 267, 16), (5, 101, 175, 16), (5, 117, 175, 16),
+          (125, 101, 62, 34)]
 GREY_CAPTION = "RGB  [dez:'216,216,216']  [hex:'D8D8D8']"
 
 
@@ -60,9 +69,19 @@ def find(root, role, name=None):
     raise AssertionError(f"no {role} named {name!r} in {[(c.getRoleName(), c.name) for c in root]}")
 
 
-def extents(node):
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+def extents(node, coords=None):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS if coords is None else coords)
     return (e.x, e.y, e.width, e.height)
+
+
+def scaled(box, origin=(0, 0)):
+    """A box in window units as pixels at the test's scale, from origin on."""
+    x, y, width, height = box
+    return (origin[0] + x * SCALE, origin[1] + y * SCALE, width * SCALE, height * SCALE)
+
+
+def cell_box(index):
+    return (5 + 6 * (index % 32), 28 + 6 * (index // 32), 6, 6)
 
 
 def targets(node, relation):
@@ -240,9 +259,13 @@ class WindowTree(unittest.TestCase):
             g = self.session.geometry(self.app.wid)
             wait_for(lambda: extents(frame) == (g.x, g.y, g.width, g.height),
                      f"the frame at {g.__dict__}, not {extents(frame)}")
-            # The first cell: 6 by 6 window units from (5, 28).
-            self.assertEqual(extents(self.cells()[0]),
-                             (g.x + 5 * scale, g.y + 28 * scale, 6 * scale, 6 * scale))
+            self.assertEqual((g.width, g.height), scaled((0, 0, 281, 139))[2:])
+            # Every object where it is drawn, on the screen and in the window.
+            self.assertEqual([extents(c) for c in frame], [scaled(b, (g.x, g.y)) for b in LAYOUT])
+            self.assertEqual([extents(c, pyatspi.WINDOW_COORDS) for c in frame],
+                             [scaled(b) for b in LAYOUT])
+            self.assertEqual([extents(c) for c in self.cells()],
+                             [scaled(cell_box(i), (g.x, g.y)) for i in range(CELL_COUNT)])
             for point, name in ((e2e.RED_FIELD, "Red"), (e2e.SAVE_BUTTON, "Save Color"),
                                 (e2e.RED_CELL, "Red1")):
                 x, y = point
@@ -252,6 +275,22 @@ class WindowTree(unittest.TestCase):
                 hit = frame.queryComponent().getAccessibleAtPoint(
                     x * scale, y * scale, pyatspi.WINDOW_COORDS)
                 self.assertEqual(hit.name, name)
+
+    def popup_window(self):
+        """The program's one mapped window beside its main one: the menu it has open."""
+        base = self.app.wid & ~0x1FFFFF  # the client's resource base
+        found = []
+        for line in self.session.run(["xwininfo", "-root", "-children"]).splitlines():
+            fields = line.split()
+            if not fields or not fields[0].startswith("0x"):
+                continue
+            wid = int(fields[0], 16)
+            if wid & ~0x1FFFFF != base or wid == self.app.wid:
+                continue
+            if "IsViewable" in self.session.run(["xwininfo", "-id", str(wid)]):
+                found.append(wid)
+        self.assertEqual(len(found), 1, found)
+        return found[0]
 
     def test_f_the_context_menu_is_a_popup_with_its_items(self):
         SUBMENUS = ("Copy as", "Recent Colors", "Contrast")
@@ -265,11 +304,47 @@ class WindowTree(unittest.TestCase):
             ("menu" if name in SUBMENUS else "menu item", name) for name in (
                 "Copy Hex", "Copy rgb()", "Copy as", "Paste", "Pick Color from Screen",
                 "Recent Colors", "Contrast", "Save Color", "Show Saved Colors", "Quit")])
+        # The menu where its window is, and each item a row inside its one-unit border.
+        popup = self.popup_window()
+        m = self.session.geometry(popup)
+        self.assertEqual(extents(menu), (m.x, m.y, m.width, m.height))
+        row = (m.height // SCALE - 2) // len(menu)
+        self.assertEqual(m.height, (2 + row * len(menu)) * SCALE)
+        self.assertEqual([extents(c) for c in menu],
+                         [(m.x + SCALE, m.y + (1 + row * i) * SCALE, m.width - 2 * SCALE,
+                           row * SCALE) for i in range(len(menu))])
         # Key bindings as menus give them: mnemonic;sequence;accelerator.
         self.assertEqual(menu[0].queryAction().getKeyBinding(0), ";;<Control>c")
         self.assertTrue(menu[2].getState().contains(pyatspi.STATE_HAS_POPUP))
         self.session.key("Escape")
         wait_for(lambda: self.application.childCount == 1, "the menu closed")
+
+    def test_g_fields_are_spin_buttons_with_a_value(self):
+        field = find(self.frame, "spin button", "Green")
+        value = field.queryValue()
+        self.assertEqual((value.minimumValue, value.maximumValue, value.minimumIncrement),
+                         (0.0, 255.0, 1.0))
+        # Typed as the nearest channel value, clamped as a typed one is.
+        for asked, shown in ((300.7, "255"), (17.4, "17"), (-3.0, "0")):
+            value.currentValue = asked
+            wait_for(lambda: field.queryText().getText(0, -1) == shown, f"Green {shown}")
+            self.assertEqual(field.queryValue().currentValue, float(shown))
+        self.assertIn("Value", field.get_interfaces())
+
+    def test_h_the_cells_are_a_table_of_rows_and_columns(self):
+        table = self.cells()
+        grid = table.queryTable()
+        self.assertEqual((grid.nRows, grid.nColumns), (8, 32))
+        self.assertEqual(grid.getAccessibleAt(4, 0).name, "Red1")
+        self.assertEqual(grid.getIndexAt(4, 1), 32 * 4 + 1)
+        self.assertEqual((grid.getRowAtIndex(32 * 4 + 1), grid.getColumnAtIndex(32 * 4 + 1)),
+                         (4, 1))
+        self.assertEqual((grid.getRowAtIndex(CELL_COUNT), grid.getIndexAt(8, 0)), (-1, -1))
+        self.assertIsNone(grid.getAccessibleAt(0, 32))
+        cell = table[32 * 7 + 31]
+        place = cell.queryTableCell().position
+        self.assertEqual((place.row, place.column), (7, 31))
+        self.assertEqual(cell.queryTableCell().table, table)
 
 
 if __name__ == "__main__":
