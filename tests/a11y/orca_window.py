@@ -10,6 +10,7 @@ save's notice, a failed save's alert and a pick are spoken.
 """
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -30,6 +31,16 @@ def keys_where_the_focus_is(*names):
     """Keys for whatever has the keyboard: the alert that took it, or a pick's grab."""
     def act(session, app):
         session.run(["xdotool", "key", "--delay", "20", *names])
+    return act
+
+
+def pasted(text):
+    def act(session, app):
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(),
+                       env=session.env, check=True, timeout=10)
+        e2e.wait_until(lambda: session.run(["xclip", "-o", "-selection", "clipboard"],
+                                           check=False) == text, what="xclip holding it")
+        session.key("ctrl+v", wid=app.wid)
     return act
 
 
@@ -63,10 +74,12 @@ class OrcaWindow(unittest.TestCase):
             (keys("space"), [r"^checked"]),
             (keys("Tab"), [r"^Save Color push button"]),
             # From the keyboard the menu opens on its first item.
-            (keys("Menu"), [r"^Copy Hex\b"]),
+            (keys("Menu"), [r"^Copy Hex Ctrl\+C"]),
             (keys("Down"), [r"^Copy rgb\(\)"]),
             # Closed: back where the user was.
             (keys("Escape"), [r"^Save Color push button"]),
+            # A pasted colour is said: the window's colour changed.
+            (pasted("rgb(170, 85, 0)"), [r"Colour Darkorange4|Colour #AA5500"]),
         ])
 
     def test_a_save_its_failure_and_a_pick_are_spoken(self):
