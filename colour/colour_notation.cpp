@@ -464,22 +464,6 @@ std::optional<rgb_color> read_name(std::string_view text) {
     return read_hex(*hex);
 }
 
-// The value with at most `decimals` decimals, trailing zeros dropped.
-std::string number_text(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string out = text;
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0')
-            out.pop_back();
-        if (out.back() == '.')
-            out.pop_back();
-    }
-    if (out == "-0")
-        out = "0";
-    return out;
-}
-
 // The first of the texts, written with 0, 1, 2... decimals, that reads back
 // as c; the most precise if none does.
 template <typename Write> std::string shortest_reading_back(rgb_color c, Write write) {
@@ -495,6 +479,21 @@ template <typename Write> std::string shortest_reading_back(rgb_color c, Write w
 }
 
 } // namespace
+
+std::string rounded_number_text(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    if (out == "-0")
+        out = "0";
+    return out;
+}
 
 std::optional<rgb_color> read_colour_notation(std::string_view text) {
     if (text.size() > longest_notation)
@@ -536,16 +535,18 @@ std::optional<std::string> notation_as_hex_text(std::string_view text) {
 std::string hsl_text(rgb_color c) {
     const Polar hsl = srgb_to_hsl(to_unit(c));
     return shortest_reading_back(c, [&](int d) {
-        return "hsl(" + number_text(hsl.hue, d) + ", " + number_text(hsl.first * 100, d) + "%, " +
-               number_text(hsl.second * 100, d) + "%)";
+        return "hsl(" + rounded_number_text(hsl.hue, d) + ", " +
+               rounded_number_text(hsl.first * 100, d) + "%, " +
+               rounded_number_text(hsl.second * 100, d) + "%)";
     });
 }
 
 std::string hsv_text(rgb_color c) {
     const Polar hsv = srgb_to_hsv(to_unit(c));
     return shortest_reading_back(c, [&](int d) {
-        return "hsv(" + number_text(hsv.hue, d) + ", " + number_text(hsv.first * 100, d) + "%, " +
-               number_text(hsv.second * 100, d) + "%)";
+        return "hsv(" + rounded_number_text(hsv.hue, d) + ", " +
+               rounded_number_text(hsv.first * 100, d) + "%, " +
+               rounded_number_text(hsv.second * 100, d) + "%)";
     });
 }
 
@@ -554,9 +555,9 @@ std::string oklch_text(rgb_color c) {
     // A grey has no hue: its chroma is rounding noise.
     const bool grey = c.red == c.green && c.green == c.blue;
     return shortest_reading_back(c, [&](int d) {
-        return "oklch(" + number_text(lch.first * 100, d) + "% " +
-               number_text(grey ? 0 : lch.second, d + 2) + " " +
-               number_text(grey ? 0 : lch.hue, d) + ")";
+        return "oklch(" + rounded_number_text(lch.first * 100, d) + "% " +
+               rounded_number_text(grey ? 0 : lch.second, d + 2) + " " +
+               rounded_number_text(grey ? 0 : lch.hue, d) + ")";
     });
 }
 

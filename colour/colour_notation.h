@@ -38,6 +38,10 @@ std::optional<rgb_color> read_colour_notation(std::string_view text);
 // right, so that such text keeps its own console line.
 std::optional<std::string> notation_as_hex_text(std::string_view text);
 
+// The value with at most `decimals` decimals, trailing zeros dropped:
+// "33.3", "100".
+std::string rounded_number_text(double value, int decimals);
+
 // The forms a colour is copied in. Each reads back (read_colour_notation)
 // as the same colour, with no more decimals than that takes.
 std::string hsl_text(rgb_color c);     // "hsl(30, 100%, 33.3%)"

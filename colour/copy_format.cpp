@@ -34,20 +34,6 @@ bool has_control_character(std::string_view text) {
     return false;
 }
 
-// value with at most `decimals` decimals, trailing zeros dropped.
-std::string number(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string out = text;
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0')
-            out.pop_back();
-        if (out.back() == '.')
-            out.pop_back();
-    }
-    return out;
-}
-
 // The three numbers of "hsl(30, 100%, 33.3%)".
 std::array<std::string, 3> hsl_numbers(rgb_color c) {
     const std::string text = hsl_text(c);
@@ -76,9 +62,9 @@ std::string value_of(std::string_view name, rgb_color c) {
     if (name.size() == 1 && which != std::string_view::npos)
         return std::to_string(parts[which]);
     if (name.size() == 2 && name[1] == '%')
-        return number(parts[which] * 100.0 / 255.0, 1);
+        return rounded_number_text(parts[which] * 100.0 / 255.0, 1);
     if (name.size() == 2 && name[1] == 'f')
-        return number(parts[which] / 255.0, 3);
+        return rounded_number_text(parts[which] / 255.0, 3);
     if (name == "h" || name == "s" || name == "l")
         return hsl_numbers(c)[name == "h" ? 0 : name == "s" ? 1 : 2];
     if (name == "hsl")

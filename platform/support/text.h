@@ -13,6 +13,17 @@ inline constexpr std::string_view ascii_spaces = " \t\n\r\f\v";
 // a line that ended in CR LF.
 inline constexpr std::string_view line_blanks = " \t\r";
 
+// The value of a hex digit (either case), -1 for any other character.
+constexpr int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // text without the characters of `spaces` at either end.
 constexpr std::string_view trimmed(std::string_view text, std::string_view spaces = ascii_spaces) {
     const std::size_t first = text.find_first_not_of(spaces);
