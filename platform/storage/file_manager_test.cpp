@@ -71,7 +71,9 @@ TEST(ShowInFileManager, WithoutASessionBusXdgOpenGetsTheFolder) {
 TEST(ShowInFileManager, AnXdgOpenThatStaysHoldsNoOtherRequestBack) {
     const XdgOpenStandIn xdg_open;
     const std::string& seen = xdg_open.seen;
-    xdg_open.run("echo started >> '" + seen + "'\nexec /bin/sleep 3\n");
+    // The first stays for longer than a loaded machine takes to start the
+    // second: a second start within that time was not held back.
+    xdg_open.run("echo started >> '" + seen + "'\nexec /bin/sleep 6\n");
     const ScratchDir& dir = xdg_open.dir;
 
     FileManagerRequests requests;
@@ -82,7 +84,7 @@ TEST(ShowInFileManager, AnXdgOpenThatStaysHoldsNoOtherRequestBack) {
         requests.show(dir.path(), "",
                       [outcome](FileManagerOutcome o) { outcome->set_value(std::move(o)); });
         bool started = false;
-        for (int i = 0; i < 150 && !started; ++i) {
+        for (int i = 0; i < 500 && !started; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             started = read_file(seen) == expected;
         }

@@ -17,6 +17,7 @@ _DESTROY_WINDOW = 4
 _MAP_WINDOW = 8
 _INTERN_ATOM = 16
 _GET_PROPERTY = 20
+_GET_SELECTION_OWNER = 23
 _SEND_EVENT = 25
 _GRAB_POINTER = 26
 _GET_IMAGE = 73
@@ -119,6 +120,11 @@ class Connection:
             + raw
             + b"\0" * _pad(len(raw))
         )
+        return struct.unpack_from("<I", self._reply(), 8)[0]
+
+    def selection_owner(self, selection):
+        """The window that owns the selection atom, 0 for none."""
+        self._sock.sendall(struct.pack("<BxHI", _GET_SELECTION_OWNER, 2, selection))
         return struct.unpack_from("<I", self._reply(), 8)[0]
 
     def atom_list(self, window, prop):

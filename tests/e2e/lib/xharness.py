@@ -626,9 +626,22 @@ class Session:
                 self.move_pointer_to(round(gx + (x2 - gx) * t), round(gy + (y2 - gy) * t))
                 time.sleep(0.05)
             self.run(["xdotool", "mousemove", "--sync", str(x2 + 1), str(y2)])
+            # On a loaded machine the source may take long to begin its drag: the button
+            # goes up only once it owns XdndSelection (or after a bounded wait).
+            self._wait_for_drag_source(3.0)
             time.sleep(settle)
         finally:
             self.run(["xdotool", "mouseup", "1"], check=False)
+
+    def _wait_for_drag_source(self, timeout):
+        try:
+            with x11_wire.Connection(self.display, timeout=timeout) as conn:
+                selection = conn.intern_atom("XdndSelection")
+                deadline = time.monotonic() + timeout
+                while conn.selection_owner(selection) == 0 and time.monotonic() < deadline:
+                    time.sleep(0.02)
+        except (OSError, x11_wire.X11Error):
+            pass
 
     def drag_between(self, src_wid, sx, sy, dst_wid, dx, dy):
         """Drag from window coordinates in one window to those in another."""
