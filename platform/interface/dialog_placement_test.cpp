@@ -53,3 +53,41 @@ TEST(DialogPlacement, BelowTheOwnerElseAboveElseOverItAlwaysOnTheScreen) {
 }
 
 } // namespace
+
+#include "platform/interface/pop_up_menu.h"
+
+namespace {
+
+// A 120 by 90 unit menu at each scale on a 1280 by 800 unit screen, on its
+// own or as the submenu of a menu beside it.
+TEST(MenuPlacement, BelowRightElseFlippedASubmenuBesideItsMenuAlwaysOnTheScreen) {
+    struct Case {
+        const char* what;
+        BPoint at;       // units
+        BRect beside;    // units; invalid: a menu of its own
+        BPoint expected; // units
+    };
+    const BRect none;
+    const Case cases[] = {
+        {"below and right of the point", {100, 100}, none, {100, 100}},
+        {"left of the point at the right edge", {1250, 100}, none, {1130, 100}},
+        {"above the point at the bottom", {100, 780}, none, {100, 690}},
+        {"a submenu right of its menu", {1100, 300}, {1000, 280, 1099, 400}, {1100, 300}},
+        {"a submenu left of its menu", {1200, 300}, {1100, 280, 1199, 400}, {980, 300}},
+        {"a submenu with room on neither side", {1220, 300}, {40, 280, 1219, 400}, {1160, 300}},
+        {"a submenu up as far as it must", {1100, 760}, {1000, 280, 1099, 800}, {1100, 710}},
+    };
+    for (const float s : {1.0f, 2.0f, 3.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at scale " << s);
+            const BRect beside = c.beside.IsValid() ? BRect(c.beside.left * s, c.beside.top * s,
+                                                            c.beside.right * s, c.beside.bottom * s)
+                                                    : none;
+            const BPoint placed = place_menu(BPoint(c.at.x * s, c.at.y * s), beside, 120 * s,
+                                             90 * s, BPoint(1280 * s, 800 * s));
+            EXPECT_EQ(placed, BPoint(c.expected.x * s, c.expected.y * s));
+        }
+    }
+}
+
+} // namespace

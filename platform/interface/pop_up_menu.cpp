@@ -193,6 +193,23 @@ void BPopUpMenu::Go(BPoint screen_where, bool from_keyboard) {
     open_at(screen_where, BRect());
 }
 
+BPoint place_menu(BPoint at, BRect beside, float width, float height, BPoint screen) {
+    if (screen.x <= 0 || screen.y <= 0)
+        return at;
+    BPoint where = at;
+    // A submenu with room on neither side goes against the screen's right
+    // edge, where it covers the least of the menu it came from.
+    if (where.x + width > screen.x)
+        where.x = !beside.IsValid()             ? at.x - width
+                  : beside.left - width >= 0.0f ? beside.left - width
+                                                : screen.x - width;
+    if (where.y + height > screen.y)
+        where.y = beside.IsValid() ? screen.y - height : at.y - height;
+    where.x = std::max(0.0f, std::min(where.x, screen.x - width));
+    where.y = std::max(0.0f, std::min(where.y, screen.y - height));
+    return where;
+}
+
 std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect beside) {
     float labels = 0, shortcuts = 0;
     for (const auto& item : items_) {
@@ -211,22 +228,9 @@ std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect besid
         height += height_of(i);
     ResizeTo(width - 1, height - 1);
 
-    // Below and right of the point; where that leaves the screen, above or
-    // left of it instead, so that the pointer never starts on an item. A
-    // submenu goes left of its menu instead, and up as far as it must.
     const float scale = static_cast<float>(std::max<int32>(1, display_backend().scale()));
-    const BPoint screen = display_backend().screen_size();
-    BPoint where = screen_where;
-    if (screen.x > 0 && screen.y > 0) {
-        if (where.x + width * scale > screen.x)
-            where.x =
-                beside.IsValid() ? beside.left - width * scale : screen_where.x - width * scale;
-        if (where.y + height * scale > screen.y)
-            where.y =
-                beside.IsValid() ? screen.y - height * scale : screen_where.y - height * scale;
-        where.x = std::max(0.0f, std::min(where.x, screen.x - width * scale));
-        where.y = std::max(0.0f, std::min(where.y, screen.y - height * scale));
-    }
+    const BPoint where = place_menu(screen_where, beside, width * scale, height * scale,
+                                    display_backend().screen_size());
     auto* window =
         new MenuWindow(BRect(where.x, where.y, where.x + width - 1, where.y + height - 1), this);
     window->Show();

@@ -23,6 +23,14 @@ class BLooper;
 class MessageQueue;
 struct MenuChain;
 
+// Where a menu of width by height pixels opens for a point of the screen
+// (pixels; a screen of 0 by 0 is unknown): below and right of it; where that
+// leaves the screen, above or left of it instead, so that the pointer never
+// starts on an item. A submenu (beside: its menu, on the screen) goes right
+// of its menu, else left of it, else against the screen's right edge, and
+// up as far as it must. Always on the screen where the screen is known.
+BPoint place_menu(BPoint at, BRect beside, float width, float height, BPoint screen);
+
 class BPopUpMenu : public BView {
 public:
     explicit BPopUpMenu(const char* name);
