@@ -139,9 +139,7 @@ CopyFormats read_copy_formats(std::string_view text) {
     CopyFormats read;
     std::size_t line_number = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        std::string_view line = next_line(&text);
         ++line_number;
         const auto fail = [&](std::string why) {
             read.errors.push_back({line_number, std::move(why)});

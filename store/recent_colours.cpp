@@ -88,9 +88,7 @@ RecentText read_recent_text(std::string_view text) {
     RecentText read;
     std::size_t line_number = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        std::string_view line = next_line(&text);
         ++line_number;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);

@@ -24,6 +24,14 @@ constexpr int hex_digit(char c) {
     return -1;
 }
 
+// The first line of *text, without its line feed; *text goes on after it.
+constexpr std::string_view next_line(std::string_view* text) {
+    const std::size_t end = text->find('\n');
+    const std::string_view line = text->substr(0, end);
+    *text = end == std::string_view::npos ? std::string_view() : text->substr(end + 1);
+    return line;
+}
+
 // text without the characters of `spaces` at either end.
 constexpr std::string_view trimmed(std::string_view text, std::string_view spaces = ascii_spaces) {
     const std::size_t first = text.find_first_not_of(spaces);
