@@ -29,9 +29,12 @@ BApplication::BApplication(const char* signature, const char* program_name, uint
             std::exit(0);
     }
     // The display is opened now, so that a missing one stops the start
-    // before any window exists; the backend has said why.
-    if (display_backend().init_status() != B_OK)
+    // before any window exists; the backend has said why. The launch
+    // socket goes with it: no later start should find it.
+    if (display_backend().init_status() != B_OK) {
+        single_launch_.reset();
         std::exit(1);
+    }
 }
 
 BApplication::~BApplication() {

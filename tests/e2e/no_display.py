@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Without a display to connect to, the program says so in one line and fails."""
 
+import os
 import subprocess
 import unittest
 
@@ -22,6 +23,11 @@ class NoDisplay(unittest.TestCase):
                                           text=True, timeout=5)
                     lines = done.stdout.splitlines()
                     self.assertNotEqual(done.returncode, 0)
+                    # No launch socket is left for a later start to find (its lock
+                    # file stays, as it does after any run).
+                    left = [name for _, _, names in os.walk(env["XDG_RUNTIME_DIR"])
+                            for name in names if not name.endswith(".lock")]
+                    self.assertEqual(left, [], case)
                     self.assertEqual(len(lines), 1, done.stdout)
                     self.assertTrue(lines[0].strip(), "the line is empty")
             # Options are answered before any display is looked for; a bad one opens
