@@ -64,6 +64,7 @@ class Keystrokes(unittest.TestCase):
             s.key("Left", wid=app.wid)
             # Down was consumed: Left lands on the first cell again, not below it.
             app.wait_for_pixel(e2e.CAPTION, "#D6D6D6")
+            e2e.wait_until(lambda: "release Left" in heard()[start:], what="Left released")
             keys = [line for line in heard()[start:] if line.startswith(("press", "release"))
                     and "Shift" not in line]
             self.assertEqual(keys, ["press Right", "release Right", "press Down", "release Down",
