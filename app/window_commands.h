@@ -1,30 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Four-character codes written as the platform writes them ('CPHX'), which
-// the compiler would warn about as multi-character constants.
-#pragma GCC system_header
 
 // Commands the window's keys and its context menu send to the window.
 
 #include "platform/support/support.h"
 
-constexpr uint32 CMD_COPY_HEX = 'CPHX';
-constexpr uint32 CMD_COPY_RGB = 'CPRG';
+constexpr uint32 CMD_COPY_HEX = four_cc("CPHX");
+constexpr uint32 CMD_COPY_RGB = four_cc("CPRG");
 // "text": what to put on the clipboard with the colour.
-constexpr uint32 CMD_COPY_TEXT = 'CPTX';
+constexpr uint32 CMD_COPY_TEXT = four_cc("CPTX");
 // "text": put on the clipboard as text alone, no colour with it.
-constexpr uint32 CMD_COPY_LINE = 'CPLN';
-constexpr uint32 CMD_PASTE = 'PAST';
+constexpr uint32 CMD_COPY_LINE = four_cc("CPLN");
+constexpr uint32 CMD_PASTE = four_cc("PAST");
 // "colour" (int32 0xRRGGBB): a recent colour chosen.
-constexpr uint32 CMD_TAKE_RECENT = 'RCNT';
-constexpr uint32 CMD_CLEAR_RECENT = 'RCLR';
+constexpr uint32 CMD_TAKE_RECENT = four_cc("RCNT");
+constexpr uint32 CMD_CLEAR_RECENT = four_cc("RCLR");
 // The recent colours saved as "Recent Colors.gpl" in the save folder.
-constexpr uint32 CMD_SAVE_PALETTE = 'RPAL';
-constexpr uint32 CMD_PICK_SCREEN = 'PICK';
-constexpr uint32 CMD_SHOW_SAVED = 'SHSV';
+constexpr uint32 CMD_SAVE_PALETTE = four_cc("RPAL");
+constexpr uint32 CMD_PICK_SCREEN = four_cc("PICK");
+constexpr uint32 CMD_SHOW_SAVED = four_cc("SHSV");
 // The save notice's time is up: "serial" (int64) names the notice it was for.
-constexpr uint32 MSG_NOTICE_EXPIRED = 'NTCX';
+constexpr uint32 MSG_NOTICE_EXPIRED = four_cc("NTCX");
 // What the window last told a screen reader has been heard: "serial" (int64).
-constexpr uint32 MSG_SPOKEN_EXPIRED = 'SPKX';
+constexpr uint32 MSG_SPOKEN_EXPIRED = four_cc("SPKX");
 // Say "text" (string) once what was said before has stopped showing.
-constexpr uint32 MSG_SAY = 'SAYT';
+constexpr uint32 MSG_SAY = four_cc("SAYT");

@@ -15,9 +15,8 @@ namespace {
 const bus_module* open_module() {
     std::string why = "no place to look for it";
     for (const std::string& path : bus_module_paths()) {
-        // RTLD_LOCAL: its symbols stay its own; NODELETE: its threads may
-        // outlive whoever asked for it.
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        // RTLD_LOCAL: its symbols stay its own.
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* error = dlerror();
             why = error != nullptr ? error : path + ": cannot be opened";
@@ -25,8 +24,12 @@ const bus_module* open_module() {
         }
         auto* entry = library_function<const bus_module*()>(handle, "bus_module_entry");
         const bus_module* module = entry != nullptr ? entry() : nullptr;
-        if (module != nullptr && module->abi_version == bus_module_abi_version)
+        if (module != nullptr && module->abi_version == bus_module_abi_version) {
+            // Only a module we use is pinned: its threads may outlive
+            // whoever asked for it. One of another version is let go below.
+            dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD | RTLD_NODELETE);
             return module;
+        }
         why = path + ": not a module of this version";
         dlclose(handle);
     }
