@@ -3,7 +3,9 @@
 #include "platform/x11/loupe_image.h"
 #include "platform/x11/loupe_placement.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -68,6 +70,21 @@ TEST_P(LoupeRender, EveryCellShowsItsPixelAndTheCentreOneIsBoxed) {
         EXPECT_EQ(image.at(at, g.origin + g.cell / 2), pixel_of(cx + k, cy)) << k;
         EXPECT_EQ(image.at(g.origin + g.cell / 2, at), pixel_of(cx, cy + k)) << k;
     }
+    // Just inside the square's frame, where its edges cut cells short: the
+    // pixels farthest out, left and above the centre as well as right and
+    // below it.
+    const auto shown_at = [&](int x, int y) {
+        const auto away = [&](int at) {
+            return static_cast<int>(std::floor(double(at - g.origin) / g.cell));
+        };
+        return pixel_of(cx + away(x), cy + away(y));
+    };
+    const int first = scale;
+    const int last_x = g.side - 1 - scale;
+    const int last_y = g.side - 1; // the band is below, no frame between
+    for (const auto& [x, y] : {std::pair{first, first}, std::pair{last_x, first},
+                               std::pair{first, last_y}, std::pair{last_x, last_y}})
+        EXPECT_EQ(image.at(x, y), shown_at(x, y)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(ZoomsAndScales, LoupeRender,
