@@ -393,6 +393,33 @@ TEST(SaveNoticeLayout, TheLargestSizeThatKeepsWordsWholeElseTheSmallestCut) {
     }
 }
 
+// Lines that fill the height exactly fit; a hair less and they do not.
+TEST(SaveNoticeLayout, AsManyLinesAsTheHeightHoldsExactly) {
+    const auto measure = [](float size, const std::string& s) {
+        return static_cast<float>(s.size()) * size * 0.6f;
+    };
+    const auto line_height = [](float size) { return size + 1; };
+    const std::string long_name = "Saved BeInactiveControlGreyBeInactiveControlGrey.rgb";
+    struct Case {
+        std::string text;
+        float height;
+        float size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Saved D8D8D8.rgb", 33, 10, {"Saved", "D8D8D8", ".rgb"}},
+        {"Saved D8D8D8.rgb", 32.9f, 9.5, {"Saved", "D8D8D8", ".rgb"}},
+        {long_name, 32, 7, {"Saved", "BeInactiveCon", "trolGreyBeIna", "ctiveContr\u2026"}},
+        {long_name, 31.9f, 7, {"Saved", "BeInactiveCon", "trolGreyBe\u2026"}},
+        {long_name, 40, 7, {"Saved", "BeInactiveCon", "trolGreyBeIna", "ctiveControlG", "rey.rgb"}},
+    };
+    for (const Case& c : cases) {
+        const NoticeLayout layout = lay_out_notice(c.text, 57, c.height, measure, line_height);
+        EXPECT_EQ(layout.font_size, c.size) << c.text << " in " << c.height;
+        EXPECT_EQ(layout.lines, c.lines) << c.text << " in " << c.height;
+    }
+}
+
 TEST(TextLines, BreakAtSpacesSlashesAndHyphensAndCutOnlyWordsWiderThanALine) {
     // Every character one unit wide.
     const auto measure = [](const std::string& s) { return static_cast<float>(s.size()); };
