@@ -24,6 +24,9 @@ TEST(AtspiListeners, AListenerCoversTheEventsItsPartsName) {
         {"window:", "object:state-changed:focused", false},
         {"window:activate", "window:deactivate:", false},
         {"object:text-changed:insert", "object:text-changed:delete", false},
+        // An empty part between two names stands for any.
+        {"object::focused", "object:state-changed:focused", true},
+        {"object::focused", "object:state-changed:checked", false},
         // The registry's own spelling of what was asked for.
         {"Object:PropertyChange:AccessibleName", "object:property-change:accessible-name", true},
         {"Object:StateChanged:", "object:state-changed:focused", true},

@@ -57,6 +57,9 @@ TEST(AtspiText, RangesByBoundary) {
     EXPECT_EQ(atspi::range_after(caption, 2, atspi::boundary_word_start), (TextRange{6, 11}));
     EXPECT_EQ(atspi::range_after(caption, 18, atspi::boundary_word_start), (TextRange{19, 19}));
     EXPECT_EQ(atspi::range_after(caption, 3, atspi::boundary_char), (TextRange{4, 5}));
+    // The one line has nothing after or before it, so a reader reading on stops.
+    EXPECT_EQ(atspi::range_after(caption, 7, atspi::boundary_line_start), (TextRange{19, 19}));
+    EXPECT_EQ(atspi::range_before(caption, 7, atspi::boundary_line_start), (TextRange{0, 0}));
     EXPECT_EQ(atspi::range_of_granularity(caption, 7, atspi::granularity_word), (TextRange{6, 11}));
     EXPECT_EQ(atspi::range_of_granularity(caption, 7, atspi::granularity_paragraph),
               (TextRange{0, 19}));
