@@ -218,6 +218,35 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     ASSERT_TRUE(display().settle());
     EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS});
 
+    // At every scale the menu's own size decides the flip: where a menu of
+    // half its width would still fit right of the point, it goes left.
+    struct ScaleBack {
+        ~ScaleBack() { headless_display().set_scale(1); }
+    } scale_back;
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        display().set_scale(scale);
+        const auto open_at = [&](BPoint where) {
+            auto* flipping = new BPopUpMenu("flipping");
+            flipping->AddItem(new BMenuItem("A wide enough item", new BMessage(MSG_CHECK)));
+            flipping->SetTargetForItems(window);
+            flipping->Go(where);
+            EXPECT_TRUE(display().settle());
+            EXPECT_TRUE(display().popup());
+            const float left = display().position().x;
+            const auto width = static_cast<float>(display().frame().width);
+            display().key(HeadlessKey::escape);
+            for (int i = 0; i < 500 && display().popup(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(display().settle());
+            return std::pair{left, width};
+        };
+        const float width = open_at(BPoint(10, 10)).second;
+        const float x = 1280 - width * 3 / 4;
+        EXPECT_EQ(open_at(BPoint(x, 10)).first + width, x);
+    }
+    EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS}) << "closed without a choice";
+
     EXPECT_EQ(shortcut_text('c', 0), "Ctrl+C");
     EXPECT_EQ(shortcut_text('c', B_SHIFT_KEY), "Ctrl+Shift+C");
     EXPECT_EQ(shortcut_text(0, B_SHIFT_KEY), "");
