@@ -176,11 +176,11 @@ int run_pick_command(const std::string& format, bool copy) {
     // An unmapped surface for the answer (and, under XWayland, for the
     // desktop portal's dialog to belong to).
     auto answer = std::make_shared<PickAnswer>();
-    SurfaceSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.title = "Swatchwell";
-    const SurfaceId surface = display.open_surface(spec, answer);
+    SurfaceLayout layout;
+    layout.width = 1;
+    layout.height = 1;
+    layout.title = "Swatchwell";
+    const SurfaceId surface = display.open_surface(layout, answer);
     display.pick_screen_colour(surface);
     const BMessage picked = answer->wait();
     display.close_surface(surface);

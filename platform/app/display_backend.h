@@ -52,7 +52,7 @@ struct SurfaceIcon {
 
 using SurfaceId = uint64;
 
-struct SurfaceSpec {
+struct SurfaceLayout {
     BPoint position; // left-top on screen
     int32 width = 0; // pixels (units times the display's scale)
     int32 height = 0;
@@ -120,7 +120,7 @@ public:
 
     // The surface is created, hidden, on the display thread; the id is valid
     // at once. The client is held weakly.
-    virtual SurfaceId open_surface(const SurfaceSpec& layout,
+    virtual SurfaceId open_surface(const SurfaceLayout& layout,
                                    std::weak_ptr<DisplayClient> client) = 0;
     // Shows the frame. presented() is called exactly once on the display
     // thread, after the frame is on screen or when it was dropped (surface

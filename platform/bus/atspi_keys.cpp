@@ -21,7 +21,7 @@ DBusMessage* key_notification(const bus_a11y_key& key) {
     append_basic<dbus_uint32_t>(&event, DBUS_TYPE_UINT32, key.type);
     append_basic<dbus_int32_t>(&event, DBUS_TYPE_INT32, key.keysym);
     // The code and the modifiers as 16 bits: the registry's own reading
-    // (its introspection data says 32, which it refuses).
+    // (its published interface says 32, which it refuses).
     append_basic<dbus_int16_t>(&event, DBUS_TYPE_INT16, static_cast<dbus_int16_t>(key.keycode));
     append_basic<dbus_int16_t>(&event, DBUS_TYPE_INT16, static_cast<dbus_int16_t>(key.modifiers));
     append_basic<dbus_int32_t>(&event, DBUS_TYPE_INT32, key.timestamp);

@@ -23,7 +23,7 @@ DBusMessage* reply_holding(const char* signature, const void* value) {
 }
 
 // The registry of Debian 12 reads the event as (uinnisb), whatever its
-// introspection data says.
+// published interface says.
 TEST(AtspiKeys, AKeyGoesToTheRegistryAsTheEventItTakes) {
     const bus_a11y_key insert{bus_key_released, 0xff63, 118, 0x10, 12345, "Insert", false};
     DBusMessage* call = atspi::key_notification(insert);

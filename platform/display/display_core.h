@@ -50,7 +50,8 @@ public:
     int32 scale() override;
     BPoint screen_size() override;
 
-    SurfaceId open_surface(const SurfaceSpec& layout, std::weak_ptr<DisplayClient> client) override;
+    SurfaceId open_surface(const SurfaceLayout& layout,
+                           std::weak_ptr<DisplayClient> client) override;
     void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
                  std::function<void()> presented) override;
     void set_visible(SurfaceId surface, bool visible) override;

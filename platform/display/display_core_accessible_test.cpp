@@ -166,7 +166,7 @@ protected:
         ASSERT_EQ(core->init_status(), B_OK);
     }
     SurfaceId open(const std::shared_ptr<Window>& window) {
-        SurfaceSpec layout;
+        SurfaceLayout layout;
         layout.width = 10;
         layout.height = 10;
         return core->open_surface(layout, window);

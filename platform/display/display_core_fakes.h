@@ -16,7 +16,7 @@ struct QuietDriver : DisplayDriver {
     int32 scale() const override { return 1; }
     BPoint screen_size() const override { return BPoint(640, 480); }
     void close() override {}
-    void create_surface(SurfaceId, const SurfaceSpec&) override {}
+    void create_surface(SurfaceId, const SurfaceLayout&) override {}
     void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
                  std::function<void()> presented) override {
         presented();

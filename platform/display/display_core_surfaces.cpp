@@ -3,7 +3,7 @@
 #include "platform/app/app_defs.h"
 #include "platform/display/display_core.h"
 
-SurfaceId DisplayCore::open_surface(const SurfaceSpec& layout,
+SurfaceId DisplayCore::open_surface(const SurfaceLayout& layout,
                                     std::weak_ptr<DisplayClient> client) {
     SurfaceId id = 0;
     {

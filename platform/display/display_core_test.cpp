@@ -120,7 +120,7 @@ protected:
     }
 
     SurfaceId open(const std::shared_ptr<Window>& window, bool popup = false) {
-        SurfaceSpec layout;
+        SurfaceLayout layout;
         layout.width = 10;
         layout.height = 10;
         layout.popup = popup;

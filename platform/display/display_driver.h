@@ -119,7 +119,7 @@ public:
     // Whether the core catches SIGINT and SIGTERM to close the windows.
     virtual bool catches_quit_signals() const { return false; }
 
-    virtual void create_surface(SurfaceId surface, const SurfaceSpec& layout) = 0;
+    virtual void create_surface(SurfaceId surface, const SurfaceLayout& layout) = 0;
     // presented() exactly once, as DisplayBackend::present() promises.
     virtual void present(SurfaceId surface, std::shared_ptr<const DisplayFrame> frame,
                          std::function<void()> presented) = 0;

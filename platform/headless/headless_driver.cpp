@@ -6,7 +6,7 @@ bool HeadlessDriver::open(DisplaySink& sink, Deadlines&, const std::function<voi
     return true;
 }
 
-void HeadlessDriver::create_surface(SurfaceId id, const SurfaceSpec& layout) {
+void HeadlessDriver::create_surface(SurfaceId id, const SurfaceLayout& layout) {
     std::lock_guard guard(mutex);
     HeadlessSurface& surface = surfaces[id];
     surface.layout = layout;

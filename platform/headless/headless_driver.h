@@ -18,7 +18,7 @@
 #include <vector>
 
 struct HeadlessSurface {
-    SurfaceSpec layout;
+    SurfaceLayout layout;
     std::shared_ptr<const DisplayFrame> frame;
     bool visible = false;
     int32 raised = 0;
@@ -33,7 +33,7 @@ public:
     BPoint screen_size() const override { return BPoint(1280, 800); }
     void close() override {}
 
-    void create_surface(SurfaceId id, const SurfaceSpec& layout) override;
+    void create_surface(SurfaceId id, const SurfaceLayout& layout) override;
     void present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
                  std::function<void()> presented) override;
     void show(SurfaceId id) override;

@@ -91,7 +91,7 @@ void BWindow::Show() {
     if (!shown_once_) {
         shown_once_ = true;
         port_ = std::make_shared<WindowPort>(queue());
-        SurfaceSpec layout;
+        SurfaceLayout layout;
         layout.position = frame_.LeftTop();
         layout.width = backing_->width();
         layout.height = backing_->height();

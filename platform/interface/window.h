@@ -89,7 +89,7 @@ public:
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
 protected:
-    // The surface is a pop-up menu's (see SurfaceSpec::popup); before Show().
+    // The surface is a pop-up menu's (see SurfaceLayout::popup); before Show().
     void set_popup_surface() { popup_ = true; }
     // A screen reader is told the window is an alert.
     void set_alert_window() { alert_ = true; }

@@ -46,7 +46,7 @@ public:
     void close() override;
     bool catches_quit_signals() const override { return true; }
 
-    void create_surface(SurfaceId id, const SurfaceSpec& layout) override;
+    void create_surface(SurfaceId id, const SurfaceLayout& layout) override;
     void present(SurfaceId id, std::shared_ptr<const DisplayFrame> frame,
                  std::function<void()> presented) override;
     void show(SurfaceId id) override;

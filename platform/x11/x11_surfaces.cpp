@@ -79,8 +79,8 @@ std::vector<ScreenArea> X11Display::monitors() const {
     return areas;
 }
 
-void X11Display::create_surface(SurfaceId id, const SurfaceSpec& layout) {
-    X11WindowSpec params;
+void X11Display::create_surface(SurfaceId id, const SurfaceLayout& layout) {
+    X11WindowParams params;
     params.x = rounded(layout.position.x);
     params.y = rounded(layout.position.y);
     params.width = layout.width;

@@ -67,7 +67,7 @@ std::vector<uint32_t> motif_hints(bool resizable) {
     return {mwm_hints_functions | mwm_hints_decorations, functions, decorations, 0, 0};
 }
 
-xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& params) {
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowParams& params) {
     xcb_connection_t* c = connection.get();
     const Atoms& atoms = connection.atoms();
     const xcb_window_t window = xcb_generate_id(c);
@@ -135,7 +135,7 @@ xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSp
     return window;
 }
 
-xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params) {
+xcb_window_t create_popup(const X11Connection& connection, const X11WindowParams& params) {
     xcb_connection_t* c = connection.get();
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t values[] = {connection.screen().black_pixel, 1, 1, popup_event_mask};

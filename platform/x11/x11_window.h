@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct X11WindowSpec {
+struct X11WindowParams {
     int x = 0; // where the content area's top-left corner goes on the root window
     int y = 0;
     int width = 1;
@@ -38,11 +38,11 @@ inline constexpr uint32_t popup_event_mask =
     (window_event_mask & ~uint32_t{XCB_EVENT_MASK_BUTTON_MOTION}) | XCB_EVENT_MASK_POINTER_MOTION;
 
 // Creates the window, unmapped, with its properties set.
-xcb_window_t create_top_level(const X11Connection& connection, const X11WindowSpec& params);
+xcb_window_t create_top_level(const X11Connection& connection, const X11WindowParams& params);
 
 // A pop-up (a menu): override-redirect, so no window manager frames or
 // moves it; unmapped. Only x, y, width and height of params are used.
-xcb_window_t create_popup(const X11Connection& connection, const X11WindowSpec& params);
+xcb_window_t create_popup(const X11Connection& connection, const X11WindowParams& params);
 
 // _MOTIF_WM_HINTS for the window: the five items (flags, functions,
 // decorations, input mode, status). A fixed-size window offers neither

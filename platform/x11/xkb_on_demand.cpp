@@ -163,11 +163,10 @@ xkb_state* xkb_x11_state_new_from_device(xkb_keymap* keymap, xcb_connection_t* c
     return real != nullptr ? real(keymap, connection, device_id) : nullptr;
 }
 
-xcb_void_cookie_t xcb_xkb_select_events(xcb_connection_t* c, xcb_xkb_device_spec_t deviceSpec,
+xcb_void_cookie_t xcb_xkb_select_events(xcb_connection_t* c, xcb_xkb_device_spec_t device,
                                         uint16_t affectWhich, uint16_t clear, uint16_t selectAll,
                                         uint16_t affectMap, uint16_t map, const void* details) {
     FIND_REAL_FUNCTION(Library::xcb_xkb, xcb_xkb_select_events);
-    return real != nullptr
-               ? real(c, deviceSpec, affectWhich, clear, selectAll, affectMap, map, details)
-               : xcb_void_cookie_t{};
+    return real != nullptr ? real(c, device, affectWhich, clear, selectAll, affectMap, map, details)
+                           : xcb_void_cookie_t{};
 }
