@@ -19,6 +19,23 @@ std::string build_path(const std::string& leaf) {
     return std::string(SWATCHWELL_BUILD_DIR "/") + leaf;
 }
 
+// A menu opening or closing changes which surface a settle waits on: wait
+// briefly, then look, until the condition holds; then settle on what is
+// newest now.
+template <typename Condition> bool soon(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        (void)headless_display().settle(std::chrono::milliseconds(20));
+        if (condition())
+            return headless_display().settle();
+    }
+    return false;
+}
+
+// Scale tests leave the shared display at one pixel to the unit.
+struct ScaleBackToOne {
+    ~ScaleBackToOne() { headless_display().set_scale(1); }
+};
+
 class InterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,16 +230,12 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     display().key(HeadlessKey::down); // wraps to First
     display().key(HeadlessKey::up);   // Last
     display().key(HeadlessKey::enter);
-    for (int i = 0; i < 500 && display().popup(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(display().settle());
+    ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
     EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS});
 
     // At every scale the menu's own size decides the flip: where a menu of
     // half its width would still fit right of the point, it goes left.
-    struct ScaleBack {
-        ~ScaleBack() { headless_display().set_scale(1); }
-    } scale_back;
+    const ScaleBackToOne scale_back;
     for (const int scale : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         display().set_scale(scale);
@@ -236,9 +249,7 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
             const float left = display().position().x;
             const auto width = static_cast<float>(display().frame().width);
             display().key(HeadlessKey::escape);
-            for (int i = 0; i < 500 && display().popup(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_TRUE(display().settle());
+            EXPECT_TRUE(soon([] { return !headless_display().popup(); }));
             return std::pair{left, width};
         };
         const float width = open_at(BPoint(10, 10)).second;
@@ -274,9 +285,7 @@ TEST_F(InterfaceTest, MenuItemsMayShowASwatchAndANoteAndBeSeparated) {
     EXPECT_EQ(described.parts[1].states & accessible_state::focusable, 0u);
 
     // One pixel to the unit and more: the shapes scale with the menu.
-    struct ScaleBack {
-        ~ScaleBack() { headless_display().set_scale(1); }
-    } scale_back;
+    const ScaleBackToOne scale_back;
     for (const int scale : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         display().set_scale(scale);
@@ -305,9 +314,7 @@ TEST_F(InterfaceTest, MenuItemsMayShowASwatchAndANoteAndBeSeparated) {
 
         display().key(HeadlessKey::down); // After: the separator is passed over
         display().key(HeadlessKey::enter);
-        for (int i = 0; i < 500 && display().popup(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(display().settle());
+        ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
     }
     EXPECT_EQ(codes(), (std::vector<uint32>{MSG_CHECK, MSG_CHECK, MSG_CHECK}));
 }
@@ -323,18 +330,6 @@ BPopUpMenu* menu_with_submenu(BLooper* target) {
     menu->AddItem(new BMenuItem("Last", new BMessage(MSG_CHECK)));
     menu->SetTargetForItems(target);
     return menu;
-}
-
-// A menu opening or closing changes which surface a settle waits on: wait
-// briefly, then look, until the condition holds; then settle on what is
-// newest now.
-template <typename Condition> bool soon(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        (void)headless_display().settle(std::chrono::milliseconds(20));
-        if (condition())
-            return headless_display().settle();
-    }
-    return false;
 }
 
 TEST_F(InterfaceTest, ASubmenuOpensBesideItsItemTakesTheKeysUntilLeftOrEscape) {
