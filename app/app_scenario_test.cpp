@@ -13,6 +13,7 @@
 #include "store/colour_file.h"
 #include "store/settings.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 
@@ -77,12 +78,6 @@ WindowState state_of(const AppRunner& run) {
 
 void settle() {
     ASSERT_TRUE(headless_display().settle());
-}
-
-template <typename Predicate> bool eventually(Predicate done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return done();
 }
 
 rgb_color rgbcolor_of(const std::filesystem::path& file) {

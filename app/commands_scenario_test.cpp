@@ -13,6 +13,7 @@
 #include "platform/interface/string_view.h"
 #include "store/settings.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 
@@ -37,12 +38,6 @@ enum { ask_col = 1, bcc_box_index = 2, name_index = 4 };
 
 HeadlessDisplay& display() {
     return headless_display();
-}
-
-template <typename Predicate> bool eventually(Predicate done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return done();
 }
 
 struct Shown {

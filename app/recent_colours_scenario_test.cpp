@@ -18,6 +18,7 @@
 #include "store/recent_colours.h"
 #include "store/settings.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
 
@@ -41,12 +42,6 @@ enum { copy_as_item = 3, recent_item = 6, contrast_item = 7 };
 
 HeadlessDisplay& display() {
     return headless_display();
-}
-
-template <typename Predicate> bool eventually(Predicate done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return done();
 }
 
 void open_menu_at(BPoint where) {
