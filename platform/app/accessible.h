@@ -7,42 +7,25 @@
 // accessibility bridge when one runs. Windows build none until the display
 // tells them that a bridge listens (B_ACCESSIBILITY_ON).
 
+#include "platform/support/accessible_roles.h"
 #include "platform/support/support.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+// What an object is (platform/support/accessible_roles.h lists them).
 enum class AccessibleRole : uint32 {
-    frame,
-    label,
-    table,      // the colour cells; its children are cells
-    table_cell, // selectable; selected when it is the picked colour
-    spin_button,
-    check_box,
-    push_button,
-    panel,
-    popup_menu,
-    menu_item,
-    separator,
-    alert,        // a window telling of a failure; its message is a label in it
-    notification, // a short notice, said when it starts showing
-    menu,         // a menu item that opens a submenu
+#define ACCESSIBLE_ROLE_ENUMERATOR(name, ...) name,
+    ACCESSIBLE_ROLES(ACCESSIBLE_ROLE_ENUMERATOR)
+#undef ACCESSIBLE_ROLE_ENUMERATOR
 };
 
 // State bits of a node or a window.
 namespace accessible_state {
-inline constexpr uint64 enabled = 1u << 0;
-inline constexpr uint64 focusable = 1u << 1;
-inline constexpr uint64 focused = 1u << 2;
-inline constexpr uint64 checkable = 1u << 3;
-inline constexpr uint64 checked = 1u << 4;
-inline constexpr uint64 selectable = 1u << 5;
-inline constexpr uint64 selected = 1u << 6;
-inline constexpr uint64 editable = 1u << 7;
-inline constexpr uint64 showing = 1u << 8;
-inline constexpr uint64 active = 1u << 9; // a window with the keyboard focus
-inline constexpr uint64 has_submenu = 1u << 10;
+#define ACCESSIBLE_STATE_CONSTANT(name, bit, ...) inline constexpr uint64 name = uint64{1} << bit;
+ACCESSIBLE_STATES(ACCESSIBLE_STATE_CONSTANT)
+#undef ACCESSIBLE_STATE_CONSTANT
 } // namespace accessible_state
 
 struct AccessibleNode {

@@ -3,34 +3,42 @@
 
 #include "platform/bus/bus_module.h"
 
+#include <iterator>
+
 namespace atspi {
 
 namespace {
 
 struct RoleEntry {
-    std::uint32_t ours;
     std::uint32_t number;
     std::string_view name;
 };
 
+// Indexed by bus_a11y_role.
 constexpr RoleEntry roles[] = {
-    {bus_role_frame, 23, "frame"},
-    {bus_role_label, 29, "label"},
-    {bus_role_table, 55, "table"},
-    {bus_role_table_cell, 56, "table cell"},
-    {bus_role_spin_button, 52, "spin button"},
-    {bus_role_check_box, 7, "check box"},
-    {bus_role_push_button, 43, "push button"},
-    {bus_role_panel, 39, "panel"},
-    {bus_role_popup_menu, 41, "popup menu"},
-    {bus_role_menu_item, 35, "menu item"},
-    {bus_role_separator, 50, "separator"},
-    {bus_role_alert, 2, "alert"},
-    {bus_role_notification, 101, "notification"},
-    {bus_role_menu, 33, "menu"},
+#define ROLE_ENTRY(ours, number, name) {number, name},
+    ACCESSIBLE_ROLES(ROLE_ENTRY)
+#undef ROLE_ENTRY
 };
 
 constexpr std::uint32_t role_unknown = 67;
+
+// role_name finds a role by its AT-SPI number, so no two of ours may share
+// one, nor take the application's or "unknown".
+constexpr bool role_numbers_distinct() {
+    for (std::size_t i = 0; i < std::size(roles); ++i) {
+        if (roles[i].number == role_unknown || roles[i].number == role_application) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < std::size(roles); ++j) {
+            if (roles[i].number == roles[j].number) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(role_numbers_distinct());
 
 // Each of ours may stand for more than one of AT-SPI's.
 struct StateEntry {
@@ -40,17 +48,9 @@ struct StateEntry {
 };
 
 constexpr StateEntry states[] = {
-    {bus_state_enabled, state_enabled, state_sensitive},
-    {bus_state_focusable, state_focusable, state_focusable},
-    {bus_state_focused, state_focused, state_focused},
-    {bus_state_checkable, state_checkable, state_checkable},
-    {bus_state_checked, state_checked, state_checked},
-    {bus_state_selectable, state_selectable, state_selectable},
-    {bus_state_selected, state_selected, state_selected},
-    {bus_state_editable, state_editable, state_single_line},
-    {bus_state_showing, state_showing, state_visible},
-    {bus_state_active, state_active, state_active},
-    {bus_state_has_submenu, state_has_popup, state_has_popup},
+#define STATE_ENTRY(ours, bit, first, second) {bus_state_##ours, state_##first, state_##second},
+    ACCESSIBLE_STATES(STATE_ENTRY)
+#undef STATE_ENTRY
 };
 
 constexpr StateEventName announced[] = {
@@ -63,12 +63,7 @@ constexpr StateEventName announced[] = {
 } // namespace
 
 std::uint32_t role_number(std::uint32_t our_role) {
-    for (const auto& entry : roles) {
-        if (entry.ours == our_role) {
-            return entry.number;
-        }
-    }
-    return role_unknown;
+    return our_role < std::size(roles) ? roles[our_role].number : role_unknown;
 }
 
 std::string_view role_name(std::uint32_t atspi_role) {

@@ -9,6 +9,8 @@
 // keeps). The module answers on threads of its own; every callback may run
 // on any thread and must only hand its values on.
 
+#include "platform/support/accessible_roles.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -32,35 +34,18 @@ typedef void (*bus_pick_done)(void* context, std::uint32_t status, double red, d
 
 // ---- Accessibility (AT-SPI2) ----
 
+// The roles and state bits of platform/support/accessible_roles.h, the
+// program's own numbers for them.
 enum bus_a11y_role : std::uint32_t {
-    bus_role_frame,
-    bus_role_label,
-    bus_role_table,      // the colour cells; its children are cells
-    bus_role_table_cell, // selectable; selected when it is the picked colour
-    bus_role_spin_button,
-    bus_role_check_box,
-    bus_role_push_button,
-    bus_role_panel,
-    bus_role_popup_menu,
-    bus_role_menu_item,
-    bus_role_separator,
-    bus_role_alert,
-    bus_role_notification,
-    bus_role_menu, // a menu item with a submenu
+#define BUS_ROLE_ENUMERATOR(name, ...) bus_role_##name,
+    ACCESSIBLE_ROLES(BUS_ROLE_ENUMERATOR)
+#undef BUS_ROLE_ENUMERATOR
 };
 
 enum bus_a11y_state : std::uint64_t {
-    bus_state_enabled = 1u << 0, // sensitive and enabled
-    bus_state_focusable = 1u << 1,
-    bus_state_focused = 1u << 2,
-    bus_state_checkable = 1u << 3,
-    bus_state_checked = 1u << 4,
-    bus_state_selectable = 1u << 5,
-    bus_state_selected = 1u << 6,
-    bus_state_editable = 1u << 7,
-    bus_state_showing = 1u << 8, // visible and on screen
-    bus_state_active = 1u << 9,  // a frame with the keyboard focus
-    bus_state_has_submenu = 1u << 10,
+#define BUS_STATE_ENUMERATOR(name, bit, ...) bus_state_##name = std::uint64_t{1} << bit,
+    ACCESSIBLE_STATES(BUS_STATE_ENUMERATOR)
+#undef BUS_STATE_ENUMERATOR
 };
 
 // One accessible object. Pointers are valid only during the call that

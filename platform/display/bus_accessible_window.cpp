@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/display/bus_accessible_window.h"
 
-// The two sides name the same roles and states by the same numbers.
-static_assert(static_cast<std::uint32_t>(AccessibleRole::frame) == bus_role_frame);
-static_assert(static_cast<std::uint32_t>(AccessibleRole::table_cell) == bus_role_table_cell);
-static_assert(static_cast<std::uint32_t>(AccessibleRole::separator) == bus_role_separator);
-static_assert(static_cast<std::uint32_t>(AccessibleRole::menu) == bus_role_menu);
-static_assert(accessible_state::enabled == bus_state_enabled);
-static_assert(accessible_state::focused == bus_state_focused);
-static_assert(accessible_state::selected == bus_state_selected);
-static_assert(accessible_state::active == bus_state_active);
-static_assert(accessible_state::has_submenu == bus_state_has_submenu);
+// Both sides are made from the one list (platform/support/accessible_roles.h),
+// so a role or a state passes the boundary as it is.
+#define SAME_ROLE(name, ...)                                                                       \
+    static_assert(static_cast<std::uint32_t>(AccessibleRole::name) == bus_role_##name);
+ACCESSIBLE_ROLES(SAME_ROLE)
+#undef SAME_ROLE
+#define SAME_STATE(name, ...) static_assert(accessible_state::name == bus_state_##name);
+ACCESSIBLE_STATES(SAME_STATE)
+#undef SAME_STATE
 
 BusAccessibleWindow bus_accessible_window(std::uint64_t surface, const AccessibleWindow& window) {
     BusAccessibleWindow out;
