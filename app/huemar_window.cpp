@@ -7,6 +7,7 @@
 #include "app/window_icon.h"
 #include "colour/colour_names.h"
 #include "colour/notation.h"
+#include "platform/app/application.h"
 #include "platform/app/message.h"
 #include "platform/interface/box.h"
 #include "platform/interface/button.h"
@@ -89,8 +90,7 @@ HuemarWindow::HuemarWindow(BRect frame)
     askView->SetLowColor(currentColor);
     askView->SetViewColor(currentColor);
 
-    DrawBackground(backcolor);
-    DrawGenground(backcolor);
+    show_colour(backcolor, Arrival::brought_in);
     bind_window_keys(this);
     // Tab follows the screen: down the left column, then the button; the
     // order of the views themselves stays as it is.
@@ -103,3 +103,15 @@ HuemarWindow::HuemarWindow(BRect frame)
 
 // The window draws nothing itself; its views do.
 void HuemarWindow::Draw(BRect) {}
+
+void HuemarWindow::FrameMoved(BPoint new_position) {
+    WIN_X = new_position.x;
+    WIN_Y = new_position.y;
+}
+
+bool HuemarWindow::QuitRequested() {
+    close_save_failure();
+    Setsettings(Getsetfile);
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+}

@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 class BBox;
 class BButton;
@@ -28,6 +27,21 @@ inline constexpr uint32 MSG_DEZ_OPTION = four_cc("DEBU");
 // The one window: a caption band showing the current colour and its
 // notations, the colour cells, three naming options and "Save Color".
 // The views belong to the window's view tree.
+//
+// Every change of the colour lands in show_colour() (window_colouring.cpp):
+// a pick in the cells, from the screen or in the recent colours, a drop or
+// a paste of text, a colour or a file, and the start's remembered colour.
+// It sets currentColor and redraws what follows it. What the user took out
+// of the window or brought into it also passes remember(), which keeps the
+// recent colours (window_recent.cpp).
+//
+// Where the rest is:
+//   huemar_window.cpp       the views, moving and closing the window
+//   window_dispatch.cpp     every message to its member, the context menu
+//   window_clipboard.cpp    copy, paste, drops in and the drag out
+//   window_screen_pick.cpp  the colour picked from the screen
+//   save_color.cpp          saving, telling the user of it, and what a
+//                           screen reader hears
 class HuemarWindow : public BWindow {
 public:
     explicit HuemarWindow(BRect frame);
@@ -47,19 +61,33 @@ public:
     const SaveNotice* Notice() const { return notice_; }
 
 private:
-    // Each true when it took a colour.
-    bool take_dropped_text(const BMessage* message);
-    // A colour notation in pasted text, over the hex reading of its start.
-    void take_pasted_notation(std::string_view text);
-    bool take_dropped_file(const BMessage* message);
-    // The clipboard and drags (window_clipboard.cpp).
+    // How far a new colour reaches.
+    enum class Arrival {
+        // Picked in the window: the cells, the caption band and the name
+        // option follow; the panel keeps its tint.
+        picked,
+        // From outside, or at the start: the panel is tinted with it too.
+        brought_in,
+    };
+    // The one place the window's colour changes (window_colouring.cpp).
+    void show_colour(rgb_color colour, Arrival arrival);
+
+    // Opened on a right click or the Menu key (window_dispatch.cpp).
+    void open_context_menu(const BMessage* message);
+
+    // The clipboard, drops and drags (window_clipboard.cpp). Each take_ is
+    // true when it took a colour.
     void copy_colour(const std::string& text);
     void copy_line(const std::string& text);
+    bool take_dropped_text(const BMessage* message);
+    bool take_dropped_file(const BMessage* message);
     bool take_dropped_colour(const BMessage* message);
     void follow_caption_drag(const BMessage* message);
-    void open_context_menu(const BMessage* message);
+
+    // The screen pick's answer and its loupe (window_screen_pick.cpp).
     void take_screen_pick(const BMessage* message);
     void say_resting_colour(const BMessage* message);
+
     // The outcome of a save, told to the user (save_color.cpp).
     void show_save_notice(const std::string& file);
     void notice_expired(const BMessage* message);
@@ -73,6 +101,7 @@ private:
     void close_save_failure();
     // The folder the next save goes to, in the file manager.
     void show_saved_colours();
+
     // The recent colours and the user's copy formats (window_recent.cpp),
     // found when first needed: the start reads neither file.
     RecentColours& recent();
@@ -83,7 +112,7 @@ private:
     void take_recent(const BMessage* message);
 
     BBox* backview = nullptr;
-    rgb_color currentColor{};
+    rgb_color currentColor{}; // written by show_colour() alone
     BBox* askView = nullptr;
     BStringView* askCol = nullptr;
     BColorControl* bcc_box = nullptr;

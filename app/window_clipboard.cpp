@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The colour in and out: the clipboard keys, colours dropped from other
-// programs, and dragging the colour out of the caption band.
+// The colour in and out: the clipboard keys, what is pasted or dropped
+// (text, colour files, colours from other programs), and dragging the
+// colour out of the caption band.
 
 #include "app/huemar_window.h"
 #include "app/spoken_colour.h"
+#include "colour/colour_notation.h"
 #include "colour/notation.h"
 #include "platform/app/clipboard.h"
 #include "platform/app/message.h"
-#include "platform/interface/announce.h"
 #include "platform/interface/box.h"
 #include "platform/interface/string_view.h"
+#include "platform/storage/entry.h"
+#include "platform/support/text.h"
+#include "store/colour_file_reader.h"
+#include "store/settings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,6 +38,26 @@ BMessage colour_data(rgb_color colour, const std::string& text) {
     const uint8 bytes[4] = {colour.red, colour.green, colour.blue, 255};
     data.AddData("RGBColor", B_RGB_COLOR_TYPE, bytes, sizeof bytes);
     return data;
+}
+
+// A colour notation in pasted text, over the hex reading of its start.
+std::optional<rgb_color> pasted_notation(std::string_view text) {
+    const std::optional<std::string> hex = notation_as_hex_text(text);
+    const std::optional<rgb_color> read = hex ? read_colour_notation(*hex) : std::nullopt;
+    if (!read)
+        return std::nullopt;
+    const rgb_color colour{read->red, read->green, read->blue, 0};
+    // What was read, on one line: white space inside it as single spaces.
+    std::string shown;
+    for (const char c : trimmed(text)) {
+        const bool space = c == ' ' || (static_cast<unsigned char>(c) < 0x20) || c == 0x7f;
+        if (!space)
+            shown += c;
+        else if (!shown.empty() && shown.back() != ' ')
+            shown += ' ';
+    }
+    std::printf("  read as %s: %s\n", shown.c_str(), hash_hex(colour).c_str());
+    return colour;
 }
 
 } // namespace
@@ -56,6 +86,57 @@ void HuemarWindow::copy_line(const std::string& text) {
     clipboard.Unlock();
 }
 
+// Dropped text is read as hex from its start, whatever it holds. Pasted
+// text is printed the same way, and a colour in another program's notation
+// ("rgb(170, 85, 0)", "orange", " #aa5500") is then taken as that colour.
+bool HuemarWindow::take_dropped_text(const BMessage* message) {
+    const void* data = nullptr;
+    ssize_t size = 0;
+    if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) != B_OK || size < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    const std::size_t wanted = size > 0 && bytes[0] == '#' ? 7 : 6;
+    const std::size_t taken = std::min(wanted, static_cast<std::size_t>(size));
+    // The short text ends at its first NUL, as a C string would, so that
+    // the console line and the parsed colour see the same text.
+    std::string text(bytes, taken);
+    text.resize(std::strlen(text.c_str()));
+
+    std::printf(" *dragged text/plain* ");
+    std::printf("'%s' '%d' \n", text.c_str(), static_cast<int>(text.size()));
+    rgb_color colour{};
+    txt2col(text, &colour);
+    if (message->what == B_PASTE) {
+        if (const std::optional<rgb_color> read =
+                pasted_notation(std::string_view(bytes, static_cast<std::size_t>(size))))
+            colour = *read;
+    }
+    show_colour(colour, Arrival::brought_in);
+    // Nothing else tells a screen reader that the window's colour changed.
+    say("Colour " + colour_said(currentColor));
+    return true;
+}
+
+// A colour file, by its attribute or its content; it also becomes the
+// colour the next start opens with.
+bool HuemarWindow::take_dropped_file(const BMessage* message) {
+    entry_ref ref;
+    if (message->FindRef("refs", &ref) != B_OK)
+        return false;
+    rgb_color colour;
+    const colour_origin origin = read_colour_file(ref.path, &colour);
+    if (origin == colour_origin::none)
+        return false;
+    if (origin == colour_origin::attribute)
+        std::printf(">>> *dragged RGBCOLOR* '%s'\n", get_colhexdata(colour).c_str());
+    else
+        std::printf(">>> *dragged content* '%s'\n", get_colhexdata(colour).c_str());
+    show_colour(colour, Arrival::brought_in);
+    backcolor = currentColor;
+    say("Colour " + colour_said(currentColor));
+    return true;
+}
+
 // A colour dropped (or pasted) from another program is taken as its hex
 // text would be: alpha 0, panel and caption retinted, not remembered.
 bool HuemarWindow::take_dropped_colour(const BMessage* message) {
@@ -64,19 +145,11 @@ bool HuemarWindow::take_dropped_colour(const BMessage* message) {
     if (message->FindData("RGBColor", B_RGB_COLOR_TYPE, &data, &size) != B_OK || size < 4)
         return false;
     const auto* bytes = static_cast<const uint8*>(data);
-    currentColor = rgb_color{bytes[0], bytes[1], bytes[2], 0};
-    std::printf(" *dragged application/x-color* '%s' \n", hash_hex(currentColor).c_str());
-    DrawBackground(currentColor);
-    DrawGenground(currentColor);
+    const rgb_color colour{bytes[0], bytes[1], bytes[2], 0};
+    std::printf(" *dragged application/x-color* '%s' \n", hash_hex(colour).c_str());
+    show_colour(colour, Arrival::brought_in);
     say("Colour " + colour_said(currentColor));
     return true;
-}
-
-void HuemarWindow::DispatchMessage(BMessage* message, BHandler* target) {
-    if (message->what == B_MOUSE_DOWN || message->what == B_MOUSE_MOVED ||
-        message->what == B_MOUSE_UP)
-        follow_caption_drag(message);
-    BWindow::DispatchMessage(message, target);
 }
 
 // A press of the primary button on the caption band that moves more than

@@ -98,7 +98,7 @@ TEST(WindowClipboard, PasteIsTakenExactlyAsTheDropOfWhatTheClipboardHolds) {
     settle_paste();
     EXPECT_EQ(current_colour(run), (rgb_color{1, 2, 3, 0}));
     const std::string console = run.take_console();
-    EXPECT_NE(console.find("nothing to paste: the clipboard holds no text or colour\n"),
+    EXPECT_NE(console.find("swatchwell: nothing to paste: the clipboard holds no text or colour\n"),
               std::string::npos)
         << console;
     EXPECT_EQ(console.find("dragged"), std::string::npos) << console;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The window's colour: where it changes, and what is drawn in it.
+
 #include "app/huemar_window.h"
 #include "app/save_notice.h"
 #include "colour/colour_names.h"
@@ -17,6 +19,16 @@ constexpr std::uint8_t panel_alpha = 155;
 
 } // namespace
 
+// Every path that changes the colour ends here, so whatever follows the
+// colour (the views now, anything kept of it later) is told in one place.
+void HuemarWindow::show_colour(rgb_color colour, Arrival arrival) {
+    currentColor = colour;
+    if (arrival == Arrival::brought_in)
+        DrawBackground(currentColor);
+    DrawGenground(currentColor);
+}
+
+// The caption band, the name option and the cells.
 void HuemarWindow::DrawGenground(rgb_color c) {
     const std::string hex = get_colhexdata(c);
     const std::string name = is_cwn(hex);
@@ -44,6 +56,7 @@ void HuemarWindow::DrawGenground(rgb_color c) {
     Sync();
 }
 
+// The panel and the controls on it, tinted with the colour.
 void HuemarWindow::DrawBackground(rgb_color c) {
     rgb_color panel = c;
     panel.alpha = panel_alpha;

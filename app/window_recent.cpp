@@ -29,7 +29,6 @@ void HuemarWindow::take_recent(const BMessage* message) {
         return;
     const auto value = static_cast<uint32>(packed);
     bcc_box->SetValue(rgb_color{uint8(value >> 16), uint8(value >> 8), uint8(value), 255});
-    currentColor = bcc_box->ValueAsColor();
-    DrawGenground(currentColor);
+    show_colour(bcc_box->ValueAsColor(), Arrival::picked);
     remember(currentColor);
 }

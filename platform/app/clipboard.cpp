@@ -3,6 +3,7 @@
 
 #include "platform/app/app_defs.h"
 #include "platform/app/drop_parts.h"
+#include "platform/support/program_name.h"
 
 #include <cstdio>
 #include <future>
@@ -68,7 +69,8 @@ void BClipboard::PasteInto(BMessenger target) const {
         const BMessage paste = paste_message(content);
         if (paste.what == 0) {
             if (!content.failure_reported)
-                std::printf("nothing to paste: the clipboard holds no text or colour\n");
+                std::printf("%s: nothing to paste: the clipboard holds no text or colour\n",
+                            program_name());
             return;
         }
         target.SendMessage(paste);

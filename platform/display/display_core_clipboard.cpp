@@ -52,7 +52,7 @@ void DisplayCore::read_clipboard(ClipboardName name, std::function<void(Clipboar
 void DisplayCore::clipboard_arrived(ClipboardName name, ClipboardRead read) {
     ClipboardContent content;
     if (read.failure) {
-        std::printf("clipboard not read: %s\n", read.failure->c_str());
+        std::printf("%s: clipboard not read: %s\n", program_name(), read.failure->c_str());
         content.failure_reported = true;
     }
     for (const std::string& part : read.texts)

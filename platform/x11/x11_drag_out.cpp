@@ -2,6 +2,7 @@
 #include "platform/x11/x11_drag_out.h"
 
 #include "platform/app/app_defs.h"
+#include "platform/support/program_name.h"
 #include "platform/x11/key_bytes.h"
 #include "platform/x11/x11_keyboard.h"
 
@@ -37,7 +38,8 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
         window_ = window;
     }
     if (!source_->begin(std::move(data), time)) {
-        std::printf("drag not started: the drag selection could not be taken\n");
+        std::printf("%s: drag not started: the drag selection could not be taken\n",
+                    program_name());
         return false;
     }
     // The press's own grab moves with the pointer only inside the window
@@ -46,7 +48,7 @@ bool X11DragOut::start(xcb_window_t window, SelectionData data, xcb_timestamp_t 
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     if (port_.grab_pointer(window, events, drag_cursor(), time) != XCB_GRAB_STATUS_SUCCESS) {
         source_->cancel();
-        std::printf("drag not started: the pointer could not be grabbed\n");
+        std::printf("%s: drag not started: the pointer could not be grabbed\n", program_name());
         return false;
     }
     grabbed_ = true;
@@ -110,5 +112,5 @@ void X11DragOut::ended(DragOutcome outcome) {
     if (grabbed_)
         ungrab(XCB_CURRENT_TIME);
     if (outcome == DragOutcome::timed_out)
-        std::printf("drag ended: the target did not answer\n");
+        std::printf("%s: drag ended: the target did not answer\n", program_name());
 }

@@ -2,7 +2,10 @@
 #include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/xcb_port_fake.h"
+#include "tests/support/scoped_program_name.h"
+#include "tests/support/stdout_capture.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +92,39 @@ TEST_F(DragOutTest, APointerHeldByAnotherClientStartsNoDrag) {
     EXPECT_TRUE(port.calls(Call::grab_keyboard).empty());
     EXPECT_EQ(port.selection_owner(port.atom("XdndSelection")), xcb_window_t{XCB_WINDOW_NONE})
         << "XdndSelection let go";
+}
+
+// Each way a drag fails says so once, on a line of the program's own.
+TEST_F(DragOutTest, AFailedDragIsOneLineUnderTheProgramsName) {
+    const ScopedProgramName name("tool");
+    {
+        port.refuse_selections = true;
+        StdoutCapture console;
+        EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
+        EXPECT_EQ(console.finish(),
+                  "tool: drag not started: the drag selection could not be taken\n");
+        port.refuse_selections = false;
+    }
+    {
+        port.pointer_grab = XCB_GRAB_STATUS_ALREADY_GRABBED;
+        StdoutCapture console;
+        EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 11));
+        EXPECT_EQ(console.finish(), "tool: drag not started: the pointer could not be grabbed\n");
+        port.pointer_grab = XCB_GRAB_STATUS_SUCCESS;
+    }
+    over_target();
+    StdoutCapture console;
+    ASSERT_TRUE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 12));
+    xcb_motion_notify_event_t motion{};
+    motion.response_type = XCB_MOTION_NOTIFY;
+    motion.root_x = 50;
+    motion.root_y = 60;
+    drag.handle_event(reinterpret_cast<const xcb_generic_event_t*>(&motion));
+    button_release(1);
+    // The target never finishes the drop.
+    drag.on_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_FALSE(drag.active());
+    EXPECT_EQ(console.finish(), "tool: drag ended: the target did not answer\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/xdnd_target.h"
 
+#include "platform/support/program_name.h"
 #include "platform/support/uri_list.h"
 #include "platform/x11/xdnd_message.h"
 
@@ -163,11 +164,11 @@ void XdndTarget::transfer_done() {
     dropped.y = root_y_ - origin_y_;
     finish_drop(usable);
     if (result.status != TransferStatus::received) {
-        std::printf("drop refused: %s\n", transfer_status_text(result.status));
+        std::printf("%s: drop refused: %s\n", program_name(), transfer_status_text(result.status));
         return;
     }
     if (!usable) {
-        std::printf("drop ignored: nothing usable in the dropped %s\n",
+        std::printf("%s: drop ignored: nothing usable in the dropped %s\n", program_name(),
                     std::string(drop_type_name(type)).c_str());
         return;
     }

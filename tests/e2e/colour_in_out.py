@@ -108,7 +108,7 @@ class ColourInOut(unittest.TestCase):
             app.click(e2e.RED_CELL)
             app.wait_for_pixel(e2e.CAPTION, "#FF0000")
             self.assertNotIn("clipboard not read", app.output())
-            app.wait_for_output("clipboard not read: the source did not answer\n")
+            app.wait_for_output("swatchwell: clipboard not read: the source did not answer\n")
             # One line for one failure: the read's reason, not a second guess at it.
             self.assertNotIn("nothing to paste", app.output())
             self.assertEqual(app.pixel(e2e.PANEL), e2e.GREY)

@@ -162,7 +162,8 @@ class ClipboardOwners(unittest.TestCase):
             # Alone: every chunk is in time, the paste as a whole is not.
             owner = scripted_owner(s, *slow)
             s.key("ctrl+v")
-            app.wait_for_output("clipboard not read: the source did not answer", timeout=10)
+            app.wait_for_output("swatchwell: clipboard not read: the source did not answer",
+                                timeout=10)
             xh.end_process(owner.popen)
 
             # Another program takes the clipboard while the paste waits: the next paste
@@ -322,7 +323,7 @@ class SplitIncrChunks(unittest.TestCase):
                          "--chunk-delay", "0.05", "--announce", "0", "--timeout", "8"],
                         check=False)
             self.assertIn("finished accepted=0", out)
-            app.wait_for_output("drop refused: more than 1 MiB of data")
+            app.wait_for_output("swatchwell: drop refused: more than 1 MiB of data")
 
 
 class TwoScreens(unittest.TestCase):

@@ -33,6 +33,8 @@ class Probe:
 
     def __init__(self, session, at=None):
         argv = [PROBE] + ([f"{at[0]},{at[1]}"] if at else [])
+        # The drop target's own lines start with the program's name.
+        self.prefix = os.path.basename(PROBE) + ": "
         self.proc = session.start(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -54,7 +56,7 @@ class Probe:
     def block(self, timeout=5.0):
         """Lines up to and including "end" (or a single refusal line)."""
         out = [self.line(timeout)]
-        while out[-1] != "end" and not out[-1].startswith("drop "):
+        while out[-1] != "end" and not out[-1].startswith(self.prefix + "drop "):
             out.append(self.line(timeout))
         if out[0].startswith("drop at"):
             while out[-1] != "end":
@@ -205,8 +207,9 @@ class Drops(ProbeCase):
                     with self.subTest(chunking=chunking, data=data[1]):
                         rc, lines = self.source(*data, *chunking)
                         self.assertEqual((rc, lines[-1]), (0, "finished accepted=0 action=None"))
-                        self.assertEqual(self.probe.block(),
-                                         ["drop refused: more than 1 MiB of data"])
+                        self.assertEqual(
+                            self.probe.block(),
+                            [self.probe.prefix + "drop refused: more than 1 MiB of data"])
 
     def test_what_is_used_is_found_past_the_first_read_and_up_to_the_limit(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -233,7 +236,7 @@ class Drops(ProbeCase):
                 rc, _ = self.source("--types", "UTF8_STRING", "--data", "x", *args)
                 self.assertEqual(rc, 0)
                 self.assertEqual(self.probe.block(timeout=1.0),
-                                 ["drop refused: the source did not answer"])
+                                 [self.probe.prefix + "drop refused: the source did not answer"])
                 self.assertLess(time.monotonic() - start, 1.0)
                 _, block = self.drop("--types", "UTF8_STRING", "--data", "#0A0B0C")
                 self.assertEqual(block[1], "text 7 #0A0B0C")
@@ -247,7 +250,7 @@ class Drops(ProbeCase):
             self.assertEqual(silent.stdout.readline(), b"status accept=1 action=XdndActionCopy\n")
             self.probe.assert_responsive(self)
             self.assertEqual(self.probe.block(timeout=1.0),
-                             ["drop refused: the source did not answer"])
+                             [self.probe.prefix + "drop refused: the source did not answer"])
             self.assertLess(time.monotonic() - start, 1.0)
             self.assertEqual(silent.wait(timeout=5), 0)
             self.assertIn(b"finished accepted=0 action=None", silent.stdout.read())
