@@ -8,14 +8,17 @@
 #include "platform/headless/headless_display.h"
 #include "platform/interface/announce.h"
 #include "platform/interface/check_box.h"
+#include "platform/interface/dialog_placement.h"
 #include "platform/interface/text_lines.h"
 #include "platform/storage/entry.h"
 #include "store/colour_file.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/scoped_screen.h"
 #include "tests/support/scratch_home.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -294,6 +297,78 @@ TEST_F(SaveOutcome, TheAlertClosesWithEnterEscapeItsButtonAndItsCloseBox) {
     EXPECT_NE(run.close().find("Not saved:"), std::string::npos);
 }
 
+// The notice and the alert at every scale on screens of two sizes, where
+// the layout at one pixel to the unit puts them, scale times over.
+class SaveGeometry : public testing::TestWithParam<ScaleAndScreen> {
+protected:
+    const ScopedScreen screen{GetParam()};
+    const int32 s = std::get<0>(GetParam());
+    const float bottom = static_cast<float>(std::get<1>(GetParam()).height * s);
+};
+
+TEST_P(SaveGeometry, TheNoticeIsDrawnInItsAreaAndNowhereElse) {
+    ScratchHome home;
+    AppRunner run;
+    ASSERT_TRUE(run.started());
+    run.with_window([&](HuemarWindow&) { path2app = home.app_dir().string() + "/"; });
+    const DisplayFrame before = display().frame();
+    display().click(save_button);
+    settle();
+    ASSERT_EQ(notice_text(run), "Saved D8D8D8.rgb");
+    const DisplayFrame after = display().frame();
+    ASSERT_EQ(after.width, 281 * s);
+    ASSERT_EQ(after.height, 139 * s);
+    // The notice's area in pixels, right and bottom outside it.
+    const int left = static_cast<int>(notice_area.left) * s;
+    const int top = static_cast<int>(notice_area.top) * s;
+    const int right = static_cast<int>(notice_area.right + 1) * s;
+    const int end = static_cast<int>(notice_area.bottom + 1) * s;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * after.width + x);
+            if (after.pixels[at] == before.pixels[at])
+                continue;
+            const bool in_area = x >= left && x < right && y >= top && y < end;
+            ++(in_area ? inside : outside);
+        }
+    EXPECT_GT(inside, 40 * s);
+    EXPECT_EQ(outside, 0);
+    run.close();
+}
+
+// Centred below the window, or above it where the screen ends below.
+TEST_P(SaveGeometry, TheAlertOpensBelowTheWindowElseAboveIt) {
+    ScratchHome home;
+    AppRunner run;
+    ASSERT_TRUE(run.started());
+    run.with_window([&](HuemarWindow&) { path2app = home.app_dir().string() + "/"; });
+    std::filesystem::create_directory(home.app_dir() / "D8D8D8.rgb");
+    const auto scale = static_cast<float>(s);
+    for (const float top : {50.0f, bottom - 139 * scale - 10}) {
+        SCOPED_TRACE(testing::Message() << "the window at " << top);
+        display().move_window(BPoint(300, top));
+        settle();
+        display().click(save_button);
+        ASSERT_TRUE(eventually([&] { return display().title() == alert_title; }, 5s));
+        settle();
+        const DisplayFrame alert = display().frame();
+        EXPECT_EQ(alert.width % s, 0);
+        EXPECT_EQ(alert.height % s, 0);
+        const auto width = static_cast<float>(alert.width);
+        const auto height = static_cast<float>(alert.height);
+        const float below = top + 139 * scale + dialog_frame_room;
+        const float y = below + height <= bottom ? below : top - dialog_frame_room - height;
+        EXPECT_EQ(display().position(), BPoint(std::floor(300 + (281 * scale - width) / 2), y));
+        display().key(HeadlessKey::escape);
+        ASSERT_TRUE(eventually([&] { return display().surface_count() == 1; }, 5s));
+    }
+    run.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndScreens, SaveGeometry, every_scale_and_screen(),
+                         scale_and_screen_name);
+
 bool checked(const AppRunner& run, int index) {
     bool on = false;
     run.with_window([&](HuemarWindow&) {
@@ -312,7 +387,7 @@ TEST(SaveNoticeOverTheOptions, EveryPointOfAnOptionsFrameTogglesIt) {
     const BRect frames[] = {{5, 85, 271, 100}, {5, 101, 179, 116}, {5, 117, 179, 132}};
     for (const int32 scale : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
-        display().set_scale(scale);
+        const ScopedScreen screen(scale, {1280, 800});
         ScratchHome home;
         AppRunner run;
         ASSERT_TRUE(run.started());
@@ -360,7 +435,6 @@ TEST(SaveNoticeOverTheOptions, EveryPointOfAnOptionsFrameTogglesIt) {
         }
         run.close();
     }
-    display().set_scale(1);
 }
 
 // Every character 0.6 of the size wide, lines one pixel more than the size,

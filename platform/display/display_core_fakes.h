@@ -13,8 +13,8 @@
 
 struct QuietDriver : DisplayDriver {
     bool open(DisplaySink&, Deadlines&, const std::function<void()>&) override { return true; }
-    int32 scale() const override { return 1; }
-    BPoint screen_size() const override { return BPoint(640, 480); }
+    int32 scale() const override { return pixels_per_unit; }
+    BPoint screen_size() const override { return screen; }
     void close() override {}
     void create_surface(SurfaceId, const SurfaceLayout&) override {}
     void present(SurfaceId, std::shared_ptr<const DisplayFrame>,
@@ -33,6 +33,10 @@ struct QuietDriver : DisplayDriver {
     bool own_clipboard(ClipboardName, ClipboardContent) override { return true; }
     void read_clipboard(ClipboardName) override {}
     void start_drag(SurfaceId, ClipboardContent) override {}
+
+    // The display a test's core opens on, set before the core is.
+    int32 pixels_per_unit = 1;
+    BPoint screen{640, 480};
 };
 
 class TestCore : public DisplayCore {

@@ -29,6 +29,11 @@ struct Timer : DeadlineSource {
 
 // Display thread only; read by the test after a sync().
 struct FakeDriver : QuietDriver {
+    FakeDriver() {
+        pixels_per_unit = 2;
+        screen = BPoint(2560, 1600);
+    }
+
     DisplaySink* sink = nullptr;
     Deadlines* deadlines = nullptr;
     Timer timer;
@@ -49,7 +54,6 @@ struct FakeDriver : QuietDriver {
         list.add(timer);
         return true;
     }
-    int32 scale() const override { return 2; }
     void close() override { deadlines->remove(timer); }
     bool catches_quit_signals() const override { return catch_signals; }
     void destroy_surface(SurfaceId id, bool) override { destroyed.push_back(id); }
@@ -139,6 +143,7 @@ protected:
 
 TEST_F(DisplayCoreTest, ALostConnectionClosesEveryWindowAndAnswersTheWaitingReads) {
     EXPECT_EQ(core->scale(), 2);
+    EXPECT_EQ(core->screen_size(), BPoint(2560, 1600));
     auto first = std::make_shared<Window>();
     auto second = std::make_shared<Window>();
     open(first);

@@ -77,8 +77,25 @@ void HeadlessDisplay::cancel_pick() {
     });
 }
 
+void HeadlessDisplay::set_screen(HeadlessScreen screen) {
+    driver_.screen_width_ = std::max<int32>(0, screen.width);
+    driver_.screen_height_ = std::max<int32>(0, screen.height);
+    set_scale(screen.scale);
+}
+
+HeadlessScreen HeadlessDisplay::screen() const {
+    return {driver_.screen_width_.load(), driver_.screen_height_.load(), driver_.scale_.load()};
+}
+
 void HeadlessDisplay::set_scale(int32 scale) {
     driver_.scale_ = std::max<int32>(1, scale);
+}
+
+// Asked of the driver each time, not kept from the start as the core keeps
+// it, so that a test may change the screen between windows.
+BPoint HeadlessDisplay::screen_size() {
+    (void)DisplayCore::screen_size(); // opened and ready, as the core's answer is
+    return driver_.screen_size();
 }
 
 void HeadlessDisplay::refuse_picks(bool refuse) {

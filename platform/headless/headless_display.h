@@ -40,6 +40,15 @@ enum class HeadlessKey {
 
 class HeadlessDriver;
 
+// The screen a test runs on: its size in pixels and the pixels per unit of
+// the windows made on it.
+struct HeadlessScreen {
+    int32 width = 1280;
+    int32 height = 800;
+    int32 scale = 1;
+    bool operator==(const HeadlessScreen&) const = default;
+};
+
 class HeadlessDisplay : public DisplayCore {
 public:
     HeadlessDisplay();
@@ -79,9 +88,15 @@ public:
     void rest_pick_on(rgb_color colour);
     void cancel_pick();
     void refuse_picks(bool refuse);
-    // Pixels per unit of the windows made from now on (1 at first); the
-    // injected input stays in window units, the pixels read back are pixels.
+    // The screen from now on (1280 by 800 pixels at one pixel to the unit at
+    // first): windows made from now on take its scale, and what is placed
+    // from now on (menus, dialogs) keeps to its size. The injected input
+    // stays in window units, the pixels read back are pixels.
+    void set_screen(HeadlessScreen screen);
+    HeadlessScreen screen() const;
+    // The scale alone, the size kept.
     void set_scale(int32 scale);
+    BPoint screen_size() override;
     // The newest shown surface is a pop-up.
     bool popup() const;
     // The title of the surface the newest shown one is a dialog of; empty

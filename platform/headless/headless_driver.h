@@ -30,7 +30,10 @@ public:
     bool open(DisplaySink& sink, Deadlines& deadlines,
               const std::function<void()>& admitted) override;
     int32 scale() const override { return scale_.load(); }
-    BPoint screen_size() const override { return BPoint(1280, 800); }
+    BPoint screen_size() const override {
+        return BPoint(static_cast<float>(screen_width_.load()),
+                      static_cast<float>(screen_height_.load()));
+    }
     void close() override {}
 
     void create_surface(SurfaceId id, const SurfaceLayout& layout) override;
@@ -67,8 +70,11 @@ public:
     int64 next_serial = 1;
     int64 presented_count = 0;
 
-    // Pixels per unit for the windows made from now on (any thread).
+    // Pixels per unit for the windows made from now on, and the screen's
+    // size in pixels (any thread).
     std::atomic<int32> scale_{1};
+    std::atomic<int32> screen_width_{1280};
+    std::atomic<int32> screen_height_{800};
 
     // Display thread only: the pointer's buttons as a display system knows
     // them, whichever surface they went down in.

@@ -3,6 +3,7 @@
 #include "platform/interface/pop_up_menu.h"
 #include "platform/screen/palette.h"
 #include "platform/storage/entry.h"
+#include "tests/support/scoped_screen.h"
 #include "tests/support/test_window.h"
 
 #include <cairo.h>
@@ -30,11 +31,6 @@ template <typename Condition> bool soon(Condition condition) {
     }
     return false;
 }
-
-// Scale tests leave the shared display at one pixel to the unit.
-struct ScaleBackToOne {
-    ~ScaleBackToOne() { headless_display().set_scale(1); }
-};
 
 class InterfaceTest : public ::testing::Test {
 protected:
@@ -233,31 +229,6 @@ TEST_F(InterfaceTest, APopUpMenuStaysOnScreenSkipsDisabledItemsAndSendsTheChosen
     ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
     EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS});
 
-    // At every scale the menu's own size decides the flip: where a menu of
-    // half its width would still fit right of the point, it goes left.
-    const ScaleBackToOne scale_back;
-    for (const int scale : {1, 2, 3}) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale);
-        display().set_scale(scale);
-        const auto open_at = [&](BPoint where) {
-            auto* flipping = new BPopUpMenu("flipping");
-            flipping->AddItem(new BMenuItem("A wide enough item", new BMessage(MSG_CHECK)));
-            flipping->SetTargetForItems(window);
-            flipping->Go(where);
-            EXPECT_TRUE(display().settle());
-            EXPECT_TRUE(display().popup());
-            const float left = display().position().x;
-            const auto width = static_cast<float>(display().frame().width);
-            display().key(HeadlessKey::escape);
-            EXPECT_TRUE(soon([] { return !headless_display().popup(); }));
-            return std::pair{left, width};
-        };
-        const float width = open_at(BPoint(10, 10)).second;
-        const float x = 1280 - width * 3 / 4;
-        EXPECT_EQ(open_at(BPoint(x, 10)).first + width, x);
-    }
-    EXPECT_EQ(codes(), std::vector<uint32>{MSG_PRESS}) << "closed without a choice";
-
     EXPECT_EQ(shortcut_text('c', 0), "Ctrl+C");
     EXPECT_EQ(shortcut_text('c', B_SHIFT_KEY), "Ctrl+Shift+C");
     EXPECT_EQ(shortcut_text(0, B_SHIFT_KEY), "");
@@ -285,10 +256,9 @@ TEST_F(InterfaceTest, MenuItemsMayShowASwatchAndANoteAndBeSeparated) {
     EXPECT_EQ(described.parts[1].states & accessible_state::focusable, 0u);
 
     // One pixel to the unit and more: the shapes scale with the menu.
-    const ScaleBackToOne scale_back;
     for (const int scale : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
-        display().set_scale(scale);
+        const ScopedScreen screen(scale, {1280, 800});
         auto* menu = new BPopUpMenu("menu");
         menu->AddItem(new BMenuItem(make_inner()));
         menu->SetTargetForItems(window);
@@ -409,6 +379,118 @@ TEST_F(InterfaceTest, TheSubmenuFollowsThePointerStaysOnScreenAndAPressOutsideCl
     ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
     EXPECT_EQ(codes(), std::vector<uint32>{MSG_OTHER});
 }
+
+// The menus at every scale on screens of two sizes: the window and its
+// menus take the screen's scale, and the menus keep to its edges, scale
+// times the layout they have at one pixel to the unit.
+class MenuGeometry : public InterfaceTest, public testing::WithParamInterface<ScaleAndScreen> {
+protected:
+    const ScopedScreen screen{GetParam()};
+    const int32 s = std::get<0>(GetParam());
+    // The screen's right and bottom edges, in pixels.
+    const float right = static_cast<float>(std::get<1>(GetParam()).width * s);
+    const float bottom = static_cast<float>(std::get<1>(GetParam()).height * s);
+
+    static float item_units(const DisplayFrame& menu, int32 scale, int items) {
+        return static_cast<float>(menu.height / scale - 2) / static_cast<float>(items);
+    }
+};
+
+TEST_P(MenuGeometry, AMenuFlipsAtTheRightAndBottomEdgesByItsOwnSize) {
+    // Where the menu opened and its size, both in pixels.
+    const auto open_at = [&](BPoint where) {
+        auto* menu = new BPopUpMenu("menu");
+        menu->AddItem(new BMenuItem("A wide enough item", new BMessage(MSG_CHECK)));
+        menu->AddItem(new BMenuItem("Another", new BMessage(MSG_PRESS)));
+        menu->SetTargetForItems(window);
+        menu->Go(where);
+        EXPECT_TRUE(display().settle());
+        EXPECT_TRUE(display().popup());
+        const BPoint at = display().position();
+        const DisplayFrame frame = display().frame();
+        display().key(HeadlessKey::escape);
+        EXPECT_TRUE(soon([] { return !headless_display().popup(); }));
+        return std::pair{at,
+                         BPoint(static_cast<float>(frame.width), static_cast<float>(frame.height))};
+    };
+    display().set_scale(1);
+    const BPoint unit_size = open_at(BPoint(10, 10)).second;
+    display().set_scale(s);
+    const float w = unit_size.x * static_cast<float>(s);
+    const float h = unit_size.y * static_cast<float>(s);
+    struct Case {
+        const char* what;
+        BPoint at;
+        BPoint expected;
+    };
+    const Case cases[] = {
+        {"away from the edges", {10, 10}, {10, 10}},
+        {"just fitting at the right and bottom", {right - w, bottom - h}, {right - w, bottom - h}},
+        {"a pixel over at the right: left of the point",
+         {right - w + 1, 10},
+         {right - 2 * w + 1, 10}},
+        {"a pixel over at the bottom: above the point",
+         {10, bottom - h + 1},
+         {10, bottom - 2 * h + 1}},
+        {"half its width from the edge", {right - w / 2, 10}, {right - w / 2 - w, 10}},
+        {"in the corner: above and left", {right - 5, bottom - 5}, {right - 5 - w, bottom - 5 - h}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [at, size] = open_at(c.at);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_EQ(size, BPoint(w, h));
+    }
+    EXPECT_TRUE(codes().empty()) << "closed without a choice";
+}
+
+TEST_P(MenuGeometry, ASubmenuGoesLeftOfItsMenuAtTheRightEdgeAndRisesAtTheBottom) {
+    // At the right edge: the menu flips left of the point, the submenu left
+    // of the menu, level with its item.
+    menu_with_submenu(window)->Go(BPoint(right - 1, 100 * static_cast<float>(s)));
+    ASSERT_TRUE(display().settle());
+    const BPoint menu_at = display().position();
+    const DisplayFrame menu = display().frame();
+    EXPECT_EQ(menu_at.x + static_cast<float>(menu.width), right - 1);
+    const float item = item_units(menu, s, 3);
+    display().mouse_move(BPoint(10, 1 + item * 1.5f)); // on "More"
+    ASSERT_TRUE(soon([&] { return display().position() != menu_at; }));
+    EXPECT_EQ(display().position().x + static_cast<float>(display().frame().width), menu_at.x);
+    EXPECT_EQ(display().position().y, menu_at.y + item * static_cast<float>(s));
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(soon([&] { return display().position() == menu_at; }));
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
+
+    // A menu just fitting at the bottom, its submenu its last item: the
+    // submenu goes right of it and up as far as it must.
+    auto* more = new BPopUpMenu("More");
+    more->AddItem(new BMenuItem("Inner one", new BMessage(MSG_OTHER)));
+    more->AddItem(new BMenuItem("Inner two", new BMessage(MSG_PRESS)));
+    auto* low = new BPopUpMenu("low");
+    low->AddItem(new BMenuItem("First", new BMessage(MSG_CHECK)));
+    low->AddItem(new BMenuItem(more));
+    low->SetTargetForItems(window);
+    const BPoint low_at(100, bottom - (2 + 2 * item) * static_cast<float>(s));
+    low->Go(low_at);
+    ASSERT_TRUE(display().settle());
+    ASSERT_EQ(display().position(), low_at);
+    const auto low_width = static_cast<float>(display().frame().width);
+    display().key(HeadlessKey::down);
+    display().key(HeadlessKey::down); // More
+    display().key(HeadlessKey::right);
+    ASSERT_TRUE(soon([&] { return display().position() != low_at; }));
+    EXPECT_EQ(display().position().x, 100 + low_width);
+    EXPECT_EQ(display().position().y + static_cast<float>(display().frame().height), bottom);
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(soon([&] { return display().position() == low_at; }));
+    display().key(HeadlessKey::escape);
+    ASSERT_TRUE(soon([] { return !headless_display().popup(); }));
+    EXPECT_TRUE(codes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndScreens, MenuGeometry, every_scale_and_screen(),
+                         scale_and_screen_name);
 
 TEST_F(InterfaceTest, ColoursAreDrawnOpaqueWhereTheViewsAre) {
     // Alpha 0 must not make the panel vanish or blend.

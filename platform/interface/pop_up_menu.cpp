@@ -193,23 +193,6 @@ void BPopUpMenu::Go(BPoint screen_where, bool from_keyboard) {
     open_at(screen_where, BRect());
 }
 
-BPoint place_menu(BPoint at, BRect beside, float width, float height, BPoint screen) {
-    if (screen.x <= 0 || screen.y <= 0)
-        return at;
-    BPoint where = at;
-    // A submenu with room on neither side goes against the screen's right
-    // edge, where it covers the least of the menu it came from.
-    if (where.x + width > screen.x)
-        where.x = !beside.IsValid()             ? at.x - width
-                  : beside.left - width >= 0.0f ? beside.left - width
-                                                : screen.x - width;
-    if (where.y + height > screen.y)
-        where.y = beside.IsValid() ? screen.y - height : at.y - height;
-    where.x = std::max(0.0f, std::min(where.x, screen.x - width));
-    where.y = std::max(0.0f, std::min(where.y, screen.y - height));
-    return where;
-}
-
 std::weak_ptr<MessageQueue> BPopUpMenu::open_at(BPoint screen_where, BRect beside) {
     float labels = 0, shortcuts = 0;
     for (const auto& item : items_) {
@@ -257,13 +240,10 @@ void BPopUpMenu::open_submenu(int32 index, bool highlight_first) {
     submenu->generation_ = ++child_generation_;
     if (highlight_first)
         submenu->highlighted_ = submenu->next_enabled(1);
-    const BRect bounds = Bounds();
-    const BRect beside(window->ConvertToScreen(bounds.LeftTop()),
-                       window->ConvertToScreen(BPoint(bounds.right + 1, bounds.bottom + 1)));
     // Its first item level with this one.
-    const BPoint where =
-        window->ConvertToScreen(BPoint(bounds.right + 1, item_frame(index).top - border));
-    child_ = submenu->open_at(where, beside);
+    const SubmenuSpot spot = place_submenu(submenu->parent_origin_, Bounds(),
+                                           item_frame(index).top - border, window->scale());
+    child_ = submenu->open_at(spot.at, spot.beside);
     child_index_ = index;
 }
 
@@ -273,29 +253,6 @@ void BPopUpMenu::close_submenu() {
     post_to(child_, BMessage(MENU_CLOSE_SUBMENU));
     child_.reset();
     child_index_ = -1;
-}
-
-void BPopUpMenu::highlight(int32 index) {
-    if (index == highlighted_)
-        return;
-    if (highlighted_ >= 0)
-        Invalidate(item_frame(highlighted_));
-    highlighted_ = index;
-    if (highlighted_ >= 0)
-        Invalidate(item_frame(highlighted_));
-    if (child_index_ >= 0 && child_index_ != index)
-        close_submenu();
-}
-
-int32 BPopUpMenu::next_enabled(int32 step) const {
-    const int32 count = CountItems();
-    int32 at = highlighted_;
-    for (int32 tried = 0; tried < count; ++tried) {
-        at = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
-        if (ItemAt(at)->IsEnabled())
-            return at;
-    }
-    return -1;
 }
 
 void BPopUpMenu::close() {
@@ -488,69 +445,4 @@ AccessibleDescription BPopUpMenu::describe_accessible() const {
         description.parts.push_back(std::move(part));
     }
     return description;
-}
-
-void BPopUpMenu::MouseDown(BPoint where) {
-    pressed_inside_ = true;
-    const int32 index = item_at(where);
-    highlight(index);
-    open_submenu(index, false);
-}
-
-void BPopUpMenu::MouseUp(BPoint where) {
-    // The release of the press that opened the menu chooses nothing.
-    if (!pressed_inside_)
-        return;
-    pressed_inside_ = false;
-    const int32 index = item_at(where);
-    if (index >= 0)
-        choose(index);
-}
-
-void BPopUpMenu::MouseMoved(BPoint where, uint32, const BMessage*) {
-    const int32 index = item_at(where);
-    if (index >= 0 && ItemAt(index)->IsEnabled()) {
-        highlight(index);
-        open_submenu(index, false);
-    }
-}
-
-void BPopUpMenu::KeyDown(const char* bytes, int32 numBytes) {
-    if (numBytes != 1)
-        return;
-    switch (bytes[0]) {
-    case B_DOWN_ARROW:
-        highlight(next_enabled(1));
-        break;
-    case B_UP_ARROW:
-        highlight(next_enabled(-1));
-        break;
-    case B_HOME:
-        highlight(-1);
-        highlight(next_enabled(1));
-        break;
-    case B_END:
-        highlight(-1);
-        highlight(next_enabled(-1));
-        break;
-    case B_ENTER:
-    case B_SPACE:
-        choose(highlighted_);
-        break;
-    case B_RIGHT_ARROW:
-        open_submenu(highlighted_, true);
-        break;
-    case B_LEFT_ARROW:
-        if (generation_ > 0)
-            leave_to_parent();
-        break;
-    case B_ESCAPE:
-        if (generation_ > 0)
-            leave_to_parent();
-        else
-            close();
-        break;
-    default:
-        break;
-    }
 }

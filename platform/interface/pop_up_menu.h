@@ -31,6 +31,17 @@ struct MenuChain;
 // up as far as it must. Always on the screen where the screen is known.
 BPoint place_menu(BPoint at, BRect beside, float width, float height, BPoint screen);
 
+// Where a submenu opens from its item, before place_menu keeps it on the
+// screen: at, level with the item and right of the menu, and beside, the
+// menu's rectangle, both in screen pixels. The menu's window has its
+// left-top at menu_origin (pixels), its bounds and the item's top are in
+// units of scale pixels.
+struct SubmenuSpot {
+    BPoint at;
+    BRect beside;
+};
+SubmenuSpot place_submenu(BPoint menu_origin, BRect menu_bounds, float item_top, int32 scale);
+
 class BPopUpMenu : public BView {
 public:
     explicit BPopUpMenu(const char* name);
