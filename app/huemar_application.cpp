@@ -14,8 +14,7 @@
 #include <string>
 
 HuemarApplication::HuemarApplication()
-    : BApplication(std::string{app_signature}.c_str(), std::string{app_program_name}.c_str(),
-                   app_launch_flags) {
+    : BApplication(std::string{app_signature}.c_str(), app_launch_flags) {
     settings_start_up();
     GetPath2APP();
     main_window_ = new HuemarWindow(settings_window_frame());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
+#include "app/display_choice.h"
 #include "app/huemar_application.h"
 #include "app/pick_command.h"
 #include "platform/support/bus_module_paths.h"
@@ -11,6 +12,9 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
+    // First: every console line below, a hand-over's or a missing display's
+    // too, starts with it.
+    set_program_name(app_program_name);
     // Options are answered here, before the application object reaches for
     // the display or a running instance.
     const CommandLine line = parse_command_line({argv + (argc > 0 ? 1 : 0), argv + argc});
@@ -26,11 +30,10 @@ int main(int argc, char** argv) {
         modules.push_back((self.parent_path() / SWATCHWELL_BUS_MODULE_FILE).string());
     modules.emplace_back(SWATCHWELL_BUS_MODULE_INSTALLED);
     set_bus_module_paths(std::move(modules));
+    use_chosen_display();
     // A pick from the command line runs nothing of the window's start-up.
-    if (line.action == CommandAction::pick) {
-        set_program_name(app_program_name);
+    if (line.action == CommandAction::pick)
         return run_pick_command(line.format, line.copy);
-    }
     auto* application = new HuemarApplication();
     application->Run();
     delete application;

@@ -23,6 +23,7 @@
 #include "platform/storage/entry.h"
 #include "store/settings.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/test_process.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -61,6 +62,7 @@ void write_raw(const std::string& path, const std::string& value) {
 
 Running& running() {
     static Running* r = [] {
+        start_test_process();
         auto* run = new Running;
         run->dir = fuzz_home().root().string();
         for (const char* sub : {"files", "files/sub"})

@@ -31,6 +31,9 @@ PLATFORM_CORE = [
     "platform/interface",
 ]
 
+# The display backends, each a folder of its own beside the others.
+BACKENDS = ["platform/headless", "platform/x11"]
+
 # What each layer may include besides itself.
 ALLOWED = {
     "platform/support": [],
@@ -45,15 +48,18 @@ ALLOWED = {
     # only; what it drives is a backend's.
     "platform/display": PLATFORM_CORE[:5] + ["platform/bus"],
     # Display backends: the whole platform below them and the display core,
-    # never each other.
+    # never each other. Each registers itself (its *_registration.h).
     "platform/headless": PLATFORM_CORE + ["platform/bus", "platform/display"],
     "platform/x11": PLATFORM_CORE + ["platform/bus", "platform/display"],
+    # The table of every backend's registration, for the program to choose
+    # among: the one folder that names them all.
+    "platform/displays": PLATFORM_CORE + ["platform/bus", "platform/display"] + BACKENDS,
     # The colour record and its text forms need only the pixel colour and
     # the small text helpers.
     "colour": ["platform/support"],
     "store": PLATFORM_CORE + ["colour"],
     "resources": PLATFORM_CORE + ["colour", "store"],
-    "app": PLATFORM_CORE + ["colour", "store", "resources"],
+    "app": PLATFORM_CORE + ["platform/displays", "colour", "store", "resources"],
 }
 TOP = ["tests/support", "tests", "bench", "fuzz"]
 TEST_EXTRAS = ["tests/support", "platform/headless"]

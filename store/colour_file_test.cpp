@@ -3,7 +3,6 @@
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
 #include "tests/support/files.h"
-#include "tests/support/scoped_program_name.h"
 #include "tests/support/scratch_home.h"
 
 #include <algorithm>
@@ -26,8 +25,6 @@ const std::string package = "data/mime/packages/swatchwell-image-x-rgbcolor.xml"
 class ColourFile : public ::testing::Test {
 protected:
     ScratchHome home;
-    // As the application names itself.
-    const ScopedProgramName program{"swatchwell"};
     std::string app = home.path("app") + "/";
     void SetUp() override { std::filesystem::create_directory(app); }
 

@@ -4,7 +4,6 @@
 #include "platform/app/display_backend.h"
 #include "platform/app/message.h"
 #include "platform/app/single_launch.h"
-#include "platform/support/program_name.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,12 +12,9 @@
 
 BApplication* be_app = nullptr;
 
-BApplication::BApplication(const char* signature, const char* program_name, uint32 launch_flags)
+BApplication::BApplication(const char* signature, uint32 launch_flags)
     : BLooper("application"), signature_(signature != nullptr ? signature : "") {
     be_app = this;
-    // First: a hand-over or a missing display below speaks under this name.
-    if (program_name != nullptr)
-        set_program_name(program_name);
     arguments_ = process_arguments();
     // A second start on the same display hands its files to the running
     // instance and ends here, without having connected to the display.

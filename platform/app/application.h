@@ -28,11 +28,10 @@ inline constexpr uint32 B_LAUNCH_MASK = 0x3;
 class BApplication : public BLooper {
 public:
     // Exits the process with status 1 when no display can be opened (the
-    // display prints why). program_name, when given, is what the platform's
-    // console lines start with and the window class of windows that name
-    // none (set_program_name); else the name the process was started by.
-    explicit BApplication(const char* signature, const char* program_name = nullptr,
-                          uint32 launch_flags = B_SINGLE_LAUNCH);
+    // display prints why). What the platform's console lines start with is
+    // the program's name, which the program sets before this
+    // (set_program_name).
+    explicit BApplication(const char* signature, uint32 launch_flags = B_SINGLE_LAUNCH);
     ~BApplication() override;
 
     // Runs the loop on the calling thread until the application quits; then

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/display_backend.h"
 
-DisplayBackend& display_backend() {
-    // Made at first use and kept for the life of the process; windows still
-    // hold surfaces on it until they have gone.
-    static const std::unique_ptr<DisplayBackend> backend = make_display_backend();
-    return *backend;
-}
-
 BMessage mouse_message(uint32 what, BPoint where, int32 buttons) {
     BMessage message(what);
     message.AddPoint("where", where);

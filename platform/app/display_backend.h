@@ -7,10 +7,8 @@
 // were made. The display thread never takes a window's lock: input goes back
 // to a window only by posting messages to its queue.
 //
-// Selecting a backend: each backend library defines make_display_backend();
-// the build names the one a program links (swatchwell_use_display: the X11
-// library for the program, the headless one for tests). display_backend()
-// calls it once, at first use.
+// Selecting a backend: each backend registers itself by name, and the
+// program chooses among those it links when it starts (display_registry.h).
 
 #include "platform/app/accessible.h"
 #include "platform/app/message.h"
@@ -190,13 +188,12 @@ BMessage colour_drop_message(rgb_color colour, BPoint where);
 BMessage screen_pick_message(status_t status, rgb_color colour = {},
                              const std::string& reason = {});
 
-// Provided by the linked backend library.
-std::unique_ptr<DisplayBackend> make_display_backend();
 // Names the display session, so that single launch hands files only to an
-// instance on the same display. It never connects to the display: a second
-// start that hands its files over is done before any backend is made.
+// instance on the same display: the chosen display's. It never connects to
+// the display: a second start that hands its files over is done before any
+// backend is made.
 std::string display_session_name();
 
-// The process's display, made by make_display_backend() at first use and
-// kept until exit.
+// The process's display, made by the chosen registration at first use and
+// never destroyed.
 DisplayBackend& display_backend();

@@ -12,19 +12,10 @@
 #include <unistd.h>
 #include <utility>
 
-std::unique_ptr<DisplayBackend> make_display_backend() {
-    return std::make_unique<HeadlessDisplay>();
-}
-
-std::string display_session_name() {
-    // One session a test process: instances of parallel tests never meet.
-    return "headless-" + std::to_string(::getpid());
-}
-
 HeadlessDisplay& headless_display() {
     auto* display = dynamic_cast<HeadlessDisplay*>(&display_backend());
     if (display == nullptr) {
-        std::printf("the headless display is not the linked display\n");
+        std::printf("the headless display is not the chosen display\n");
         std::abort();
     }
     return *display;

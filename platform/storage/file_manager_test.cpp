@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/storage/file_manager.h"
+#include "platform/support/program_name.h"
 #include "platform/support/scoped_env.h"
 #include "tests/support/files.h"
-#include "tests/support/scoped_program_name.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/stdout_capture.h"
 
@@ -99,14 +99,12 @@ TEST(ShowInFileManager, NoWayToShowItSaysWhy) {
     const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
     const ScopedEnv path("PATH", dir.path().c_str());
-    // The line names the program as its application set it.
-    const ScopedProgramName name("tool");
     StdoutCapture console;
     const FileManagerOutcome o = show(dir.path(), "");
     EXPECT_EQ(o.route, FileManagerRoute::failed);
     EXPECT_NE(o.reason.find("xdg-open"), std::string::npos) << o.reason;
-    EXPECT_EQ(console.finish(),
-              "tool: cannot show '" + dir.path() + "' in a file manager: " + o.reason + "\n");
+    EXPECT_EQ(console.finish(), std::string(program_name()) + ": cannot show '" + dir.path() +
+                                    "' in a file manager: " + o.reason + "\n");
 }
 
 } // namespace

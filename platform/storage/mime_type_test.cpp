@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/storage/mime_type.h"
+#include "platform/support/program_name.h"
 #include "tests/support/files.h"
-#include "tests/support/scoped_program_name.h"
 #include "tests/support/scratch_home.h"
 
 #include <filesystem>
@@ -87,12 +87,12 @@ TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
     ScratchHome home;
     const bool refresh = GetParam();
     const ScopedEnv path("PATH", refresh ? std::getenv("PATH") : home.root().c_str());
-    // The package is named after the program that wrote it.
-    const ScopedProgramName name("tool");
     BMimeType mime("image/x-rgbcolor");
     ASSERT_EQ(mime.SetShortDescription("RGB-Color <&>"), B_OK);
 
-    const std::string file = home.path("data/mime/packages/tool-image-x-rgbcolor.xml");
+    // The package is named after the program that wrote it.
+    const std::string file =
+        home.path("data/mime/packages/" + std::string(program_name()) + "-image-x-rgbcolor.xml");
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);

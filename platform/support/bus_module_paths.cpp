@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "platform/support/bus_module_paths.h"
 
+#include "platform/support/set_once.h"
+
 namespace {
 
-std::vector<std::string>& paths() {
-    static std::vector<std::string> held;
-    return held;
+SetOnce<std::vector<std::string>>& paths() {
+    // Never destroyed: the thread that loads the module is not waited for
+    // at exit.
+    static auto* held = new SetOnce<std::vector<std::string>>("the D-Bus module's paths", {});
+    return *held;
 }
 
 } // namespace
 
 void set_bus_module_paths(std::vector<std::string> list) {
-    paths() = std::move(list);
+    paths().set(std::move(list));
 }
 
 const std::vector<std::string>& bus_module_paths() {
-    return paths();
+    return paths().get();
 }

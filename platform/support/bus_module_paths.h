@@ -2,8 +2,9 @@
 #pragma once
 
 // Where the program's D-Bus module may be, first found first used. The
-// platform knows no application: the application sets them, once, before it
-// starts any thread; until then there are none.
+// platform knows no application: the program sets them, once, before anything
+// reads them (a second set, or one after the first read, ends the program:
+// set_once.h); unset, there are none.
 
 #include <string>
 #include <vector>

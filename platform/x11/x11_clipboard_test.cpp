@@ -4,8 +4,11 @@
 // out of a window, over and over.
 
 #include "platform/app/clipboard.h"
+#include "platform/app/display_registry.h"
 #include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_registration.h"
+#include "tests/support/gtest_run.h"
 
 #include <array>
 #include <cstdio>
@@ -138,3 +141,10 @@ TEST_F(X11Clipboard, DragsOutLeaveNothingBehind) {
 }
 
 } // namespace
+
+// On the server the runner started, whatever else the machine has.
+int main(int argc, char** argv) {
+    set_display_drivers({x11_display_registration()});
+    choose_display("x11");
+    return run_all_tests(argc, argv);
+}

@@ -2,8 +2,7 @@
 // The driver's connection, its event source and its end.
 #include "platform/x11/x11_display.h"
 
-#include "platform/display/display_core.h"
-#include "platform/x11/portal_pick_relay.h"
+#include "platform/display/portal_pick_relay.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requester.h"
@@ -16,17 +15,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-
-std::unique_ptr<DisplayBackend> make_display_backend() {
-    return std::make_unique<DisplayCore>(std::make_unique<X11Display>());
-}
-
-// Read without connecting: a start that only hands its files over never
-// touches the display.
-std::string display_session_name() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr ? display : "";
-}
 
 X11Display::X11Display() = default;
 X11Display::~X11Display() = default;

@@ -3,7 +3,7 @@
 // screen pick (which pop-up holds the grab, and which window a pick answers,
 // the display core keeps).
 #include "platform/app/app_defs.h"
-#include "platform/x11/portal_pick_relay.h"
+#include "platform/display/portal_pick_relay.h"
 #include "platform/x11/screen_picker.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_display.h"

@@ -2,7 +2,7 @@
 // The pick on Xwayland, where the screen cannot be read: the desktop portal
 // asked through the D-Bus module.
 #include "platform/display/bus_module_loader.h"
-#include "platform/x11/portal_pick_relay.h"
+#include "platform/display/portal_pick_relay.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_presenter.h"
 #include "platform/x11/xdnd_target.h"

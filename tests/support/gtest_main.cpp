@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
-// GoogleTest's main for every test binary, except that a run in which a test
-// skipped (and none failed) exits 77: CTest then reports the binary as
-// skipped (SKIP_RETURN_CODE) instead of passed, so a skip always shows.
+// The main of every test binary: the process set up as a test's
+// (test_process.h), then the tests (gtest_run.h).
 
-#include <gtest/gtest.h>
+#include "tests/support/gtest_run.h"
+#include "tests/support/test_process.h"
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    if (status == 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0)
-        return 77;
-    return status;
+    start_test_process();
+    return run_all_tests(argc, argv);
 }

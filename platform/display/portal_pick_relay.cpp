@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/portal_pick_relay.h"
+#include "platform/display/portal_pick_relay.h"
 
 #include "platform/display/display_driver.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/display/display_driver.h"
-#include "platform/x11/portal_pick_relay.h"
+#include "platform/display/portal_pick_relay.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

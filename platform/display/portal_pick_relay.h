@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A screen pick through the desktop portal, as the X11 driver runs it on
-// Xwayland: the D-Bus module asks the portal on a thread of its own, and its
-// answer is handed to the display thread, where it ends the pick through the
-// sink. An answer to a pick abandoned meanwhile, or one that comes after the
-// relay is gone, is dropped.
+// A screen pick through the desktop portal, for a driver that cannot read
+// the screen itself (X11 on Xwayland): the D-Bus module asks the portal on a thread of its own, and
+// its answer is handed to the display thread, where it ends the pick through the sink. An answer to
+// a pick abandoned meanwhile, or one that comes after the relay is gone, is dropped.
 
 #include "platform/bus/bus_module.h"
 #include "platform/support/rgb_color.h"
