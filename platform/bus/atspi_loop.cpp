@@ -3,10 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace atspi {
 
@@ -20,8 +17,7 @@ Clock::time_point due_after(DBusTimeout* timeout) {
 
 } // namespace
 
-BusLoop::BusLoop(DBusConnection* connection)
-    : connection_(connection), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+BusLoop::BusLoop(DBusConnection* connection) : connection_(connection) {
     // libdbus stops reading the socket while this much waits undispatched:
     // a flood waits in the bus, which answers its sender, not in our memory.
     dbus_connection_set_max_received_size(connection_, max_received_bytes);
@@ -101,7 +97,7 @@ void BusLoop::fire_due_timeouts() {
 }
 
 bool BusLoop::run_once() {
-    std::vector<pollfd> fds{{wake_fd_.get(), POLLIN, 0}};
+    std::vector<pollfd> fds{{wake_.fd(), POLLIN, 0}};
     const std::vector<DBusWatch*> watches = watches_;
     for (DBusWatch* watch : watches) {
         short events = 0;
@@ -118,8 +114,7 @@ bool BusLoop::run_once() {
         return false;
     }
     if (fds[0].revents & POLLIN) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto drained = read(wake_fd_.get(), &count, sizeof count);
+        wake_.drain();
     }
     for (std::size_t i = 0; i < watches.size(); ++i) {
         const short revents = fds[i + 1].revents;
@@ -152,8 +147,7 @@ bool BusLoop::run_once() {
 }
 
 void BusLoop::wake() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(wake_fd_.get(), &one, sizeof one);
+    wake_.wake();
 }
 
 } // namespace atspi

@@ -2,11 +2,11 @@
 #pragma once
 
 // The bridge thread's loop over its private connection: poll(2) on the
-// connection's watches and a wake-up eventfd, with libdbus's timeouts as
+// connection's watches and a WakeFd, with libdbus's timeouts as
 // the poll's deadline. Idle, it sleeps in poll; wake() from any thread
 // makes the current or next wait return at once.
 
-#include "platform/support/fd.h"
+#include "platform/support/wake_fd.h"
 
 #include <chrono>
 #include <dbus/dbus.h>
@@ -22,7 +22,7 @@ public:
     BusLoop(const BusLoop&) = delete;
     BusLoop& operator=(const BusLoop&) = delete;
 
-    bool valid() const { return static_cast<bool>(wake_fd_); }
+    bool valid() const { return wake_.valid(); }
 
     // Waits for I/O, a timeout or a wake-up, handles the I/O and dispatches
     // what arrived. False once the connection is gone.
@@ -55,7 +55,7 @@ private:
 
     DBusConnection* connection_; // not owned
     bool more_to_dispatch_ = false;
-    UniqueFd wake_fd_;
+    WakeFd wake_;
     std::vector<DBusWatch*> watches_;
     std::vector<Timer> timers_;
 };

@@ -55,7 +55,7 @@ void DisplayCore::open() {
         }
         // SIGINT and SIGTERM close the windows the polite way.
         if (driver_->catches_quit_signals())
-            wake_.catch_quit_signals();
+            quit_signals_.catch_into(wake_);
     });
 }
 
@@ -126,7 +126,8 @@ void DisplayCore::loop() {
         // Read at every turn, not only after a wait: a quit signal that came
         // while requests were queued is answered before them, so a window
         // those requests open is the one it closes.
-        if (wake_.drain().quit_signal)
+        wake_.drain();
+        if (quit_signals_.take())
             ask_all_to_close();
         std::deque<Command> batch;
         bool stopping = false;
@@ -171,7 +172,7 @@ void DisplayCore::wait_for_work() {
         timeout =
             static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
     }
-    pollfd fds[2] = {{wake_.read_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
     const int driver_fd = lost ? -1 : driver_->fd();
     fds[1].fd = driver_fd;
     poll(fds, driver_fd >= 0 ? 2 : 1, timeout);

@@ -27,7 +27,8 @@
 #include "platform/bus/bus_module.h"
 #include "platform/display/deadlines.h"
 #include "platform/display/display_driver.h"
-#include "platform/display/wake_pipe.h"
+#include "platform/display/quit_signals.h"
+#include "platform/support/wake_fd.h"
 
 #include <deque>
 #include <functional>
@@ -203,7 +204,9 @@ private:
     std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
     BPoint screen_size_;
     std::thread thread_;
-    WakePipe wake_;
+    WakeFd wake_;
+    // After wake_, so that it lets the signals go before wake_ closes.
+    QuitSignals quit_signals_;
 
     std::mutex mutex_;
     std::deque<Command> commands_;

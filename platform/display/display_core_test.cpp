@@ -5,6 +5,7 @@
 #include "platform/display/display_core.h"
 #include "platform/display/display_core_fakes.h"
 
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct FakeDriver : QuietDriver {
     std::vector<ClipboardName> reads;
     std::vector<SurfaceId> drags;
     std::vector<SurfaceId> destroyed;
+    std::atomic<int> turns{0}; // the loop's, counted as it dispatches
 
     bool open(DisplaySink& reports_to, Deadlines& list, const std::function<void()>&) override {
         sink = &reports_to;
@@ -69,6 +71,7 @@ struct FakeDriver : QuietDriver {
         return refuse_pick;
     }
     void abandon_pick() override { ++picks_abandoned; }
+    void dispatch() override { ++turns; }
     void read_clipboard(ClipboardName name) override { reads.push_back(name); }
     void start_drag(SurfaceId id, ClipboardContent) override { drags.push_back(id); }
 };
@@ -342,6 +345,10 @@ TEST_F(DisplayCoreTest, TheLoopWakesForTheEarliestDeadlineAndNotWhileIdle) {
     core->sync();
     core->sync();
     EXPECT_EQ(driver->timer.fired_count, 0) << "no deadline: no wake-up for one";
+    // A wake-up is drained once seen: idle, the loop stays in its wait.
+    const int turns = driver->turns;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_LE(driver->turns - turns, 2);
     core->report([this](DisplaySink&) { driver->timer.due = DeadlineClock::now() + 5ms; });
     EXPECT_EQ(driver->timer.fired.get_future().wait_for(10s), std::future_status::ready);
 }

@@ -116,11 +116,11 @@ std::unique_ptr<LaunchServer> LaunchServer::claim(const std::string& socket_path
     UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     const sockaddr_un address = socket_address(socket_path);
     struct stat st {};
-    int wake[2] = {-1, -1};
+    WakeFd stop;
     if (!listener ||
         bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener.get(), SOMAXCONN) != 0 || lstat(socket_path.c_str(), &st) != 0 ||
-        pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        !stop.valid()) {
         std::printf("Single launch off: cannot listen on %s\n", socket_path.c_str());
         if (listener)
             unlink(socket_path.c_str());
@@ -131,11 +131,10 @@ std::unique_ptr<LaunchServer> LaunchServer::claim(const std::string& socket_path
         new LaunchServer(socket_path, std::move(on_request), options));
     server->socket_dev_ = st.st_dev;
     server->socket_ino_ = st.st_ino;
-    server->wake_read_fd_ = wake[0];
-    server->wake_write_fd_ = wake[1];
-    server->listen_fd_ = listener.release();
+    server->stop_ = std::move(stop);
+    server->listener_ = std::move(listener);
     unlock_byte(lock.get(), setup_lock_byte);
-    server->lock_fd_ = lock.release();
+    server->lock_ = std::move(lock);
     server->thread_ = std::thread([s = server.get()] { s->run(); });
     return server;
 }
@@ -146,15 +145,7 @@ LaunchServer::LaunchServer(std::string socket_path, Callback on_request,
 
 LaunchServer::~LaunchServer() {
     if (thread_.joinable()) {
-        // A full pipe is already readable. Should the write fail otherwise,
-        // closing the write end still wakes the thread: poll reports the
-        // hang-up on the read end.
-        const char stop = 1;
-        const int error = write_all(wake_write_fd_, &stop, 1);
-        if (error != 0 && error != EAGAIN) {
-            close(wake_write_fd_);
-            wake_write_fd_ = -1;
-        }
+        stop_.wake();
         thread_.join();
     }
     // Remove the socket before the lock goes, so that a successor's fresh
@@ -163,9 +154,6 @@ LaunchServer::~LaunchServer() {
     if (lstat(socket_path_.c_str(), &st) == 0 && st.st_dev == socket_dev_ &&
         st.st_ino == socket_ino_)
         unlink(socket_path_.c_str());
-    for (int fd : {listen_fd_, wake_read_fd_, wake_write_fd_, lock_fd_})
-        if (fd >= 0)
-            close(fd);
 }
 
 void LaunchServer::run() {
@@ -174,8 +162,8 @@ void LaunchServer::run() {
     std::vector<pollfd> fds;
     for (;;) {
         fds.clear();
-        fds.push_back({wake_read_fd_, POLLIN, 0});
-        fds.push_back({listen_fd_, POLLIN, 0});
+        fds.push_back({stop_.fd(), POLLIN, 0});
+        fds.push_back({listener_.get(), POLLIN, 0});
         for (const auto& p : pending)
             fds.push_back({p.fd.get(), POLLIN, 0});
 
@@ -206,7 +194,8 @@ void LaunchServer::run() {
             // already taken be read.
             const std::size_t table = std::max<std::size_t>(options_.max_pending, 1);
             for (std::size_t taken = 0; taken < 4 * table; ++taken) {
-                UniqueFd fd(accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                UniqueFd fd(
+                    accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
                 if (!fd) {
                     if (errno == EINTR || errno == ECONNABORTED)
                         continue;

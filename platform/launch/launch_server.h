@@ -6,6 +6,8 @@
 // callback, on a thread of its own.
 
 #include "platform/launch/launch_message.h"
+#include "platform/support/fd.h"
+#include "platform/support/wake_fd.h"
 
 #include <chrono>
 #include <cstddef>
@@ -50,10 +52,10 @@ private:
     std::string socket_path_;
     Callback on_request_;
     LaunchServerOptions options_;
-    int lock_fd_ = -1;
-    int listen_fd_ = -1;
-    int wake_read_fd_ = -1;
-    int wake_write_fd_ = -1;
+    // Closed after the socket is removed, the lock last.
+    UniqueFd lock_;
+    UniqueFd listener_;
+    WakeFd stop_;
     dev_t socket_dev_ = 0;
     ino_t socket_ino_ = 0;
     std::thread thread_;

@@ -5,11 +5,11 @@
 #include "platform/support/fd.h"
 #include "platform/support/library_function.h"
 #include "platform/support/program_name.h"
+#include "platform/support/wake_fd.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +20,6 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -378,20 +377,16 @@ void report(const std::string& folder, const FileManagerOutcome& outcome,
 } // namespace
 
 struct FileManagerRequests::State {
-    explicit State(std::chrono::milliseconds timeout)
-        : call_timeout(timeout), wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    explicit State(std::chrono::milliseconds timeout) : call_timeout(timeout) {}
 
     void run();
-    void wake_helper() const {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = write(wake.get(), &one, sizeof one);
-    }
+    void wake_helper() const { wake.wake(); }
     // The request under way has its outcome, or has become an xdg-open.
     std::vector<std::function<void(FileManagerOutcome)>> take_done();
     void fall_back(const std::string& folder);
 
     const std::chrono::milliseconds call_timeout;
-    const UniqueFd wake;
+    const WakeFd wake;
 
     std::mutex mutex;
     std::optional<Request> request;
@@ -455,7 +450,7 @@ void FileManagerRequests::State::run() {
             }
         }
 
-        std::vector<pollfd> fds{{wake.get(), POLLIN, 0}};
+        std::vector<pollfd> fds{{wake.fd(), POLLIN, 0}};
         if (call.under_way())
             fds.push_back({call.fd(), call.events(), 0});
         bool unwatched_opener = false;
@@ -473,8 +468,7 @@ void FileManagerRequests::State::run() {
         }
         if (poll(fds.data(), fds.size(), wait_ms) < 0 && errno != EINTR)
             return;
-        std::uint64_t count = 0;
-        [[maybe_unused]] const auto drained = read(wake.get(), &count, sizeof count);
+        wake.drain();
 
         if (call.under_way()) {
             std::optional<FileManagerOutcome> outcome = call.advance();

@@ -25,9 +25,9 @@ SysPath::SysPath(const std::string& path) {
     const std::string leaf = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
     const std::string dir = slash == std::string::npos ? std::string() : trimmed.substr(0, slash);
 
-    dir_fd_ = open(trimmed[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    dir_.reset(open(trimmed[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::size_t pos = 0;
-    while (dir_fd_ >= 0 && pos < dir.size()) {
+    while (dir_ && pos < dir.size()) {
         while (pos < dir.size() && dir[pos] == '/')
             ++pos;
         if (pos >= dir.size())
@@ -36,29 +36,22 @@ SysPath::SysPath(const std::string& path) {
         if (end - pos > chunk_limit) {
             end = dir.rfind('/', pos + chunk_limit);
             if (end == std::string::npos || end <= pos) {
+                dir_.reset();
                 errno = ENAMETOOLONG; // a single component longer than any file system allows
-                close(dir_fd_);
-                dir_fd_ = -1;
                 break;
             }
         }
         const std::string piece = dir.substr(pos, end - pos);
-        const int next = openat(dir_fd_, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        UniqueFd next(openat(dir_.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         const int saved = errno;
-        close(dir_fd_);
-        dir_fd_ = next;
+        dir_ = std::move(next);
         errno = saved;
         pos = end;
     }
-    if (dir_fd_ < 0) {
+    if (!dir_) {
         error_ = errno;
         ok_ = false;
         return;
     }
-    text_ = "/proc/self/fd/" + std::to_string(dir_fd_) + "/" + leaf;
-}
-
-SysPath::~SysPath() {
-    if (dir_fd_ >= 0)
-        close(dir_fd_);
+    text_ = "/proc/self/fd/" + std::to_string(dir_.get()) + "/" + leaf;
 }

@@ -6,12 +6,13 @@
 // reached by opening its directory step by step and naming the leaf through
 // /proc/self/fd. The leaf itself is never opened or followed.
 
+#include "platform/support/fd.h"
+
 #include <string>
 
 class SysPath {
 public:
     explicit SysPath(const std::string& path);
-    ~SysPath();
     SysPath(const SysPath&) = delete;
     SysPath& operator=(const SysPath&) = delete;
 
@@ -22,7 +23,7 @@ public:
 
 private:
     std::string text_;
-    int dir_fd_ = -1;
+    UniqueFd dir_; // the long path's directory, named in text_
     int error_ = 0;
     bool ok_ = true;
 };
