@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "platform/support/program_name.h"
 #include "platform/x11/x11_drag_out.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/xcb_port_fake.h"
-#include "tests/support/scoped_program_name.h"
 #include "tests/support/stdout_capture.h"
 
 #include <chrono>
@@ -96,20 +96,21 @@ TEST_F(DragOutTest, APointerHeldByAnotherClientStartsNoDrag) {
 
 // Each way a drag fails says so once, on a line of the program's own.
 TEST_F(DragOutTest, AFailedDragIsOneLineUnderTheProgramsName) {
-    const ScopedProgramName name("tool");
+    const std::string tool = program_name();
     {
         port.refuse_selections = true;
         StdoutCapture console;
         EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 10));
         EXPECT_EQ(console.finish(),
-                  "tool: drag not started: the drag selection could not be taken\n");
+                  tool + ": drag not started: the drag selection could not be taken\n");
         port.refuse_selections = false;
     }
     {
         port.pointer_grab = XCB_GRAB_STATUS_ALREADY_GRABBED;
         StdoutCapture console;
         EXPECT_FALSE(drag.start(window, SelectionData{"#3366FF", std::nullopt}, 11));
-        EXPECT_EQ(console.finish(), "tool: drag not started: the pointer could not be grabbed\n");
+        EXPECT_EQ(console.finish(),
+                  tool + ": drag not started: the pointer could not be grabbed\n");
         port.pointer_grab = XCB_GRAB_STATUS_SUCCESS;
     }
     over_target();
@@ -124,7 +125,7 @@ TEST_F(DragOutTest, AFailedDragIsOneLineUnderTheProgramsName) {
     // The target never finishes the drop.
     drag.on_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(10));
     EXPECT_FALSE(drag.active());
-    EXPECT_EQ(console.finish(), "tool: drag ended: the target did not answer\n");
+    EXPECT_EQ(console.finish(), tool + ": drag ended: the target did not answer\n");
 }
 
 } // namespace
