@@ -68,15 +68,17 @@ TEST_F(SelectionTest, TextLargerThanARequestGoesInIncrChunksToItsEnd) {
     EXPECT_FALSE(owner.next_deadline()) << "over on the owner's side too";
 }
 
-// Another program holding CLIPBOARD as UTF8_STRING: a text larger than
-// `chunk` goes as INCR in chunks of that size, each written once the
-// requester has deleted the one before, and the empty one last.
+// Another program holding CLIPBOARD as UTF8_STRING, its TARGETS led by
+// `others` atoms of types we do not take: a text larger than `chunk` goes
+// as INCR in chunks of that size, each written once the requester has
+// deleted the one before, and the empty one last.
 class ForeignOwner {
 public:
     static constexpr xcb_window_t window = 0x777;
 
-    ForeignOwner(FakeXcbPort& port, const Atoms& atoms, std::string text, std::size_t chunk)
-        : port_(port), atoms_(atoms), text_(std::move(text)), chunk_(chunk) {
+    ForeignOwner(FakeXcbPort& port, const Atoms& atoms, std::string text, std::size_t chunk,
+                 std::size_t others)
+        : port_(port), atoms_(atoms), text_(std::move(text)), chunk_(chunk), others_(others) {
         port_.owners[atoms_[Atom::clipboard]] = window;
     }
 
@@ -109,8 +111,13 @@ private:
     void answer(const xcb_selection_request_event_t& request) {
         const xcb_atom_t utf8 = atoms_[Atom::utf8_string];
         if (request.target == atoms_[Atom::targets]) {
-            const xcb_atom_t offered[] = {atoms_[Atom::targets], utf8};
-            write(request.requestor, request.property, XCB_ATOM_ATOM, 32, 2, offered);
+            std::vector<xcb_atom_t> offered(others_, 0x7000);
+            for (std::size_t i = 0; i < others_; ++i)
+                offered[i] += static_cast<xcb_atom_t>(i);
+            offered.push_back(atoms_[Atom::targets]);
+            offered.push_back(utf8);
+            write(request.requestor, request.property, XCB_ATOM_ATOM, 32, offered.size(),
+                  offered.data());
         } else if (text_.size() <= chunk_) {
             write(request.requestor, request.property, utf8, 8, text_.size(), text_.data());
         } else {
@@ -132,6 +139,7 @@ private:
     const Atoms& atoms_;
     std::string text_;
     std::size_t chunk_;
+    std::size_t others_;
     xcb_window_t requestor_ = XCB_WINDOW_NONE;
     xcb_atom_t property_ = XCB_ATOM_NONE;
     std::size_t sent_ = 0;
@@ -148,10 +156,11 @@ struct ForeignPaste {
     std::size_t reads = 0; // GetProperty requests
 };
 
-ForeignPaste paste_from_another_program(const std::string& text, std::size_t chunk) {
+ForeignPaste paste_from_another_program(const std::string& text, std::size_t chunk,
+                                        std::size_t others = 0) {
     FakeXcbPort port;
     const Atoms atoms = Atoms::intern(port);
-    ForeignOwner owner(port, atoms, text, chunk);
+    ForeignOwner owner(port, atoms, text, chunk, others);
     ForeignPaste paste;
     SelectionRequester requester(port, atoms, root,
                                  [&](SelectionResult r) { paste.results.push_back(std::move(r)); });
@@ -191,9 +200,12 @@ TEST(ForeignSelection, ALargePasteIsReadInPiecesAndGivesWhatItsStartWould) {
         std::size_t size;
         std::size_t chunk;
         TransferStatus status;
+        std::size_t others = 0; // atoms in TARGETS before ours
     };
     const Case cases[] = {
         {"one property", 1'000'000, 1'000'000, TransferStatus::received},
+        {"after a TARGETS list of 200,000 types", 1'000'000, 1'000'000, TransferStatus::received,
+         200'000},
         {"INCR, chunks of a few pieces", 1'000'000, 4 * piece + 12, TransferStatus::received},
         {"INCR, the bound exactly", max_transfer_bytes, max_transfer_bytes - 1,
          TransferStatus::received},
@@ -203,13 +215,13 @@ TEST(ForeignSelection, ALargePasteIsReadInPiecesAndGivesWhatItsStartWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ForeignPaste paste = paste_from_another_program(text_of(c.size), c.chunk);
+        const ForeignPaste paste = paste_from_another_program(text_of(c.size), c.chunk, c.others);
         ASSERT_EQ(paste.results.size(), 1U);
         EXPECT_EQ(paste.results[0].status, c.status);
         EXPECT_LE(paste.largest_read, piece);
-        // TARGETS, the reply, then two reads a chunk once the start is in:
-        // the rest of each is only measured, never read.
-        EXPECT_LE(paste.reads, 2 + 2 * (c.size / c.chunk + 2));
+        // TARGETS a piece at a time, the reply, then two reads a chunk once
+        // the start is in: the rest of each is only measured, never read.
+        EXPECT_LE(paste.reads, 2 + c.others * 4 / piece + 2 * (c.size / c.chunk + 2));
         if (c.status == TransferStatus::received) {
             EXPECT_EQ(paste.results[0].content, start.results[0].content);
             EXPECT_EQ(paste.owner_ended, c.chunk < c.size) << "every chunk deleted";
