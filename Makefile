@@ -76,8 +76,9 @@ test-tsan: deps
 # beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
 # and beside itself built without the hardening and with the C++ runtime
 # linked dynamically: the ratios to those are what each costs at start-up;
-# then what hovering, drops and a hand-over cost the running program, and how
-# long a click takes to show while a client floods the accessibility bus.
+# then what hovering, drops and a hand-over cost the running program, what a
+# paste of any size costs its peak memory, and how long a click takes to show
+# while a client floods the accessibility bus.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 10
 BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
@@ -103,6 +104,8 @@ bench:
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 --a11y swatchwell-a11y swatchwell swatchwell-a11y=$(BENCH_BUILD)/app/swatchwell
 	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
+	  $(BENCH_BUILD)/app/swatchwell
+	python3 bench/process/paste_memory.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
 	  $(BENCH_BUILD)/app/swatchwell
 	/usr/bin/python3 tests/a11y/bus_flood.py $(BENCH_BUILD)/app/swatchwell --bench
 

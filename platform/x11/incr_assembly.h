@@ -27,6 +27,8 @@ public:
     Step count(std::size_t size);
 
     Step state() const { return state_; }
+    // How many more bytes the limit lets count() take.
+    std::size_t room() const { return limit_ - counted_; }
     // The bytes assembled so far (all of them once done).
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }

@@ -4,6 +4,7 @@
 #include "platform/support/uri_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 SelectionRequester::SelectionRequester(XcbPort& port, const Atoms& atoms, xcb_window_t root,
                                        ResultHandler on_result)
@@ -64,6 +65,22 @@ void SelectionRequester::ask(xcb_atom_t target) {
     if (asked_) {
         collector_.emplace(*asked_, this_host_);
         request.take = [this](std::string_view bytes) { return collector_->add(bytes); };
+    } else {
+        // Of the owner's TARGETS only the atoms of our types are kept, so
+        // that however long its list, no more than a read of it is held.
+        offered_.clear();
+        request.take = [this](std::string_view bytes) {
+            for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= bytes.size();
+                 at += sizeof(xcb_atom_t)) {
+                xcb_atom_t atom = XCB_ATOM_NONE;
+                std::memcpy(&atom, bytes.data() + at, sizeof atom);
+                for (const DropType type : all_drop_types)
+                    if (atom != XCB_ATOM_NONE && atom == drop_type_atom(atoms_, type) &&
+                        std::find(offered_.begin(), offered_.end(), type) == offered_.end())
+                        offered_.push_back(type);
+            }
+            return true;
+        };
     }
     transfer_ = std::make_unique<SelectionTransfer>(port_, root_, request,
                                                     std::chrono::steady_clock::now());
@@ -109,19 +126,12 @@ void SelectionRequester::step_done() {
         deliver(result.status, {});
         return;
     }
-    // The owner's TARGETS: a list of atoms.
+    // The owner's TARGETS: a list of atoms, in our order of types.
     std::vector<DropType> ours;
-    if (result.format == 32) {
-        std::vector<xcb_atom_t> offered(result.bytes.size() / sizeof(xcb_atom_t));
-        std::copy_n(result.bytes.data(), offered.size() * sizeof(xcb_atom_t),
-                    reinterpret_cast<char*>(offered.data()));
-        for (const DropType type : all_drop_types) {
-            const xcb_atom_t atom = drop_type_atom(atoms_, type);
-            if (atom != XCB_ATOM_NONE &&
-                std::find(offered.begin(), offered.end(), atom) != offered.end())
+    if (result.format == 32)
+        for (const DropType type : all_drop_types)
+            if (std::find(offered_.begin(), offered_.end(), type) != offered_.end())
                 ours.push_back(type);
-        }
-    }
     // The best colour or text first, then the file list: a paste takes
     // both, as a drop of them would be taken.
     const auto files = std::find(ours.begin(), ours.end(), DropType::uri_list);

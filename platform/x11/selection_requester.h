@@ -80,5 +80,6 @@ private:
     TransferContent gathered_;
     TransferStatus failure_ = TransferStatus::refused;
     std::optional<ContentCollector> collector_; // what the data step keeps
+    std::vector<DropType> offered_;             // ours among the owner's TARGETS
     std::string this_host_;
 };

@@ -11,8 +11,9 @@ namespace {
 // property shows as bytes_after > 0 and is refused without being read.
 constexpr std::uint32_t read_units = max_transfer_bytes / 4 + 1;
 
-// What a reply is read in when it need not be read whole: a text's start,
-// or the first files of a URI list, in one round trip.
+// What a reply or an INCR chunk is read in when it need not be kept whole:
+// a text's start, or the first files of a URI list, in one round trip, and
+// never more than this held at once however large the owner's chunks.
 constexpr std::uint32_t piece_units = 64 * 1024 / 4;
 
 struct PropertyValue {
@@ -193,30 +194,55 @@ bool SelectionTransfer::give(std::string_view bytes) {
 }
 
 void SelectionTransfer::read_chunk(std::chrono::steady_clock::time_point now) {
-    // Every chunk is read and deleted in one request, also one no longer
-    // wanted, which only counts towards the limit (give() drops it):
-    // measured first and deleted after, what an owner appended in between
-    // would go uncounted.
-    const PropertyValue value = take_property(port_, window_, request_.property);
-    // A notice may outlive what it announced: an owner that writes a chunk
-    // as Replace then Append sends two, and the first read took both parts
-    // and deleted the property. Only a property that exists, read with no
-    // bytes in it, ends the transfer; a property that is not there is no
-    // chunk at all.
-    if (!value.ok || value.type == XCB_ATOM_NONE)
-        return;
-    if (value.over_limit) {
-        finish(TransferStatus::too_large);
-        return;
-    }
-    const std::size_t size = value.bytes.size() + value.after;
-    if (result_.type == XCB_ATOM_NONE && size > 0) {
-        result_.type = value.type;
-        result_.format = value.format;
+    // However large an owner makes its chunks, a chunk is read a piece at a
+    // time, each piece handed on before the next is asked for; once no more
+    // is wanted, the pieces between are not read at all, only the chunk's
+    // end. Every read asks for the delete, which X carries out only with
+    // the read that reaches the end: what an owner appends meanwhile (a
+    // chunk written as Replace then Append) is still counted towards the
+    // limit, and never deleted unread.
+    std::size_t offset = 0; // bytes of the chunk before the next read
+    std::size_t size = 0;   // the chunk's size as last seen
+    for (;;) {
+        const PropertyValue value =
+            read_property(port_, window_, request_.property, static_cast<std::uint32_t>(offset / 4),
+                          piece_units, true);
+        if (!value.ok || value.type == XCB_ATOM_NONE) {
+            // A notice may outlive what it announced: an owner that writes
+            // a chunk as Replace then Append sends two, and the first read
+            // took both parts and deleted the property. Only a property
+            // that exists, read with no bytes in it, ends the transfer; a
+            // property that is not there is no chunk at all.
+            if (offset == 0)
+                return;
+            // Gone or cut short under us: what was seen counts, and the
+            // owner is not left waiting for the delete.
+            port_.delete_property(window_, request_.property);
+            break;
+        }
+        size = offset + value.bytes.size() + value.after;
+        if (size > incr_->room()) {
+            finish(TransferStatus::too_large);
+            return;
+        }
+        if (result_.type == XCB_ATOM_NONE && size > 0) {
+            result_.type = value.type;
+            result_.format = value.format;
+        }
+        offset += value.bytes.size();
+        const bool wanted = give(value.bytes);
+        if (value.after == 0)
+            break;
+        if (value.bytes.empty()) {
+            port_.delete_property(window_, request_.property);
+            break;
+        }
+        // Unwanted, the rest is skipped up to the 32-bit unit the end is in.
+        if (!wanted)
+            offset = std::max(offset, size / 4 * 4);
     }
     switch (incr_->count(size)) {
     case IncrAssembly::Step::more:
-        give(value.bytes);
         next_step(now);
         port_.flush();
         return;

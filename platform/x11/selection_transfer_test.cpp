@@ -2,7 +2,9 @@
 #include "platform/x11/selection_transfer.h"
 #include "platform/x11/xcb_port_fake.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -123,36 +125,95 @@ TEST_F(TransferTest, EachIncrChunkRenewsTheStepDeadline) {
     EXPECT_EQ(result.bytes, "abcdef");
 }
 
-// A reader that has all it wants still counts the rest against the limit,
-// also when the owner writes a chunk as a Replace and an Append and the
-// Append lands right after the chunk was read: that part must neither be
-// deleted unread nor escape the count.
-TEST_F(TransferTest, AChunkNoLongerWantedIsCountedWithWhatTheOwnerAppendsMeanwhile) {
+// A chunk larger than one read reaches a reader that wants all of it in
+// order, a piece at a time, and is deleted once read to its end.
+TEST_F(TransferTest, AChunkLargerThanAReadIsHandedOnInOrderAndThenDeleted) {
     std::string taken;
+    std::size_t largest = 0;
     auto transfer = start([&](std::string_view bytes) {
         taken.append(bytes);
-        return false;
+        largest = std::max(largest, bytes.size());
+        return true;
     });
     const std::uint32_t announced = 0;
     port.properties[{window, property}] = {
         port.atom("INCR"), 32, std::string(reinterpret_cast<const char*>(&announced), 4)};
     notify(*transfer, property);
-    const xcb_atom_t utf8 = port.atom("UTF8_STRING");
-    write(*transfer, "abc", utf8, t0);
-    EXPECT_EQ(taken, "abc");
+    std::string chunk;
+    for (int i = 0; chunk.size() < 200'003; ++i)
+        chunk += std::to_string(i) + ' ';
+    chunk.resize(200'003);
+    write(*transfer, chunk, port.atom("UTF8_STRING"), t0);
+    EXPECT_FALSE(port.properties.contains({window, property})) << "deleted: the next, please";
+    EXPECT_LT(largest, chunk.size());
+    write(*transfer, "", port.atom("UTF8_STRING"), t0);
+    ASSERT_TRUE(transfer->finished());
+    EXPECT_EQ(transfer->take_result().status, TransferStatus::received);
+    EXPECT_EQ(taken, chunk);
+}
 
-    // Up to the limit exactly so far; the appended half takes it over.
-    port.after_get_property = [&] {
-        const std::string rest = "fg";
-        port.change_property(XCB_PROP_MODE_APPEND, window, property, utf8, 8,
-                             static_cast<std::uint32_t>(rest.size()), rest.data());
-    };
-    write(*transfer, std::string(max_transfer_bytes - 3, 'd'), utf8, t0);
-    ASSERT_FALSE(transfer->finished());
-    new_value(*transfer, t0); // the Append's own notice
+// The first read of a chunk tells its size: one over the bound is refused
+// without reading more of it, also where every byte would be kept.
+TEST_F(TransferTest, AChunkOverTheBoundIsRefusedAfterItsFirstRead) {
+    auto transfer = start();
+    const std::uint32_t announced = 0;
+    port.properties[{window, property}] = {
+        port.atom("INCR"), 32, std::string(reinterpret_cast<const char*>(&announced), 4)};
+    notify(*transfer, property);
+    const std::size_t reads = port.calls(Call::get_property).size();
+    write(*transfer, std::string(max_transfer_bytes + 1, 'x'), port.atom("UTF8_STRING"), t0);
     ASSERT_TRUE(transfer->finished());
     EXPECT_EQ(transfer->take_result().status, TransferStatus::too_large);
-    EXPECT_EQ(taken, "abc");
+    EXPECT_EQ(port.calls(Call::get_property).size(), reads + 1);
+}
+
+// A reader that has all it wants still counts the rest against the limit,
+// also when the owner writes a chunk as a Replace and an Append and the
+// Append lands while the chunk is being read (it is larger than a read) or
+// right after it was read whole: that part must neither be deleted unread
+// nor escape the count.
+TEST_F(TransferTest, AChunkNoLongerWantedIsCountedWithWhatTheOwnerAppendsMeanwhile) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> chunks; // sizes after "abc"; the Append follows the last
+    };
+    const Case cases[] = {
+        {"while read", {max_transfer_bytes - 3}},
+        {"after a whole read", {max_transfer_bytes - 103, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string taken;
+        auto transfer = start([&](std::string_view bytes) {
+            taken.append(bytes);
+            return false;
+        });
+        const std::uint32_t announced = 0;
+        port.properties[{window, property}] = {
+            port.atom("INCR"), 32, std::string(reinterpret_cast<const char*>(&announced), 4)};
+        notify(*transfer, property);
+        const xcb_atom_t utf8 = port.atom("UTF8_STRING");
+        write(*transfer, "abc", utf8, t0);
+        EXPECT_EQ(taken, "abc");
+
+        // Up to the limit exactly so far; the appended part takes it over.
+        for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+            if (i + 1 == c.chunks.size())
+                port.after_get_property = [&] {
+                    const std::string rest = "fg";
+                    port.change_property(XCB_PROP_MODE_APPEND, window, property, utf8, 8,
+                                         static_cast<std::uint32_t>(rest.size()), rest.data());
+                };
+            ASSERT_FALSE(transfer->finished());
+            write(*transfer, std::string(c.chunks[i], 'd'), utf8, t0);
+        }
+        new_value(*transfer, t0); // the Append's own notice
+        if (!transfer->finished())
+            write(*transfer, "", utf8, t0);
+        ASSERT_TRUE(transfer->finished());
+        EXPECT_EQ(transfer->take_result().status, TransferStatus::too_large);
+        EXPECT_EQ(taken, "abc");
+    }
 }
 
 } // namespace

@@ -123,6 +123,7 @@ public:
             std::min<std::size_t>(std::size_t{units} * 4, p.value.size() - start);
         reply.value = p.value.substr(start, length);
         reply.bytes_after = static_cast<std::uint32_t>(p.value.size() - start - length);
+        largest_property_read = std::max(largest_property_read, length);
         if (remove && reply.bytes_after == 0) {
             properties.erase(it);
             property_event(window, property, XCB_PROPERTY_DELETE);
@@ -308,6 +309,9 @@ public:
     }
 
     std::vector<Request> requests;
+    // The most bytes one get_property has answered with: what a reader
+    // held of a property at once.
+    std::size_t largest_property_read = 0;
     // Run once, right after the next get_property has been answered.
     std::function<void()> after_get_property;
     std::deque<xcb_generic_event_t> events;
