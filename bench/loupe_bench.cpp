@@ -4,9 +4,9 @@
 // moved beside it, the pixels around it read with GetImage, rendered and
 // put, until the server has done all of it. And the rendering on its own.
 
-#include "platform/x11/loupe_image.h"
-#include "platform/x11/screen_picker.h"
-#include "platform/x11/xcb_port.h"
+#include "platform/x11/pick/loupe_image.h"
+#include "platform/x11/pick/screen_picker.h"
+#include "platform/x11/port/xcb_port.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

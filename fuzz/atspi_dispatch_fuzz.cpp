@@ -8,8 +8,8 @@
 // the coordinates) and whether the program is full; the rest is one message
 // in D-Bus's wire format.
 
-#include "platform/bus/atspi_dispatch.h"
-#include "platform/bus/atspi_test_window.h"
+#include "platform/bus/atspi/atspi_dispatch.h"
+#include "tests/support/atspi_test_window.h"
 
 #include <cstdint>
 #include <cstring>

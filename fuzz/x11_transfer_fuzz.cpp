@@ -8,8 +8,8 @@
 // is the limit and byte 0xFF splits the rest into chunks.
 
 #include "platform/support/uri_list.h"
-#include "platform/x11/drop_types.h"
-#include "platform/x11/incr_assembly.h"
+#include "platform/x11/selection/drop_types.h"
+#include "platform/x11/selection/incr_assembly.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -31,8 +31,20 @@ PLATFORM_CORE = [
     "platform/interface",
 ]
 
+# The X11 display's rooms, lowest first: the port over xcb, what a key
+# means, the selections, drag and drop, the screen pick, and the display and
+# its windows, which use them all.
+X11_ROOMS = ["port", "keyboard", "selection", "dnd", "pick", "window"]
+
 # The display backends, each a folder of its own beside the others.
-BACKENDS = ["platform/headless", "platform/x11"]
+BACKENDS = ["platform/headless", "platform/x11"] + [f"platform/x11/{room}" for room in X11_ROOMS]
+
+
+def x11_rooms(rooms, below):
+    """Folders of one backend, each using those before it and what lies below."""
+    return {f"platform/x11/{room}": below + [f"platform/x11/{r}" for r in rooms[:i]]
+            for i, room in enumerate(rooms)}
+
 
 # What each layer may include besides itself.
 ALLOWED = {
@@ -43,7 +55,11 @@ ALLOWED = {
     "platform/app": ["platform/support", "platform/screen", "platform/storage", "platform/launch"],
     "platform/interface": PLATFORM_CORE[:5],
     # The D-Bus module: a shared object of its own behind a C boundary.
-    "platform/bus": ["platform/support"],
+    "platform/bus": ["platform/support", "platform/bus/atspi", "platform/bus/portal"],
+    # The bridge and the portal's pick stand side by side under the module's
+    # C table (platform/bus itself).
+    "platform/bus/atspi": ["platform/support", "platform/bus"],
+    "platform/bus/portal": ["platform/support", "platform/bus"],
     # The display core: DisplayBackend written once, below the windows' API
     # only; what it drives is a backend's.
     "platform/display": PLATFORM_CORE[:5] + ["platform/bus"],
@@ -51,6 +67,7 @@ ALLOWED = {
     # never each other. Each registers itself (its *_registration.h).
     "platform/headless": PLATFORM_CORE + ["platform/bus", "platform/display"],
     "platform/x11": PLATFORM_CORE + ["platform/bus", "platform/display"],
+    **x11_rooms(X11_ROOMS, PLATFORM_CORE + ["platform/bus", "platform/display"]),
     # The table of every backend's registration, for the program to choose
     # among: the one folder that names them all.
     "platform/displays": PLATFORM_CORE + ["platform/bus", "platform/display"] + BACKENDS,

@@ -2,8 +2,8 @@
 // The module's one entry: the table of what it provides.
 #include "platform/bus/bus_module.h"
 
-#include "platform/bus/atspi_bridge.h"
-#include "platform/bus/portal_pick.h"
+#include "platform/bus/atspi/atspi_bridge.h"
+#include "platform/bus/portal/portal_pick.h"
 
 namespace {
 

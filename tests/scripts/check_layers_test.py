@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """scripts/check_layers.py over the fixture tree (tests/layers/fixture): exactly
 the includes that reach up a layer, in either quotes, and the platform string
-that names the application."""
+that names the application; the rooms of a backend and the module's sides."""
 
 import os
 import subprocess
@@ -19,9 +19,11 @@ class CheckLayers(unittest.TestCase):
         done = subprocess.run([sys.executable, SCRIPT, FIXTURE], capture_output=True, text=True)
         self.assertEqual(done.returncode, 1, done.stdout)
         problems = [line for line in done.stdout.splitlines() if ": " in line and
-                    not line.startswith(("5 problem", "every"))]
+                    not line.startswith(("7 problem", "every"))]
         self.assertEqual(problems, [
             "colour/reaches_app.h:5: includes platform/app/message.h (platform/app), above colour",
+            "platform/bus/atspi/reaches_portal.h:7: includes platform/bus/portal/portal_pick.h "
+            "(platform/bus/portal), above platform/bus/atspi",
             "platform/display/reaches_windows.h:5: includes platform/interface/window.h "
             "(platform/interface), above platform/display",
             "platform/screen/angle_brackets.h:5: includes platform/interface/view.h "
@@ -29,8 +31,10 @@ class CheckLayers(unittest.TestCase):
             'platform/screen/names_app.cpp:5: names the application in "hello from Swatchwell"',
             "platform/screen/reaches_up.h:5: includes platform/interface/window.h "
             "(platform/interface), above platform/screen",
+            "platform/x11/port/reaches_window.h:5: includes platform/x11/window/x11_window.h "
+            "(platform/x11/window), above platform/x11/port",
         ])
-        self.assertIn("5 problem(s)", done.stdout)
+        self.assertIn("7 problem(s)", done.stdout)
 
 
 if __name__ == "__main__":

@@ -20,10 +20,10 @@
 //   drag-colour X,Y R,G,B,A          the same with a colour
 //   ping                             -> "pong"
 
-#include "platform/x11/selection_owner.h"
-#include "platform/x11/selection_requester.h"
-#include "platform/x11/xdnd_source.h"
-#include "platform/x11/xdnd_target.h"
+#include "platform/x11/dnd/xdnd_source.h"
+#include "platform/x11/dnd/xdnd_target.h"
+#include "platform/x11/selection/selection_owner.h"
+#include "platform/x11/selection/selection_requester.h"
 
 #include <algorithm>
 #include <chrono>

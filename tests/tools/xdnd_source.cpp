@@ -32,9 +32,9 @@
 // and exits 0 once XdndFinished has arrived or the target refused the types
 // (then it sends XdndLeave and prints "left"), 1 otherwise.
 
-#include "platform/x11/atom_batch.h"
-#include "platform/x11/selection_notify.h"
-#include "platform/x11/xdnd_message.h"
+#include "platform/x11/dnd/xdnd_message.h"
+#include "platform/x11/port/atom_batch.h"
+#include "platform/x11/selection/selection_notify.h"
 
 #include <algorithm>
 #include <array>
