@@ -88,6 +88,8 @@ const bus_module stand_in{
         std::lock_guard guard(shown().mutex);
         shown().host = *host;
         ++shown().starts;
+        // A screen reader reads it from the start.
+        host->wanted(host->context, reinterpret_cast<bus_a11y_bridge*>(&bridge_token));
         return reinterpret_cast<bus_a11y_bridge*>(&bridge_token);
     },
     [](bus_a11y_bridge*, const bus_a11y_window* window) {
@@ -100,6 +102,24 @@ const bus_module stand_in{
     [](bus_a11y_bridge*, const char* text) {
         std::lock_guard guard(shown().mutex);
         shown().announced.emplace_back(text);
+    },
+    nullptr,
+    // An update: the window's last state with the changed nodes in place.
+    [](bus_a11y_bridge*, const bus_a11y_window* changed) {
+        const AccessibleWindow update = from_bus(*changed);
+        std::lock_guard guard(shown().mutex);
+        for (auto it = shown().published.rbegin(); it != shown().published.rend(); ++it)
+            if (it->surface == changed->surface) {
+                Shown::Window now = *it;
+                now.state.title = update.title;
+                now.state.states = update.states;
+                for (const AccessibleNode& node : update.nodes)
+                    for (AccessibleNode& there : now.state.nodes)
+                        if (there.id == node.id)
+                            there = node;
+                shown().published.push_back(std::move(now));
+                return;
+            }
     },
     nullptr,
 };

@@ -55,6 +55,11 @@ struct StandIn {
     std::vector<std::string> dead;
     bool hold = false;
     std::condition_variable released;
+    // Whether the bridge has a client from its start (it says so as it
+    // starts); the updates and the word that every window has published.
+    bool wanted_at_start = true;
+    std::vector<Window> updates;
+    int published_all = 0;
 
     void reset() {
         std::lock_guard guard(mutex);
@@ -68,6 +73,9 @@ struct StandIn {
         quiet.clear();
         dead.clear();
         hold = false;
+        wanted_at_start = true;
+        updates.clear();
+        published_all = 0;
     }
 };
 
@@ -93,6 +101,8 @@ const bus_module stand_in_module{
         const auto& dead = stand_in().dead;
         if (std::find(dead.begin(), dead.end(), address) != dead.end())
             return nullptr;
+        if (stand_in().wanted_at_start)
+            host->wanted(host->context, bridge_of_stand_in());
         return bridge_of_stand_in();
     },
     [](bus_a11y_bridge* bridge, const bus_a11y_window* window) {
@@ -121,6 +131,21 @@ const bus_module stand_in_module{
         if (stand_in().asks)
             stand_in().keys.emplace_back(serial, key->type, key->text);
         return stand_in().asks;
+    },
+    [](bus_a11y_bridge*, const bus_a11y_window* window) {
+        StandIn::Window copy{window->surface, window->title, window->states, {}};
+        for (std::size_t i = 0; i < window->node_count; ++i) {
+            const bus_a11y_node& n = window->nodes[i];
+            copy.nodes.push_back({n.id, n.parent, n.role, n.name, n.text != nullptr,
+                                  n.text != nullptr ? n.text : "", "", n.labelled_by, n.x,
+                                  n.width});
+        }
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().updates.push_back(std::move(copy));
+    },
+    [](bus_a11y_bridge*) {
+        std::lock_guard guard(stand_in().mutex);
+        ++stand_in().published_all;
     },
 };
 
