@@ -250,6 +250,70 @@ TEST_F(CoreAccessibility, WithoutABusNothingIsLoadedAndNoWindowIsTold) {
     }
 }
 
+TEST_F(CoreAccessibility, WindowsPublishOnlyOnceTheBridgeHasAClient) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().wanted_at_start = false;
+    }
+    auto first = std::make_shared<Window>();
+    auto second = std::make_shared<Window>();
+    const SurfaceId a = open(first);
+    const SurfaceId b = open(second);
+    present(a);
+    ASSERT_TRUE(eventually([] {
+        std::lock_guard guard(stand_in().mutex);
+        return stand_in().addresses.size() == 1;
+    }));
+    std::this_thread::sleep_for(50ms);
+    core->sync();
+    EXPECT_TRUE(first->received(B_ACCESSIBILITY_ON).empty());
+    // What a window publishes meanwhile is nobody's.
+    core->publish_accessible(a, two_nodes());
+    core->update_accessible(a, two_nodes());
+    core->sync();
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_TRUE(stand_in().published.empty());
+        EXPECT_TRUE(stand_in().updates.empty());
+        host = stand_in().host;
+    }
+
+    // A client: every window is told; an update before its whole state is
+    // not passed on, and the bridge hears once every window has published
+    // or gone.
+    std::thread([&] { host.wanted(host.context, bridge_of_stand_in()); }).join();
+    ASSERT_TRUE(eventually([&] {
+        return first->received(B_ACCESSIBILITY_ON).size() == 1 &&
+               second->received(B_ACCESSIBILITY_ON).size() == 1;
+    }));
+    core->update_accessible(a, two_nodes());
+    core->publish_accessible(a, two_nodes());
+    core->sync();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_TRUE(stand_in().updates.empty());
+        EXPECT_EQ(stand_in().published.size(), 1u);
+        EXPECT_EQ(stand_in().published_all, 0);
+    }
+    core->close_surface(b);
+    core->update_accessible(a, two_nodes());
+    core->sync();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().published_all, 1);
+        ASSERT_EQ(stand_in().updates.size(), 1u);
+        EXPECT_EQ(stand_in().updates[0].surface, a);
+        EXPECT_EQ(stand_in().updates[0].nodes.size(), 2u);
+    }
+    // A window opened from now on is told at once.
+    auto third = std::make_shared<Window>();
+    open(third);
+    EXPECT_TRUE(eventually([&] { return third->received(B_ACCESSIBILITY_ON).size() == 1; }));
+}
+
 TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {
     ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
     start_core();
