@@ -92,7 +92,7 @@ class Bus:
             if time.monotonic() > deadline:
                 raise RuntimeError("the bus did not start")
             time.sleep(0.01)
-        self.registry = subprocess.Popen([REGISTRY, "--use-gnome-session=false"],
+        self.registry = subprocess.Popen([REGISTRY],
                                          env=dict(self.env, DBUS_STARTER_ADDRESS=self.address),
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.3)
