@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -35,7 +36,8 @@ struct Shown {
         uint64 surface;
         AccessibleWindow state;
     };
-    std::vector<Window> published; // oldest first
+    std::vector<Window> published; // oldest first, each update applied
+    std::vector<Window> updates;   // each update as it came
     std::vector<std::string> announced;
     bus_a11y_host host{};
     int starts = 0;
@@ -88,6 +90,8 @@ const bus_module stand_in{
         std::lock_guard guard(shown().mutex);
         shown().host = *host;
         ++shown().starts;
+        // A screen reader reads it from the start.
+        host->wanted(host->context, reinterpret_cast<bus_a11y_bridge*>(&bridge_token));
         return reinterpret_cast<bus_a11y_bridge*>(&bridge_token);
     },
     [](bus_a11y_bridge*, const bus_a11y_window* window) {
@@ -100,6 +104,25 @@ const bus_module stand_in{
     [](bus_a11y_bridge*, const char* text) {
         std::lock_guard guard(shown().mutex);
         shown().announced.emplace_back(text);
+    },
+    nullptr,
+    // An update: the window's last state with the changed nodes in place.
+    [](bus_a11y_bridge*, const bus_a11y_window* changed) {
+        const AccessibleWindow update = from_bus(*changed);
+        std::lock_guard guard(shown().mutex);
+        shown().updates.push_back({changed->surface, update});
+        for (auto it = shown().published.rbegin(); it != shown().published.rend(); ++it)
+            if (it->surface == changed->surface) {
+                Shown::Window now = *it;
+                now.state.title = update.title;
+                now.state.states = update.states;
+                for (const AccessibleNode& node : update.nodes)
+                    for (AccessibleNode& there : now.state.nodes)
+                        if (there.id == node.id)
+                            there = node;
+                shown().published.push_back(std::move(now));
+                return;
+            }
     },
     nullptr,
 };
@@ -123,6 +146,7 @@ HeadlessDisplay& display() {
 void forget_what_was_shown() {
     std::lock_guard guard(shown().mutex);
     shown().published.clear();
+    shown().updates.clear();
     shown().announced.clear();
 }
 
@@ -379,6 +403,62 @@ TEST(AccessibleWindow, ShowsEveryControlWithItsRoleNameStatesAndPlace) {
     settle();
     EXPECT_EQ(display().accessible_published(), published_before);
     run.close();
+}
+
+TEST(AccessibleWindow, AClickSendsOnlyWhatChangedAndThatAddsUpToTheWholeWindow) {
+    ScratchHome home;
+    forget_what_was_shown();
+    AppRunner run;
+    ASSERT_TRUE(main_window());
+    settle();
+    std::size_t updates_before = 0;
+    {
+        std::lock_guard guard(shown().mutex);
+        updates_before = shown().updates.size();
+    }
+    const std::string picked = cell_name(screen_palette()[2 * palette_columns + 3]);
+    display().click(colour_cell(3, 2));
+    settle();
+    const std::optional<Shown::Window> changed =
+        published(main_title, [&picked](const AccessibleWindow& now) {
+            return has(node_named(now, picked, AccessibleRole::table_cell),
+                       accessible_state::selected);
+        });
+    ASSERT_TRUE(changed) << picked;
+    {
+        // The cells, table and fields that changed, not the 256 cells.
+        std::lock_guard guard(shown().mutex);
+        ASSERT_GT(shown().updates.size(), updates_before);
+        std::set<uint32> sent;
+        for (std::size_t i = updates_before; i < shown().updates.size(); ++i)
+            for (const AccessibleNode& node : shown().updates[i].state.nodes)
+                sent.insert(node.id);
+        EXPECT_LT(sent.size(), 20u);
+        EXPECT_EQ(sent.count(node_named(changed->state, picked)->id), 1u);
+        EXPECT_EQ(sent.count(with_role(changed->state, AccessibleRole::table)[0]->id), 1u);
+    }
+    // Told to publish everything again, the window shows what its changes
+    // added up to.
+    std::size_t published_before = 0;
+    {
+        std::lock_guard guard(shown().mutex);
+        published_before = shown().published.size();
+    }
+    run.with_window([](HuemarWindow& window) {
+        BMessage again(B_ACCESSIBILITY_ON);
+        window.PostMessage(&again);
+    });
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard guard(shown().mutex);
+            if (shown().published.size() > published_before)
+                break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::lock_guard guard(shown().mutex);
+    ASSERT_EQ(shown().published.size(), published_before + 1);
+    EXPECT_EQ(shown().published.back().state, shown().published[published_before - 1].state);
 }
 
 TEST(AccessibleWindow, FollowsTypingTogglingAndTheContextMenu) {

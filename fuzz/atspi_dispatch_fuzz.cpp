@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         atspi::ObjectTree tree("App");
         tree.put(placed(static_cast<std::uint8_t>(data[0] % 3)));
         Program program{(data[0] & 0x80) != 0};
-        const bus_a11y_host host{&program, "App", "1.0", take, nullptr, nullptr, nullptr, 0};
+        const bus_a11y_host host{&program, "App",   "1.0", take,   nullptr,
+                                 nullptr,  nullptr, 0,     nullptr};
         std::int32_t application_id = 0;
         const atspi::Served served{tree, ":1.7",         ":1.0", "/org/a11y/atspi/accessible/root",
                                    host, application_id, "1.0"};

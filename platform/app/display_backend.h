@@ -167,6 +167,9 @@ public:
     // call it only after the display told them one listens
     // (B_ACCESSIBILITY_ON). Default: no screen reader to tell.
     virtual void publish_accessible(SurfaceId, AccessibleWindow) {}
+    // What changed since the window's last publish or update: its own
+    // fields, and the nodes given, each in place of the one of its id.
+    virtual void update_accessible(SurfaceId, AccessibleWindow) {}
     // Something a screen reader should say now; nothing without one. Any
     // thread.
     virtual void announce(const std::string&) {}

@@ -8,8 +8,9 @@
 namespace {
 
 const bus_module module{
-    bus_module_abi_version, portal_pick_colour, atspi::start_bridge, atspi::publish_window,
-    atspi::close_window,    atspi::stop_bridge, atspi::announce,     atspi::ask_about_key,
+    bus_module_abi_version, portal_pick_colour,   atspi::start_bridge, atspi::publish_window,
+    atspi::close_window,    atspi::stop_bridge,   atspi::announce,     atspi::ask_about_key,
+    atspi::update_window,   atspi::published_all,
 };
 
 } // namespace

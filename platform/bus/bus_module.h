@@ -18,7 +18,7 @@ extern "C" {
 
 // Raised whenever a struct below or a function's meaning changes: a module
 // of another version is not used.
-inline constexpr std::uint32_t bus_module_abi_version = 5;
+inline constexpr std::uint32_t bus_module_abi_version = 6;
 
 // ---- The desktop portal's colour pick ----
 
@@ -113,6 +113,12 @@ struct bus_a11y_host {
     // Nonzero: a11y_start says nothing on the console when it cannot join
     // (the host is trying again while the bus is away).
     int quiet;
+    // A client has asked something or listens for what we send: publish
+    // from now on, every window, then a11y_published_all. Until then the
+    // bridge keeps nothing published (a bus that runs always costs nothing
+    // while nobody reads it). Called once, on the bridge's thread. NULL:
+    // the host publishes from the start, and the bridge keeps all of it.
+    void (*wanted)(void* context, bus_a11y_bridge* bridge);
 };
 
 // A key as the registry's listeners hear of it.
@@ -155,6 +161,13 @@ struct bus_module {
     // False when the bridge cannot ask (it has ended): the key is the
     // window's then.
     bool (*a11y_key)(bus_a11y_bridge* bridge, const bus_a11y_key* key, std::uint64_t serial);
+    // What changed since the window's last a11y_publish or a11y_update: its
+    // own fields, and the nodes given, each replacing the one of its id
+    // (the others, their order and the tree stay as they were).
+    void (*a11y_update)(bus_a11y_bridge* bridge, const bus_a11y_window* changed);
+    // Every window has published since host wanted: the calls held until
+    // then are answered. The bridge answers them anyway after a short wait.
+    void (*a11y_published_all)(bus_a11y_bridge* bridge);
 };
 
 // The module's one exported symbol.

@@ -16,10 +16,10 @@
 //
 // A screen reader: once the first frame is out and a bus is known
 // (AT_SPI_BUS_ADDRESS, else what the driver reports), the D-Bus module is
-// loaded and its bridge started off the display thread; windows are told
-// (B_ACCESSIBILITY_ON), their states go to the bridge, and its requests come
-// back to them as messages. Without a bus none of it is loaded. When the bus
-// goes away the core joins it again once it is back: at once when the
+// loaded and its bridge started off the display thread; once the bridge
+// says a client reads it, windows are told (B_ACCESSIBILITY_ON), their
+// states go to the bridge, and its requests come back to them as messages. Without a bus none of it
+// is loaded. When the bus goes away the core joins it again once it is back: at once when the
 // display reports a bus (the root window's property set again), else after
 // a wait that doubles up to a bound, and the windows publish all they show.
 
@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
     void start_drag(SurfaceId surface, ClipboardContent content) override;
     void pick_screen_colour(SurfaceId surface) override;
     void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
+    void update_accessible(SurfaceId surface, AccessibleWindow changed) override;
     void announce(const std::string& text) override;
     void accessible_request_taken(SurfaceId surface) override;
 
@@ -185,6 +187,11 @@ private:
     static int accessible_request(void* context, std::uint64_t surface, std::uint32_t node,
                                   std::uint32_t request, const char* text);
     static void accessibility_bus_lost(void* context, bus_a11y_bridge* bridge);
+    static void accessibility_wanted(void* context, bus_a11y_bridge* bridge);
+    // A client reads the bridge: every window is told to publish.
+    void windows_wanted();
+    // The surface has published since windows_wanted(), or is gone.
+    void surface_caught_up(SurfaceId surface);
     int take_accessible_request(std::uint64_t surface, std::uint32_t node, std::uint32_t request,
                                 const char* text);
     // One request of the reader's no longer waits for the surface's window.
@@ -235,6 +242,13 @@ private:
     RejoinTimer rejoin_timer_{*this};
     const bus_module* bus_module_ = nullptr;
     bus_a11y_bridge* bridge_ = nullptr;
+    // Whether the bridge served has a client: only then do windows publish.
+    // A bridge may say so before the core has taken it from its start.
+    bool bridge_wanted_ = false;
+    bus_a11y_bridge* wanted_early_ = nullptr;
+    // The windows told to publish that have not yet: once none is left the
+    // bridge answers the calls it holds.
+    std::set<SurfaceId> catching_up_;
     std::shared_ptr<AccessibilityLink> link_ = std::make_shared<AccessibilityLink>();
 
     // Keys waiting for the keystroke listeners' word, oldest first; the

@@ -62,6 +62,7 @@ void DisplayCore::start_accessibility_when_due() {
         link_->host.keys_wanted = &DisplayCore::keys_wanted;
         link_->host.key_answered = &DisplayCore::key_answered;
         link_->host.bus_lost = &DisplayCore::accessibility_bus_lost;
+        link_->host.wanted = &DisplayCore::accessibility_wanted;
     }
     bus_a11y_host host = link_->host;
     host.quiet = rejoining_ ? 1 : 0;
@@ -112,10 +113,30 @@ void DisplayCore::accessibility_started(const bus_module* module, bus_a11y_bridg
     bridge_ = bridge;
     rejoining_ = false;
     rejoin_wait_ = std::chrono::milliseconds(0);
-    // A new bridge knows nothing yet: every window publishes all it shows.
+    // A new bridge knows nothing yet: once it has a client every window
+    // publishes all it shows.
+    const bool wanted = wanted_early_ == bridge;
+    wanted_early_ = nullptr;
+    if (wanted)
+        windows_wanted();
+}
+
+void DisplayCore::windows_wanted() {
+    bridge_wanted_ = true;
+    catching_up_.clear();
     for (auto& [id, surface] : surfaces_)
-        if (!surface.destroyed)
+        if (!surface.destroyed) {
+            catching_up_.insert(id);
             deliver(surface, BMessage(B_ACCESSIBILITY_ON));
+        }
+    if (catching_up_.empty() && bus_module_->a11y_published_all != nullptr)
+        bus_module_->a11y_published_all(bridge_);
+}
+
+void DisplayCore::surface_caught_up(SurfaceId surface) {
+    if (catching_up_.erase(surface) != 0 && catching_up_.empty() &&
+        bus_module_->a11y_published_all != nullptr)
+        bus_module_->a11y_published_all(bridge_);
 }
 
 void DisplayCore::accessibility_lost(bus_a11y_bridge* bridge) {
@@ -130,6 +151,8 @@ void DisplayCore::accessibility_lost(bus_a11y_bridge* bridge) {
 void DisplayCore::drop_bridge() {
     bus_module_->a11y_stop(bridge_);
     bridge_ = nullptr;
+    bridge_wanted_ = false;
+    catching_up_.clear();
     // The next bridge says for itself whether keys are wanted; keys held
     // back for this one's listeners go to the window.
     keys_wanted_ = false;
@@ -156,14 +179,31 @@ void DisplayCore::stop_accessibility() {
     if (bridge_ != nullptr)
         bus_module_->a11y_stop(bridge_);
     bridge_ = nullptr;
+    bridge_wanted_ = false;
+    catching_up_.clear();
 }
 
 void DisplayCore::publish_accessible(SurfaceId id, AccessibleWindow window) {
     post([this, id, window = std::move(window)](bool live) {
-        if (!live || bridge_ == nullptr || live_surface(id) == nullptr)
+        // A window still publishing for a bridge gone has nobody to tell
+        // until the new one has a client.
+        if (!live || bridge_ == nullptr || !bridge_wanted_ || live_surface(id) == nullptr)
             return;
         const BusAccessibleWindow shown = bus_accessible_window(id, window);
         bus_module_->a11y_publish(bridge_, &shown.window);
+        surface_caught_up(id);
+    });
+}
+
+void DisplayCore::update_accessible(SurfaceId id, AccessibleWindow changed) {
+    post([this, id, changed = std::move(changed)](bool live) {
+        // Only after a whole window (publish_accessible) for this bridge:
+        // a window first publishes everything once it is told.
+        if (!live || bridge_ == nullptr || !bridge_wanted_ || catching_up_.count(id) != 0 ||
+            live_surface(id) == nullptr || bus_module_->a11y_update == nullptr)
+            return;
+        const BusAccessibleWindow shown = bus_accessible_window(id, changed);
+        bus_module_->a11y_update(bridge_, &shown.window);
     });
 }
 
@@ -180,6 +220,20 @@ int DisplayCore::accessible_request(void* context, std::uint64_t surface, std::u
     const std::lock_guard guard(link->mutex);
     return link->core != nullptr ? link->core->take_accessible_request(surface, node, request, text)
                                  : 0;
+}
+
+void DisplayCore::accessibility_wanted(void* context, bus_a11y_bridge* bridge) {
+    auto* link = static_cast<AccessibilityLink*>(context);
+    const std::lock_guard guard(link->mutex);
+    if (DisplayCore* core = link->core)
+        core->post([core, bridge](bool live) {
+            if (!live)
+                return;
+            if (bridge == core->bridge_)
+                core->windows_wanted();
+            else if (core->accessibility_starting_)
+                core->wanted_early_ = bridge; // its start has not reached the core yet
+        });
 }
 
 void DisplayCore::accessibility_bus_lost(void* context, bus_a11y_bridge* bridge) {

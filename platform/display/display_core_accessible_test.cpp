@@ -55,6 +55,11 @@ struct StandIn {
     std::vector<std::string> dead;
     bool hold = false;
     std::condition_variable released;
+    // Whether the bridge has a client from its start (it says so as it
+    // starts); the updates and the word that every window has published.
+    bool wanted_at_start = true;
+    std::vector<Window> updates;
+    int published_all = 0;
 
     void reset() {
         std::lock_guard guard(mutex);
@@ -68,6 +73,9 @@ struct StandIn {
         quiet.clear();
         dead.clear();
         hold = false;
+        wanted_at_start = true;
+        updates.clear();
+        published_all = 0;
     }
 };
 
@@ -93,6 +101,8 @@ const bus_module stand_in_module{
         const auto& dead = stand_in().dead;
         if (std::find(dead.begin(), dead.end(), address) != dead.end())
             return nullptr;
+        if (stand_in().wanted_at_start)
+            host->wanted(host->context, bridge_of_stand_in());
         return bridge_of_stand_in();
     },
     [](bus_a11y_bridge* bridge, const bus_a11y_window* window) {
@@ -121,6 +131,21 @@ const bus_module stand_in_module{
         if (stand_in().asks)
             stand_in().keys.emplace_back(serial, key->type, key->text);
         return stand_in().asks;
+    },
+    [](bus_a11y_bridge*, const bus_a11y_window* window) {
+        StandIn::Window copy{window->surface, window->title, window->states, {}};
+        for (std::size_t i = 0; i < window->node_count; ++i) {
+            const bus_a11y_node& n = window->nodes[i];
+            copy.nodes.push_back({n.id, n.parent, n.role, n.name, n.text != nullptr,
+                                  n.text != nullptr ? n.text : "", "", n.labelled_by, n.x,
+                                  n.width});
+        }
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().updates.push_back(std::move(copy));
+    },
+    [](bus_a11y_bridge*) {
+        std::lock_guard guard(stand_in().mutex);
+        ++stand_in().published_all;
     },
 };
 
@@ -223,6 +248,70 @@ TEST_F(CoreAccessibility, WithoutABusNothingIsLoadedAndNoWindowIsTold) {
         EXPECT_TRUE(stand_in().published.empty());
         EXPECT_EQ(stand_in().stops, 0);
     }
+}
+
+TEST_F(CoreAccessibility, WindowsPublishOnlyOnceTheBridgeHasAClient) {
+    ScopedEnv bus("AT_SPI_BUS_ADDRESS", "unix:path=/run/test-a11y-bus");
+    start_core();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        stand_in().wanted_at_start = false;
+    }
+    auto first = std::make_shared<Window>();
+    auto second = std::make_shared<Window>();
+    const SurfaceId a = open(first);
+    const SurfaceId b = open(second);
+    present(a);
+    ASSERT_TRUE(eventually([] {
+        std::lock_guard guard(stand_in().mutex);
+        return stand_in().addresses.size() == 1;
+    }));
+    std::this_thread::sleep_for(50ms);
+    core->sync();
+    EXPECT_TRUE(first->received(B_ACCESSIBILITY_ON).empty());
+    // What a window publishes meanwhile is nobody's.
+    core->publish_accessible(a, two_nodes());
+    core->update_accessible(a, two_nodes());
+    core->sync();
+    bus_a11y_host host{};
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_TRUE(stand_in().published.empty());
+        EXPECT_TRUE(stand_in().updates.empty());
+        host = stand_in().host;
+    }
+
+    // A client: every window is told; an update before its whole state is
+    // not passed on, and the bridge hears once every window has published
+    // or gone.
+    std::thread([&] { host.wanted(host.context, bridge_of_stand_in()); }).join();
+    ASSERT_TRUE(eventually([&] {
+        return first->received(B_ACCESSIBILITY_ON).size() == 1 &&
+               second->received(B_ACCESSIBILITY_ON).size() == 1;
+    }));
+    core->update_accessible(a, two_nodes());
+    core->publish_accessible(a, two_nodes());
+    core->sync();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_TRUE(stand_in().updates.empty());
+        EXPECT_EQ(stand_in().published.size(), 1u);
+        EXPECT_EQ(stand_in().published_all, 0);
+    }
+    core->close_surface(b);
+    core->update_accessible(a, two_nodes());
+    core->sync();
+    {
+        std::lock_guard guard(stand_in().mutex);
+        EXPECT_EQ(stand_in().published_all, 1);
+        ASSERT_EQ(stand_in().updates.size(), 1u);
+        EXPECT_EQ(stand_in().updates[0].surface, a);
+        EXPECT_EQ(stand_in().updates[0].nodes.size(), 2u);
+    }
+    // A window opened from now on is told at once.
+    auto third = std::make_shared<Window>();
+    open(third);
+    EXPECT_TRUE(eventually([&] { return third->received(B_ACCESSIBILITY_ON).size() == 1; }));
 }
 
 TEST_F(CoreAccessibility, TheSessionsBusStartsTheBridgeAfterTheFirstFrame) {

@@ -76,6 +76,7 @@ void DisplayCore::destroyed(SurfaceId id) {
     if (Surface* surface = live_surface(id)) {
         surface->destroyed = true;
         deliver(*surface, BMessage(B_QUIT_REQUESTED));
+        surface_caught_up(id); // it publishes nothing more
     }
 }
 

@@ -21,7 +21,7 @@ SurfaceId DisplayCore::open_surface(const SurfaceLayout& layout,
         surface.client = client;
         surface.popup = layout.popup;
         driver_->create_surface(id, layout);
-        if (bridge_ != nullptr)
+        if (bridge_ != nullptr && bridge_wanted_)
             deliver(surface, BMessage(B_ACCESSIBILITY_ON));
         if (close_pending_) {
             close_pending_ = false;
@@ -139,8 +139,10 @@ void DisplayCore::close_surface(SurfaceId id) {
             picking_.reset();
         }
         surfaces_.erase(found);
-        if (bridge_ != nullptr)
+        if (bridge_ != nullptr && bridge_wanted_) {
             bus_module_->a11y_close(bridge_, id);
+            surface_caught_up(id);
+        }
         driver_->destroy_surface(id, window_alive);
         if (window_alive && had_grab)
             grab_newest_popup();

@@ -105,8 +105,16 @@ void keep_pick(const char* parent, bus_pick_done done, void* context) {
     asked.push_back({parent, done, context});
 }
 
-const bus_module fake_module{
-    bus_module_abi_version, keep_pick, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const bus_module fake_module{bus_module_abi_version,
+                             keep_pick,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             nullptr};
 
 // As the module does: from a thread of its own.
 void answer(const Asked& pick, std::uint32_t status, double value, const char* reason = "") {

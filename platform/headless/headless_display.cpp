@@ -253,3 +253,8 @@ void HeadlessDisplay::publish_accessible(SurfaceId surface, AccessibleWindow win
     ++accessible_published_;
     DisplayCore::publish_accessible(surface, std::move(window));
 }
+
+void HeadlessDisplay::update_accessible(SurfaceId surface, AccessibleWindow changed) {
+    ++accessible_published_;
+    DisplayCore::update_accessible(surface, std::move(changed));
+}

@@ -130,10 +130,11 @@ public:
     bool visible() const;
     int32 raise_count() const;
     int64 presented_count() const;
-    // How many accessible states windows have handed over (none while no
-    // screen reader listens).
+    // How many accessible states and changes windows have handed over (none
+    // while no screen reader listens).
     int64 accessible_published() const;
     void publish_accessible(SurfaceId surface, AccessibleWindow window) override;
+    void update_accessible(SurfaceId surface, AccessibleWindow changed) override;
 
 private:
     // Runs on the display thread with the surface the test acts on.

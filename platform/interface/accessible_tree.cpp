@@ -33,10 +33,13 @@ namespace {
 class TreeBuilder {
 public:
     TreeBuilder(const AccessibleWindowFrame& frame, AccessibleIds& ids,
-                const std::function<std::string(uint32)>& key_binding_for)
-        : frame_(frame), ids_(ids), key_binding_for_(key_binding_for) {}
+                const std::function<std::string(uint32)>& key_binding_for,
+                AccessibleViewBlocks* blocks)
+        : frame_(frame), ids_(ids), key_binding_for_(key_binding_for), blocks_(blocks) {}
 
-    void add_view(BView* view, uint32 parent) {
+    // The view's own objects; its child views too when recursing.
+    void add_view(BView* view, uint32 parent, bool recursing = true) {
+        const std::size_t first = nodes_.size();
         AccessibleDescription description = view->describe_accessible();
         uint32 label_id = 0;
         if (description.label)
@@ -64,6 +67,10 @@ public:
         }
         for (std::size_t i = 0; i < description.parts.size(); ++i)
             add_part(view, static_cast<int32>(i), description.parts[i], children_parent);
+        if (blocks_)
+            (*blocks_)[view] = AccessibleViewBlock{first, nodes_.size() - first, parent};
+        if (!recursing)
+            return;
         // A view whose parts are all it holds (the table of cells) has its
         // child views beside it, not among its parts.
         const uint32 views_parent = description.child_views_beside ? parent : children_parent;
@@ -101,15 +108,15 @@ private:
     const AccessibleWindowFrame& frame_;
     AccessibleIds& ids_;
     const std::function<std::string(uint32)>& key_binding_for_;
+    AccessibleViewBlocks* blocks_;
     std::vector<AccessibleNode> nodes_;
 };
 
 } // namespace
 
-AccessibleWindow
-build_accessible_window(const AccessibleWindowFrame& frame, const std::vector<BView*>& views,
-                        AccessibleIds& ids,
-                        const std::function<std::string(uint32 what)>& key_binding_for) {
+AccessibleWindow build_accessible_window(
+    const AccessibleWindowFrame& frame, const std::vector<BView*>& views, AccessibleIds& ids,
+    const std::function<std::string(uint32 what)>& key_binding_for, AccessibleViewBlocks* blocks) {
     AccessibleWindow window;
     window.title = frame.title;
     window.role = frame.popup   ? AccessibleRole::popup_menu
@@ -123,9 +130,20 @@ build_accessible_window(const AccessibleWindowFrame& frame, const std::vector<BV
     window.y = static_cast<int32>(std::lround(frame.left_top.y));
     window.width = static_cast<int32>(std::lround((frame.bounds.Width() + 1) * scale));
     window.height = static_cast<int32>(std::lround((frame.bounds.Height() + 1) * scale));
-    TreeBuilder builder(frame, ids, key_binding_for);
+    if (blocks)
+        blocks->clear();
+    TreeBuilder builder(frame, ids, key_binding_for, blocks);
     for (BView* view : views)
         builder.add_view(view, 0);
     window.nodes = builder.take();
     return window;
+}
+
+std::vector<AccessibleNode>
+build_accessible_view(const AccessibleWindowFrame& frame, BView* view, uint32 parent,
+                      AccessibleIds& ids,
+                      const std::function<std::string(uint32 what)>& key_binding_for) {
+    TreeBuilder builder(frame, ids, key_binding_for, nullptr);
+    builder.add_view(view, parent, false);
+    return builder.take();
 }

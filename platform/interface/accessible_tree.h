@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,10 +50,29 @@ struct AccessibleWindowFrame {
     int32 scale = 1;
     BRect bounds;       // the window's, in units
     bool alert = false; // an alert's window: role alert
+
+    bool operator==(const AccessibleWindowFrame&) const = default;
 };
 
+// Where a view's own objects (its label, itself, its parts) are among a
+// built window's nodes, and the parent they hang from.
+struct AccessibleViewBlock {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    uint32 parent = 0;
+};
+using AccessibleViewBlocks = std::unordered_map<const BView*, AccessibleViewBlock>;
+
 // key_binding_for: the window's key for a message code, empty for none.
+// blocks, if given, is filled with every view's place.
 AccessibleWindow
 build_accessible_window(const AccessibleWindowFrame& frame, const std::vector<BView*>& views,
                         AccessibleIds& ids,
-                        const std::function<std::string(uint32 what)>& key_binding_for);
+                        const std::function<std::string(uint32 what)>& key_binding_for,
+                        AccessibleViewBlocks* blocks = nullptr);
+// One view's own objects alone, as build_accessible_window makes them
+// under parent: a view that changed is described again without the rest.
+std::vector<AccessibleNode>
+build_accessible_view(const AccessibleWindowFrame& frame, BView* view, uint32 parent,
+                      AccessibleIds& ids,
+                      const std::function<std::string(uint32 what)>& key_binding_for);

@@ -271,6 +271,7 @@ void BColorControl::Draw(BRect updateRect) {
 
 void BColorControl::set_cell_namer(CellNamer namer) {
     cell_namer_ = std::move(namer);
+    cell_names_.clear();
 }
 
 AccessibleDescription BColorControl::describe_accessible() const {
@@ -293,11 +294,16 @@ AccessibleDescription BColorControl::describe_accessible() const {
     description.child_views_beside = true;
     description.columns = columns();
     description.parts.reserve(palette.size());
+    if (cell_names_.size() != palette.size()) {
+        cell_names_.clear();
+        for (const rgb_color each : palette)
+            cell_names_.push_back(cell_namer_ ? cell_namer_(each) : hash_hex_name(each));
+    }
     for (int index = 0; index < static_cast<int>(palette.size()); ++index) {
         const rgb_color colour = palette[static_cast<std::size_t>(index)];
         AccessiblePart cell;
         cell.role = AccessibleRole::table_cell;
-        cell.name = cell_namer_ ? cell_namer_(colour) : hash_hex_name(colour);
+        cell.name = cell_names_[static_cast<std::size_t>(index)];
         cell.states = accessible_state::selectable | accessible_state::showing;
         if (IsEnabled())
             cell.states |= accessible_state::enabled | accessible_state::focusable;

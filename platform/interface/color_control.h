@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 enum color_control_layout { B_CELLS_4x64, B_CELLS_8x32, B_CELLS_16x16, B_CELLS_32x8, B_CELLS_64x4 };
 
@@ -41,7 +42,8 @@ public:
     void MakeFocus(bool focus = true) override;
 
     // What a screen reader calls a cell of that colour; the default gives
-    // "#RRGGBB". The application may know names for colours.
+    // "#RRGGBB". The application may know names for colours. Each cell's
+    // name is asked for once and kept.
     using CellNamer = std::function<std::string(rgb_color)>;
     void set_cell_namer(CellNamer namer);
     // A table of the cells: the picked one selected, the keyboard's one
@@ -73,4 +75,7 @@ private:
     int cursor_ = -1; // -1: the cell nearest the value
     ColorField* fields_[3] = {};
     CellNamer cell_namer_;
+    // The cells' names, made at the first description: a screen reader's
+    // tree is described again at every change of the colour.
+    mutable std::vector<std::string> cell_names_;
 };

@@ -107,8 +107,11 @@ void BView::Invalidate() {
 }
 
 void BView::Invalidate(BRect rect) {
-    if (window_ != nullptr)
-        window_->invalidate_rect(ConvertToWindow(rect & Bounds()));
+    if (window_ == nullptr)
+        return;
+    // Whatever is drawn differently may read differently too.
+    window_->accessible_view_changed(this);
+    window_->invalidate_rect(ConvertToWindow(rect & Bounds()));
 }
 
 void BView::ResizeTo(float width, float height) {

@@ -7,13 +7,14 @@
 #include "platform/app/display_backend.h"
 #include "platform/app/looper.h"
 #include "platform/app/message.h"
+#include "platform/interface/accessible_tree.h"
 #include "platform/support/geometry.h"
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
-class AccessibleIds;
 class BView;
 class WindowPort;
 class BackingStore;
@@ -112,6 +113,8 @@ private:
     // Layer internals, called by views.
     friend class BView;
     void invalidate_rect(BRect window_rect);
+    // What the view shows a screen reader may have changed.
+    void accessible_view_changed(BView* view);
     void set_focus(BView* view);
     void start_drag(const BMessage& message);
     // Drops references to a view that is going away.
@@ -162,9 +165,15 @@ private:
         BMessage message;
     };
     std::vector<Shortcut> shortcuts_;
-    bool active_ = false;           // has the keyboard focus
-    bool accessible_ = false;       // a screen reader listens
-    bool accessible_stale_ = false; // something it is shown may have changed
+    bool active_ = false;     // has the keyboard focus
+    bool accessible_ = false; // a screen reader listens
     std::unique_ptr<AccessibleIds> accessible_ids_;
-    std::unique_ptr<AccessibleWindow> published_; // what it was shown last
+    // What it was shown last, each view's place in it and what it was built
+    // for; then the views changed since, and whether a view came or went.
+    std::unique_ptr<AccessibleWindow> published_;
+    AccessibleViewBlocks published_blocks_;
+    AccessibleWindowFrame published_frame_;
+    std::size_t published_shortcuts_ = 0;
+    std::unordered_set<BView*> accessible_changed_;
+    bool accessible_views_changed_ = false;
 };

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <cmath>
 
+void BWindow::accessible_view_changed(BView* view) {
+    if (accessible_)
+        accessible_changed_.insert(view);
+}
+
 void BWindow::publish_accessible_if_changed() {
-    if (!accessible_ || !accessible_stale_ || !has_surface_)
+    if (!accessible_ || !has_surface_)
         return;
-    accessible_stale_ = false;
     if (!accessible_ids_)
         accessible_ids_ = std::make_unique<AccessibleIds>();
     AccessibleWindowFrame frame;
@@ -24,15 +28,68 @@ void BWindow::publish_accessible_if_changed() {
     frame.left_top = frame_.LeftTop();
     frame.scale = scale_;
     frame.bounds = Bounds();
-    std::vector<BView*> views;
-    for (const auto& child : children_)
-        views.push_back(child.get());
-    AccessibleWindow now = build_accessible_window(
-        frame, views, *accessible_ids_, [this](uint32 what) { return key_binding_for(what); });
-    if (published_ && *published_ == now)
+    const auto key_binding = [this](uint32 what) { return key_binding_for(what); };
+    // A moved, activated or retitled window, or one whose views came or
+    // went, is built whole; otherwise only the views that changed.
+    const bool whole = !published_ || accessible_views_changed_ || !(frame == published_frame_) ||
+                       shortcuts_.size() != published_shortcuts_;
+    if (!whole && accessible_changed_.empty())
         return;
-    published_ = std::make_unique<AccessibleWindow>(now);
-    display_backend().publish_accessible(surface_, std::move(now));
+    std::vector<std::pair<std::size_t, AccessibleNode>> changed;
+    bool rebuilt = whole;
+    for (auto view_at = accessible_changed_.begin();
+         !rebuilt && view_at != accessible_changed_.end(); ++view_at) {
+        BView* view = *view_at;
+        const auto block = published_blocks_.find(view);
+        if (block == published_blocks_.end()) {
+            rebuilt = true; // a view the last tree did not have
+            continue;
+        }
+        std::vector<AccessibleNode> nodes =
+            build_accessible_view(frame, view, block->second.parent, *accessible_ids_, key_binding);
+        if (nodes.size() != block->second.count) {
+            rebuilt = true; // its own objects came or went
+            continue;
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i] != published_->nodes[block->second.first + i])
+                changed.emplace_back(block->second.first + i, std::move(nodes[i]));
+    }
+    accessible_changed_.clear();
+    if (rebuilt) {
+        accessible_views_changed_ = false;
+        published_frame_ = frame;
+        published_shortcuts_ = shortcuts_.size();
+        std::vector<BView*> views;
+        for (const auto& child : children_)
+            views.push_back(child.get());
+        AccessibleWindow now = build_accessible_window(frame, views, *accessible_ids_, key_binding,
+                                                       &published_blocks_);
+        if (published_ && *published_ == now)
+            return;
+        published_ = std::make_unique<AccessibleWindow>(now);
+        display_backend().publish_accessible(surface_, std::move(now));
+        return;
+    }
+    if (changed.empty())
+        return;
+    // In the tree's order, as the whole window would list them.
+    std::sort(changed.begin(), changed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    AccessibleWindow update;
+    update.title = published_->title;
+    update.role = published_->role;
+    update.states = published_->states;
+    update.x = published_->x;
+    update.y = published_->y;
+    update.width = published_->width;
+    update.height = published_->height;
+    update.nodes.reserve(changed.size());
+    for (auto& [index, node] : changed) {
+        update.nodes.push_back(node);
+        published_->nodes[index] = std::move(node);
+    }
+    display_backend().update_accessible(surface_, std::move(update));
 }
 
 std::string BWindow::key_binding_for(uint32 what) const {

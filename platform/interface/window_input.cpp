@@ -26,7 +26,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
         if (message->FindPoint("where", &where) != B_OK)
             return;
         frame_.OffsetTo(where.x, where.y);
-        accessible_stale_ = true;
         // The display's own placement of a new window is no move of the
         // window: the place it was given stays the one it keeps.
         bool placed = false;
@@ -38,7 +37,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
         bool active = false;
         if (message->FindBool("active", &active) == B_OK) {
             active_ = active;
-            accessible_stale_ = true;
             WindowActivated(active);
         }
         return;
@@ -46,7 +44,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target) {
     case B_ACCESSIBILITY_ON:
         // Also when a bridge starts again: it has seen nothing yet.
         accessible_ = true;
-        accessible_stale_ = true;
         published_.reset();
         return;
     case B_ACCESSIBLE_REQUEST:
@@ -246,6 +243,10 @@ void BWindow::set_focus(BView* view) {
 void BWindow::forget_view(BView* view) {
     if (accessible_ids_)
         accessible_ids_->forget(view);
+    if (accessible_) {
+        accessible_changed_.erase(view);
+        accessible_views_changed_ = true;
+    }
     if (focus_ == view)
         focus_ = nullptr;
     if (mouse_target_ == view)

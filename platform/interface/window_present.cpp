@@ -58,7 +58,6 @@ void BWindow::redraw() {
 }
 
 void BWindow::present(bool wait, int64 flush_serial) {
-    accessible_stale_ = true;
     std::shared_ptr<DisplayFrame> frame = backing_->snapshot();
     frame->flush_serial = flush_serial;
     DisplayBackend& display = display_backend();

@@ -7,13 +7,22 @@
 //
 // Commands: caption TEXT | focus NODE-NAME | text NODE-NAME TEXT |
 //           deactivate | activate | menu | close-menu | quit
+//
+// With --lazy it publishes nothing until the bridge says a client reads it
+// ("started" first, "ready" once published), as the program does; a while
+// later than asked, so that a client's first calls wait for it.
 #include "platform/bus/bus_module.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +129,19 @@ int on_request(void*, std::uint64_t surface, std::uint32_t node, std::uint32_t r
     return 1;
 }
 
+struct Wanted {
+    std::mutex mutex;
+    std::condition_variable told;
+    bool wanted = false;
+};
+
+void on_wanted(void* context, bus_a11y_bridge*) {
+    auto& wanted = *static_cast<Wanted*>(context);
+    const std::lock_guard lock(wanted.mutex);
+    wanted.wanted = true;
+    wanted.told.notify_all();
+}
+
 HostNode* named(std::vector<HostNode>& nodes, const std::string& name) {
     for (HostNode& node : nodes) {
         if (node.name == name) {
@@ -132,8 +154,9 @@ HostNode* named(std::vector<HostNode>& nodes, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s MODULE.so BUS-ADDRESS\n", argv[0]);
+    const bool lazy = argc == 4 && std::strcmp(argv[3], "--lazy") == 0;
+    if (argc != 3 && !lazy) {
+        std::fprintf(stderr, "usage: %s MODULE.so BUS-ADDRESS [--lazy]\n", argv[0]);
         return 2;
     }
     void* handle = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -145,11 +168,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot use the module: %s\n", handle ? "wrong entry" : dlerror());
         return 1;
     }
-    const bus_a11y_host host{nullptr, "Swatchwell", "0.1",   on_request,
-                             nullptr, nullptr,      nullptr, 0};
+    Wanted wanted;
+    const bus_a11y_host host{&wanted,
+                             "Swatchwell",
+                             "0.1",
+                             on_request,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             0,
+                             lazy ? on_wanted : nullptr};
     bus_a11y_bridge* bridge = module->a11y_start(argv[2], &host);
     if (!bridge) {
         return 1;
+    }
+    if (lazy) {
+        std::printf("started\n");
+        std::fflush(stdout);
+        std::unique_lock lock(wanted.mutex);
+        wanted.told.wait(lock, [&] { return wanted.wanted; });
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto nodes = main_nodes();
     std::uint64_t frame_states = bus_state_active;
@@ -158,6 +197,9 @@ int main(int argc, char** argv) {
                 left, top, 300, 180);
     };
     publish_main();
+    if (lazy) {
+        module->a11y_published_all(bridge);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     std::string line;

@@ -356,6 +356,38 @@ class BusGoingAway(unittest.TestCase):
             self.assertEqual(host.process.wait(5), 0)
 
 
+class PublishedWhenAsked(unittest.TestCase):
+    def test_a_first_call_waits_for_the_windows_and_is_answered_from_all_of_them(self):
+        with A11ySession() as session:
+            load_clients()
+            host = DrivenProgram(session, [HOST, MODULE, session.a11y_address, "--lazy"])
+            host.expect("^started$")
+            bus = dbus.bus.BusConnection(session.a11y_address)
+            desktop = bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+            deadline = time.monotonic() + 10
+            while True:
+                apps = desktop.GetChildren(dbus_interface="org.a11y.atspi.Accessible")
+                if apps or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            self.assertEqual(len(apps), 1, "the registry never took the application")
+            name = str(apps[0][0])
+            # Embedded, with nobody asking: nothing is published.
+            time.sleep(0.3)
+            self.assertTrue(host.lines.empty(), host.lines.queue)
+            root = bus.get_object(name, "/org/a11y/atspi/accessible/root")
+            children = root.GetChildren(dbus_interface="org.a11y.atspi.Accessible")
+            self.assertEqual([str(path) for _, path in children],
+                             [f"/org/a11y/atspi/accessible/{SURFACE}"])
+            host.expect("^ready$")
+            window = bus.get_object(name, f"/org/a11y/atspi/accessible/{SURFACE}")
+            self.assertEqual(len(window.GetChildren(dbus_interface="org.a11y.atspi.Accessible")), 12)
+            cells = bus.get_object(name, f"/org/a11y/atspi/accessible/{SURFACE}_2")
+            self.assertEqual(len(cells.GetChildren(dbus_interface="org.a11y.atspi.Accessible")), 4)
+            host.send("quit")
+            self.assertEqual(host.process.wait(5), 0)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)

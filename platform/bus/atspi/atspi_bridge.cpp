@@ -12,6 +12,7 @@
 #include "platform/bus/atspi/atspi_tree.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,10 @@ constexpr const char* registry_path = "/org/a11y/atspi/registry";
 constexpr const char* registry_interface = "org.a11y.atspi.Registry";
 // How long the registry may take to answer before we carry on without it.
 constexpr int registry_timeout_ms = 5000;
+// How long a client's first calls wait for the windows to publish, and how
+// many wait at most (then the rest wait in the bus).
+constexpr std::chrono::milliseconds fill_wait{200};
+constexpr std::size_t held_at_most = 256;
 
 // Closes and releases the private connection last, after the loop that
 // watched it.
@@ -42,6 +47,11 @@ struct ConnectionOwner {
 struct ClosedWindow {
     std::uint64_t surface;
 };
+// A window's changed nodes (a11y_update).
+struct WindowUpdate {
+    atspi::Window changed;
+};
+struct PublishedAll {};
 struct Announcement {
     std::string text;
 };
@@ -52,7 +62,13 @@ struct KeyQuestion {
     std::string text;
     std::uint64_t serial;
 };
-using Change = std::variant<atspi::Window, ClosedWindow, Announcement, KeyQuestion>;
+using Change = std::variant<atspi::Window, WindowUpdate, ClosedWindow, Announcement, KeyQuestion,
+                            PublishedAll>;
+
+// Whether some client reads us. Until one does the bridge keeps nothing the
+// program could publish, and the program publishes nothing; once one asks,
+// the windows publish (filling) while its calls wait, then are answered.
+enum class Interest { none, filling, served };
 
 } // namespace
 
@@ -60,7 +76,9 @@ struct bus_a11y_bridge {
     bus_a11y_bridge(DBusConnection* bus, const bus_a11y_host& given)
         : connection{bus}, application_name(given.application_name ? given.application_name : ""),
           toolkit_version(given.toolkit_version ? given.toolkit_version : ""), host(given),
-          loop(bus), tree(application_name), unique_name(dbus_bus_get_unique_name(bus)) {
+          loop(bus), tree(application_name), unique_name(dbus_bus_get_unique_name(bus)),
+          interest(given.wanted ? Interest::none : Interest::served),
+          keeping(given.wanted == nullptr) {
         host.application_name = application_name.c_str();
         host.toolkit_version = toolkit_version.c_str();
     }
@@ -88,6 +106,17 @@ struct bus_a11y_bridge {
     std::size_t keystroke_listeners = 0;
     bool keys_wanted_told = false;
     std::set<std::uint64_t> keys_asked;
+    // The registry's own name on the bus: its calls (the Id it gives at
+    // Embed) are no client's.
+    std::string registry_owner;
+    Interest interest;
+    // A client that came after the windows were there hears nothing of
+    // their first snapshots, as it would not have had they been kept all
+    // along; listeners there at the start hear them as windows appearing.
+    bool fill_quietly = false;
+    std::chrono::steady_clock::time_point fill_until;
+    // Calls waiting for the windows, referenced.
+    std::vector<DBusMessage*> held;
 
     // Handed over from the program's threads.
     std::mutex mutex;
@@ -96,6 +125,8 @@ struct bus_a11y_bridge {
     // False once the thread has ended (stopped, or the bus went away):
     // changes are no longer kept.
     std::atomic<bool> serving{true};
+    // Whether what the program publishes is kept: false until a client reads.
+    std::atomic<bool> keeping;
 
     std::thread thread;
 };
@@ -118,18 +149,65 @@ void send_reply(DBusConnection* connection, DBusMessage* call, DBusMessage* repl
     }
 }
 
+bool from_registry(const bus_a11y_bridge& bridge, DBusMessage* message) {
+    const char* sender = dbus_message_get_sender(message);
+    return sender != nullptr && !bridge.registry_owner.empty() && bridge.registry_owner == sender;
+}
+
+// A client reads us: the program is asked for its windows.
+void want(bus_a11y_bridge& bridge, bool quietly) {
+    if (bridge.interest != Interest::none) {
+        return;
+    }
+    bridge.interest = Interest::filling;
+    bridge.fill_quietly = quietly;
+    bridge.fill_until = std::chrono::steady_clock::now() + fill_wait;
+    bridge.loop.set_deadline(bridge.fill_until);
+    bridge.keeping.store(true);
+    bridge.host.wanted(bridge.host.context, &bridge);
+}
+
+// The windows are there (or the wait is over): the held calls are answered
+// in the order they came.
+void serve(bus_a11y_bridge& bridge) {
+    if (bridge.interest == Interest::served) {
+        return;
+    }
+    bridge.interest = Interest::served;
+    bridge.loop.set_deadline(std::nullopt);
+    bridge.loop.set_paused(false);
+    std::vector<DBusMessage*> held;
+    held.swap(bridge.held);
+    for (DBusMessage* call : held) {
+        send_reply(bridge.connection.connection, call, answer_call(served_by(bridge), call));
+        dbus_message_unref(call);
+    }
+}
+
 DBusHandlerResult on_accessible_call(DBusConnection* connection, DBusMessage* call, void* data) {
     if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    if (bridge.interest != Interest::served && !from_registry(bridge, call)) {
+        want(bridge, true);
+        bridge.held.push_back(dbus_message_ref(call));
+        if (bridge.held.size() >= held_at_most) {
+            bridge.loop.set_paused(true);
+        }
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
     send_reply(connection, call, answer_call(served_by(bridge), call));
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-DBusHandlerResult on_cache_call(DBusConnection* connection, DBusMessage* call, void*) {
+DBusHandlerResult on_cache_call(DBusConnection* connection, DBusMessage* call, void* data) {
     if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    if (!from_registry(bridge, call)) {
+        want(bridge, true); // answered at once all the same: the cache is always empty
     }
     DBusMessage* reply = nullptr;
     if (dbus_message_is_method_call(call, "org.a11y.atspi.Cache", "GetItems")) {
@@ -153,6 +231,22 @@ DBusHandlerResult on_cache_call(DBusConnection* connection, DBusMessage* call, v
     }
     send_reply(connection, call, reply);
     return DBUS_HANDLER_RESULT_HANDLED;
+}
+
+// The registry's name, from its answer, if not known yet.
+void note_registry(bus_a11y_bridge& bridge, DBusMessage* reply) {
+    const char* sender = reply ? dbus_message_get_sender(reply) : nullptr;
+    if (sender != nullptr && bridge.registry_owner.empty() &&
+        dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        bridge.registry_owner = sender;
+    }
+}
+
+void add_listener(bus_a11y_bridge& bridge, const char* bus_name, const char* event, bool at_start) {
+    bridge.listeners.add(bus_name, event);
+    if (covers_sent_events(event)) {
+        want(bridge, !at_start);
+    }
 }
 
 // The first two strings of a registry's listener entry (bus name, event);
@@ -259,6 +353,17 @@ DBusHandlerResult on_signal(DBusConnection*, DBusMessage* message, void* data) {
             return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
         }
     }
+    if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged")) {
+        const char* name = nullptr;
+        const char* old_owner = nullptr;
+        const char* new_owner = nullptr;
+        if (dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING,
+                                  &old_owner, DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID) &&
+            std::strcmp(name, registry_name) == 0) {
+            bridge.registry_owner = new_owner;
+        }
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
     const bool registered =
         dbus_message_is_signal(message, registry_interface, "EventListenerRegistered");
     const bool deregistered =
@@ -269,7 +374,7 @@ DBusHandlerResult on_signal(DBusConnection*, DBusMessage* message, void* data) {
         const char* event = nullptr;
         if (dbus_message_iter_init(message, &iter) && listener_strings(&iter, &bus_name, &event)) {
             if (registered) {
-                bridge.listeners.add(bus_name, event);
+                add_listener(bridge, bus_name, event, false);
             } else {
                 bridge.listeners.remove(bus_name, event);
             }
@@ -282,6 +387,7 @@ void on_registered_events(DBusPendingCall* pending, void* data) {
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
     --bridge.awaited_replies;
     DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    note_registry(bridge, reply);
     DBusMessageIter iter;
     DBusMessageIter array;
     if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
@@ -294,7 +400,7 @@ void on_registered_events(DBusPendingCall* pending, void* data) {
             const char* bus_name = nullptr;
             const char* event = nullptr;
             if (listener_strings(&entry, &bus_name, &event)) {
-                bridge.listeners.add(bus_name, event);
+                add_listener(bridge, bus_name, event, true);
             }
             dbus_message_iter_next(&array);
         }
@@ -308,6 +414,7 @@ void on_embedded(DBusPendingCall* pending, void* data) {
     auto& bridge = *static_cast<bus_a11y_bridge*>(data);
     --bridge.awaited_replies;
     DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    note_registry(bridge, reply);
     const char* name = nullptr;
     const char* path = nullptr;
     DBusMessageIter iter;
@@ -361,6 +468,39 @@ void call_registry(bus_a11y_bridge& bridge, const char* path, const char* interf
     dbus_message_unref(call);
 }
 
+void on_registry_owner(DBusPendingCall* pending, void* data) {
+    auto& bridge = *static_cast<bus_a11y_bridge*>(data);
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    const char* owner = nullptr;
+    if (reply && bridge.registry_owner.empty() &&
+        dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID)) {
+        bridge.registry_owner = owner;
+    }
+    if (reply) {
+        dbus_message_unref(reply);
+    }
+}
+
+// Not yet started, the registry has no owner: NameOwnerChanged names it
+// once the bus has started it.
+void ask_for_registry_owner(bus_a11y_bridge& bridge) {
+    DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                     DBUS_INTERFACE_DBUS, "GetNameOwner");
+    if (!call) {
+        return;
+    }
+    const char* name = registry_name;
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    DBusPendingCall* pending = nullptr;
+    if (dbus_connection_send_with_reply(bridge.connection.connection, call, &pending,
+                                        registry_timeout_ms) &&
+        pending) {
+        dbus_pending_call_set_notify(pending, on_registry_owner, &bridge, nullptr);
+        dbus_pending_call_unref(pending);
+    }
+    dbus_message_unref(call);
+}
+
 void append_our_root(bus_a11y_bridge& bridge, DBusMessage* call) {
     DBusMessageIter iter;
     dbus_message_iter_init_append(call, &iter);
@@ -399,9 +539,24 @@ void apply_changes(bus_a11y_bridge& bridge) {
         } else if (auto* window = std::get_if<Window>(&change)) {
             const std::uint64_t surface = window->surface;
             const auto before = bridge.tree.put(std::move(*window));
-            send_events(bridge,
-                        window_events(before ? &*before : nullptr, *bridge.tree.window(surface),
-                                      bridge.tree.window_index(surface)));
+            const bool caught_up =
+                !before && bridge.interest == Interest::filling && bridge.fill_quietly;
+            if (bridge.listeners.any() && !caught_up) {
+                send_events(bridge,
+                            window_events(before ? &*before : nullptr, *bridge.tree.window(surface),
+                                          bridge.tree.window_index(surface)));
+            }
+        } else if (auto* update = std::get_if<WindowUpdate>(&change)) {
+            const std::uint64_t surface = update->changed.surface;
+            const auto updated = bridge.tree.update(update->changed);
+            if (updated && bridge.listeners.any()) {
+                send_events(bridge, window_events(&updated->before,
+                                                  updated->whole ? *bridge.tree.window(surface)
+                                                                 : update->changed,
+                                                  bridge.tree.window_index(surface)));
+            }
+        } else if (std::holds_alternative<PublishedAll>(change)) {
+            serve(bridge);
         } else if (const auto removed =
                        bridge.tree.remove(std::get<ClosedWindow>(change).surface)) {
             send_events(bridge, closed_window_events(removed->first, removed->second));
@@ -419,6 +574,13 @@ void run_bridge(bus_a11y_bridge& bridge) {
                                  "',member='" + member + "'";
         dbus_bus_add_match(connection, rule.c_str(), nullptr);
     }
+    // The registry's name before anything it sends: its own calls are told
+    // from a client's by it.
+    const std::string owner_rule = std::string("type='signal',sender='") + DBUS_SERVICE_DBUS +
+                                   "',interface='" + DBUS_INTERFACE_DBUS +
+                                   "',member='NameOwnerChanged',arg0='" + registry_name + "'";
+    dbus_bus_add_match(connection, owner_rule.c_str(), nullptr);
+    ask_for_registry_owner(bridge);
     call_registry(bridge, registry_path, registry_interface, "GetRegisteredEvents", nullptr,
                   on_registered_events);
     for (const char* member : {"KeystrokeListenerRegistered", "KeystrokeListenerDeregistered"}) {
@@ -433,6 +595,10 @@ void run_bridge(bus_a11y_bridge& bridge) {
         if (bridge.awaited_replies == 0) {
             apply_changes(bridge);
         }
+        if (bridge.interest == Interest::filling &&
+            std::chrono::steady_clock::now() >= bridge.fill_until) {
+            serve(bridge);
+        }
         if (!bridge.loop.run_once()) {
             std::fprintf(stderr, "accessibility: the bus closed the connection\n");
             lost = true;
@@ -440,6 +606,10 @@ void run_bridge(bus_a11y_bridge& bridge) {
         }
     }
     bridge.serving.store(false);
+    for (DBusMessage* call : bridge.held) {
+        dbus_message_unref(call);
+    }
+    bridge.held.clear();
     std::vector<Change> left;
     {
         const std::lock_guard lock(bridge.mutex);
@@ -504,18 +674,40 @@ bus_a11y_bridge* start_bridge(const char* bus_address, const bus_a11y_host* host
     return bridge;
 }
 
-void publish_window(bus_a11y_bridge* bridge, const bus_a11y_window* window) {
-    if (!bridge || !window || window->surface == 0 || !bridge->serving.load()) {
-        return;
-    }
-    Window copy = copy_window(*window);
+namespace {
+
+void hand_over(bus_a11y_bridge* bridge, Change change) {
     {
         const std::lock_guard lock(bridge->mutex);
         if (bridge->serving.load()) {
-            bridge->changes.emplace_back(std::move(copy));
+            bridge->changes.emplace_back(std::move(change));
         }
     }
     bridge->loop.wake();
+}
+
+} // namespace
+
+void publish_window(bus_a11y_bridge* bridge, const bus_a11y_window* window) {
+    if (!bridge || !window || window->surface == 0 || !bridge->serving.load() ||
+        !bridge->keeping.load()) {
+        return;
+    }
+    hand_over(bridge, copy_window(*window));
+}
+
+void update_window(bus_a11y_bridge* bridge, const bus_a11y_window* changed) {
+    if (!bridge || !changed || changed->surface == 0 || !bridge->serving.load() ||
+        !bridge->keeping.load()) {
+        return;
+    }
+    hand_over(bridge, WindowUpdate{copy_window(*changed)});
+}
+
+void published_all(bus_a11y_bridge* bridge) {
+    if (bridge && bridge->serving.load()) {
+        hand_over(bridge, PublishedAll{});
+    }
 }
 
 void close_window(bus_a11y_bridge* bridge, std::uint64_t surface) {

@@ -12,6 +12,8 @@ namespace atspi {
 
 bus_a11y_bridge* start_bridge(const char* bus_address, const bus_a11y_host* host);
 void publish_window(bus_a11y_bridge* bridge, const bus_a11y_window* window);
+void update_window(bus_a11y_bridge* bridge, const bus_a11y_window* changed);
+void published_all(bus_a11y_bridge* bridge);
 void close_window(bus_a11y_bridge* bridge, std::uint64_t surface);
 void stop_bridge(bus_a11y_bridge* bridge);
 void announce(bus_a11y_bridge* bridge, const char* text);

@@ -2,8 +2,10 @@
 #include "platform/bus/atspi/atspi_diff.h"
 
 #include "platform/bus/atspi/atspi_constants.h"
+#include "platform/bus/atspi/atspi_listeners.h"
 #include "platform/bus/atspi/atspi_text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace atspi {
@@ -80,6 +82,32 @@ std::string event_class(const Event& event) {
         name += hyphenated(event.member) + ":" + event.detail;
     }
     return name;
+}
+
+bool covers_sent_events(std::string_view listener) {
+    static const std::vector<std::string> sent = [] {
+        std::vector<std::string> classes{"object:children-changed:add",
+                                         "object:children-changed:remove",
+                                         "object:property-change:accessible-name",
+                                         "object:property-change:accessible-description",
+                                         "object:property-change:accessible-value",
+                                         "object:text-changed:insert",
+                                         "object:text-changed:delete",
+                                         "object:announcement:",
+                                         "window:create:",
+                                         "window:destroy:",
+                                         "window:activate:",
+                                         "window:deactivate:",
+                                         "focus:"};
+        classes.emplace_back("object:state-changed:active");
+        classes.emplace_back("object:state-changed:focused");
+        for (const auto& state : announced_states())
+            classes.push_back("object:state-changed:" + std::string(state.name));
+        return classes;
+    }();
+    return std::any_of(sent.begin(), sent.end(), [&](const std::string& event_class) {
+        return listener_matches(listener, event_class);
+    });
 }
 
 std::vector<Event> window_events(const Window* before, const Window& after, std::int32_t index) {

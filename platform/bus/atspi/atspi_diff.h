@@ -34,6 +34,9 @@ struct Event {
 // "object:state-changed:focused", "window:activate", "focus:".
 std::string event_class(const Event& event);
 
+// Whether a listener's event string covers any event the bridge sends.
+bool covers_sent_events(std::string_view listener);
+
 // The events for `after` replacing `before` (nothing: the window is new).
 // `index` is the window's place among the application's children.
 std::vector<Event> window_events(const Window* before, const Window& after, std::int32_t index);

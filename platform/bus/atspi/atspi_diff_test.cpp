@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bus/atspi/atspi_diff.h"
+#include "platform/bus/atspi/atspi_tree.h"
 #include "tests/support/atspi_test_window.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,82 @@ TEST(AtspiDiff, AnAnnouncementComesFromWhereTheUserIs) {
               std::vector<std::string>{"9_0 object:announcement: 1 0 'Saved D8D8D8.rgb'"});
     EXPECT_EQ(said({&inactive}),
               std::vector<std::string>{"0_0 object:announcement: 1 0 'Saved D8D8D8.rgb'"});
+}
+
+TEST(AtspiDiff, AnUpdateReplacesOnlyItsNodesAndSaysWhatTheWholeWindowWould) {
+    const auto before = sample_window();
+    atspi::ObjectTree tree{"App"};
+    tree.put(before);
+    // The picked cell and the focus move; the table says the new colour.
+    auto after = before;
+    node_of(after, 2).description = "current colour Blue1";
+    node_of(after, 3).states &= ~bus_state_selected;
+    node_of(after, 4).states |= bus_state_selected;
+    node_of(after, 6).states &= ~bus_state_focused;
+    node_of(after, 7).states |= bus_state_focused;
+    atspi::Window changed = before;
+    changed.nodes.clear();
+    for (const std::uint32_t id : {2, 3, 4, 6, 7})
+        changed.nodes.push_back(node_of(after, id));
+    const auto updated = tree.update(changed);
+    ASSERT_TRUE(updated);
+    EXPECT_FALSE(updated->whole);
+    EXPECT_EQ(updated->before.nodes.size(), 5u);
+    EXPECT_EQ(lines(atspi::window_events(&updated->before, changed, 0)),
+              lines(atspi::window_events(&before, after, 0)));
+    EXPECT_EQ(tree.window(9)->nodes, after.nodes);
+    // A node the window did not have is added after the others.
+    atspi::Window added = after;
+    added.nodes = {node_of(after, 8)};
+    added.nodes[0].id = 20;
+    ASSERT_TRUE(tree.update(added));
+    EXPECT_EQ(tree.window(9)->nodes.back().id, 20u);
+    EXPECT_EQ(tree.window(9)->nodes.size(), after.nodes.size() + 1);
+    added.surface = 10;
+    EXPECT_FALSE(tree.update(added));
+}
+
+TEST(AtspiDiff, AnUpdateOfTheWindowsOwnFieldsIsComparedWhole) {
+    auto inactive = sample_window();
+    inactive.states = 0;
+    atspi::ObjectTree tree{"App"};
+    tree.put(inactive);
+    // Active again with no node changed: the focused one says so again.
+    atspi::Window active = inactive;
+    active.states = bus_state_active;
+    active.nodes.clear();
+    const auto updated = tree.update(active);
+    ASSERT_TRUE(updated);
+    EXPECT_TRUE(updated->whole);
+    EXPECT_EQ(lines(atspi::window_events(&updated->before, *tree.window(9), 0)),
+              (std::vector<std::string>{"9_0 object:state-changed:active 1 0",
+                                        "9_0 window:activate: 0 0 'Main'",
+                                        "9_6 object:state-changed:focused 1 0", "9_6 focus: 0 0"}));
+    EXPECT_EQ(tree.window(9)->nodes, inactive.nodes);
+}
+
+TEST(AtspiDiff, OnlyAListenerOfWhatIsSentMakesTheBridgeWanted) {
+    struct Case {
+        const char* listener;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"object:", true},
+        {"Object:StateChanged:Focused", true},
+        {"object:state-changed:checked", true},
+        {"object:text-changed", true},
+        {"window:activate", true},
+        {"focus:", true},
+        {"object:announcement", true},
+        {"object:bounds-changed", false},
+        {"object:state-changed:visited", false},
+        {"document:load-complete", false},
+        {"mouse:abs", false},
+        {"terminal:", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(atspi::covers_sent_events(c.listener), c.covered) << c.listener;
 }
 
 } // namespace

@@ -118,7 +118,7 @@ protected:
     atspi::ObjectTree tree{"App"};
     Program program;
     std::vector<Request>& requests = program.requests;
-    bus_a11y_host host{&program, "App", "1.0", record, nullptr, nullptr, nullptr, 0};
+    bus_a11y_host host{&program, "App", "1.0", record, nullptr, nullptr, nullptr, 0, nullptr};
     std::int32_t application_id = 0;
     atspi::Served served{tree, ":1.7",         ":1.0", "/org/a11y/atspi/accessible/root",
                          host, application_id, "1.0"};

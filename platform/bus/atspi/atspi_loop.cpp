@@ -74,6 +74,12 @@ int BusLoop::poll_timeout_ms() const {
         const int ms = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
         wait_ms = wait_ms < 0 ? ms : std::min(wait_ms, ms);
     }
+    if (deadline_) {
+        // Rounded up: woken before it, the loop would only wait again.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - now).count();
+        const int ms = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+        wait_ms = wait_ms < 0 ? ms : std::min(wait_ms, ms);
+    }
     return wait_ms;
 }
 
@@ -109,7 +115,8 @@ bool BusLoop::run_once() {
         // A disabled watch still takes a slot, so that slots match watches.
         fds.push_back({events ? dbus_watch_get_unix_fd(watch) : -1, events, 0});
     }
-    const int ready = poll(fds.data(), fds.size(), more_to_dispatch_ ? 0 : poll_timeout_ms());
+    const bool dispatching = more_to_dispatch_ && !paused_;
+    const int ready = poll(fds.data(), fds.size(), dispatching ? 0 : poll_timeout_ms());
     if (ready < 0 && errno != EINTR) {
         return false;
     }
@@ -137,7 +144,8 @@ bool BusLoop::run_once() {
     more_to_dispatch_ = false;
     const bool answers_waiting =
         dbus_connection_get_outgoing_size(connection_) > max_outgoing_bytes;
-    for (int dispatched = 0; !answers_waiting && dispatched < dispatch_batch; ++dispatched) {
+    for (int dispatched = 0; !paused_ && !answers_waiting && dispatched < dispatch_batch;
+         ++dispatched) {
         if (dbus_connection_dispatch(connection_) != DBUS_DISPATCH_DATA_REMAINS) {
             break;
         }

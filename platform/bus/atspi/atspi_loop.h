@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <dbus/dbus.h>
+#include <optional>
 #include <vector>
 
 namespace atspi {
@@ -29,6 +30,12 @@ public:
     bool run_once();
     // Any thread.
     void wake();
+    // A moment by which run_once returns even with nothing to do; none: no
+    // such moment.
+    void set_deadline(std::optional<std::chrono::steady_clock::time_point> due) { deadline_ = due; }
+    // Paused, nothing more is dispatched: what arrives waits in the
+    // connection and then in the bus.
+    void set_paused(bool paused) { paused_ = paused; }
 
 private:
     struct Timer {
@@ -55,6 +62,8 @@ private:
 
     DBusConnection* connection_; // not owned
     bool more_to_dispatch_ = false;
+    bool paused_ = false;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     WakeFd wake_;
     std::vector<DBusWatch*> watches_;
     std::vector<Timer> timers_;

@@ -45,6 +45,7 @@ struct Node {
     Extents extents;
     std::uint32_t columns = 0; // a table's cells in each row
     std::int32_t value = 0;    // a spin button's
+    bool operator==(const Node&) const = default;
 };
 
 struct Window {

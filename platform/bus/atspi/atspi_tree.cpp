@@ -19,6 +19,43 @@ std::optional<Window> ObjectTree::put(Window window) {
     return std::nullopt;
 }
 
+std::optional<ObjectTree::Updated> ObjectTree::update(const Window& changed) {
+    const std::int32_t index = window_index(changed.surface);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    Window& known = windows_[static_cast<std::size_t>(index)];
+    Updated updated;
+    updated.whole = known.title != changed.title || known.role != changed.role ||
+                    known.states != changed.states || known.extents != changed.extents;
+    if (updated.whole) {
+        updated.before = known;
+    } else {
+        updated.before.surface = known.surface;
+        updated.before.title = known.title;
+        updated.before.role = known.role;
+        updated.before.states = known.states;
+        updated.before.extents = known.extents;
+    }
+    known.title = changed.title;
+    known.role = changed.role;
+    known.states = changed.states;
+    known.extents = changed.extents;
+    for (const Node& node : changed.nodes) {
+        const auto found = std::find_if(known.nodes.begin(), known.nodes.end(),
+                                        [&](const Node& there) { return there.id == node.id; });
+        if (found == known.nodes.end()) {
+            known.nodes.push_back(node);
+            continue;
+        }
+        if (!updated.whole) {
+            updated.before.nodes.push_back(std::move(*found));
+        }
+        *found = node;
+    }
+    return updated;
+}
+
 std::optional<std::pair<Window, std::int32_t>> ObjectTree::remove(std::uint64_t surface) {
     const std::int32_t index = window_index(surface);
     if (index < 0) {

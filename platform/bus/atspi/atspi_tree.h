@@ -32,6 +32,17 @@ public:
 
     // Replaces the window's snapshot; returns the one it replaced, if any.
     std::optional<Window> put(Window window);
+    // What was there before an update: the window's own fields and the
+    // nodes replaced (in the order given), or, when the window's own fields
+    // changed, the whole window (whose activation may say the focus again).
+    struct Updated {
+        Window before;
+        bool whole = false;
+    };
+    // The window's own fields and the nodes given replace those there (a
+    // node of an id not there is added last); nothing for a window that is
+    // not there.
+    std::optional<Updated> update(const Window& changed);
     // Takes the window out; returns it and its index, if it was there.
     std::optional<std::pair<Window, std::int32_t>> remove(std::uint64_t surface);
 
