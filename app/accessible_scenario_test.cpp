@@ -14,7 +14,9 @@
 #include "platform/screen/palette.h"
 #include "platform/support/scoped_env.h"
 #include "tests/support/app_runner.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
+#include "tests/support/scoped_screen.h"
 #include "tests/support/scratch_home.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -711,5 +714,98 @@ TEST(AccessibleWindow, TheRecentColoursAreNamedByTheirColours) {
     display().key(HeadlessKey::escape);
     run.close();
 }
+
+// The extents a screen reader is given at every scale on both screens: the
+// window's place on the screen in pixels, and everything in it the
+// layout's units times the scale from there, where the window opens and
+// where the display puts it flush in the screen's corner; the context menu
+// where its surface is.
+class AccessibleExtents : public testing::TestWithParam<ScaleAndScreen> {
+protected:
+    const ScopedScreen screen{GetParam()};
+    const int32 s = std::get<0>(GetParam());
+    const int32 right = std::get<1>(GetParam()).width * s;
+    const int32 bottom = std::get<1>(GetParam()).height * s;
+};
+
+TEST_P(AccessibleExtents, AreTheLayoutsUnitsTimesTheScaleFromTheSurfacesPlace) {
+    ScratchHome home;
+    forget_what_was_shown();
+    AppRunner run;
+    ASSERT_TRUE(main_window());
+    const BPoint opened = display().position();
+    for (const BPoint place : {opened, BPoint(static_cast<float>(right - 281 * s),
+                                              static_cast<float>(bottom - 139 * s))}) {
+        SCOPED_TRACE(testing::Message() << "the window at " << place.x << "," << place.y);
+        if (place != opened)
+            display().place_window(place);
+        const auto x = static_cast<int32>(place.x);
+        const auto y = static_cast<int32>(place.y);
+        const auto shown_here =
+            published(main_title, [&](const AccessibleWindow& w) { return w.x == x && w.y == y; });
+        ASSERT_TRUE(shown_here);
+        const AccessibleWindow& w = shown_here->state;
+        EXPECT_EQ(w.width, 281 * s);
+        EXPECT_EQ(w.height, 139 * s);
+        EXPECT_EQ(w.width, display().frame().width) << "the surface's size";
+        EXPECT_EQ(w.height, display().frame().height);
+
+        // A cell of 6 units, the first at (5, 28) in the window, the last
+        // 31 columns and 7 rows on.
+        const std::vector<const AccessibleNode*> cells = with_role(w, AccessibleRole::table_cell);
+        ASSERT_EQ(cells.size(), 256u);
+        for (const auto& [index, column, row] : {std::tuple{0, 0, 0}, std::tuple{255, 31, 7}}) {
+            const AccessibleNode* cell = cells[static_cast<std::size_t>(index)];
+            EXPECT_EQ(cell->x, x + (5 + 6 * column) * s) << index;
+            EXPECT_EQ(cell->y, y + (28 + 6 * row) * s) << index;
+            EXPECT_EQ(cell->width, 6 * s) << index;
+            EXPECT_EQ(cell->height, 6 * s) << index;
+        }
+        // A field's box: right of its 14-unit label in the 58 by 15 field,
+        // 6 units beside the cells, each field 16 units below the last.
+        for (const auto& [name, top] : {std::pair{"Red", 28}, std::pair{"Blue", 28 + 2 * 16}}) {
+            const AccessibleNode* field = node_named(w, name, AccessibleRole::spin_button);
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->x, x + (5 + 32 * 6 + 6 + 14) * s) << name;
+            EXPECT_EQ(field->y, y + top * s) << name;
+            EXPECT_EQ(field->width, (58 - 14) * s) << name;
+            EXPECT_EQ(field->height, 15 * s) << name;
+        }
+
+        // The menu: where its surface is and as large, its items inside
+        // its one-unit border, one under the other, each as high as the
+        // others and a whole number of units.
+        display().key(HeadlessKey::menu);
+        ASSERT_TRUE(eventually([] { return display().popup(); }));
+        settle();
+        const BPoint menu_at = display().position();
+        const DisplayFrame menu_frame = display().frame();
+        const auto menu = published("context menu", [&](const AccessibleWindow& m) {
+            return m.x == static_cast<int32>(menu_at.x) && m.y == static_cast<int32>(menu_at.y);
+        });
+        ASSERT_TRUE(menu);
+        const AccessibleWindow& m = menu->state;
+        EXPECT_EQ(m.width, menu_frame.width);
+        EXPECT_EQ(m.height, menu_frame.height);
+        ASSERT_FALSE(m.nodes.empty());
+        const int32 item_height = m.nodes.front().height;
+        EXPECT_EQ(item_height % s, 0);
+        int32 next = m.y + s;
+        for (const AccessibleNode& item : m.nodes) {
+            EXPECT_EQ(item.x, m.x + s) << item.name;
+            EXPECT_EQ(item.y, next) << item.name;
+            EXPECT_EQ(item.width, m.width - 2 * s) << item.name;
+            EXPECT_EQ(item.height, item_height) << item.name;
+            next = item.y + item.height;
+        }
+        EXPECT_EQ(next, m.y + m.height - s);
+        display().key(HeadlessKey::escape);
+        ASSERT_TRUE(eventually([] { return !display().popup(); }));
+    }
+    run.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndScreens, AccessibleExtents, every_scale_and_screen(),
+                         scale_and_screen_name);
 
 } // namespace

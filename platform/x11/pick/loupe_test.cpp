@@ -2,6 +2,7 @@
 // The loupe's image and its place beside the pointer, without a server.
 #include "platform/x11/pick/loupe_image.h"
 #include "platform/x11/pick/loupe_placement.h"
+#include "tests/support/test_screens.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -149,45 +150,101 @@ TEST(LoupeImage, OffTheScreenIsBlackAndTheBandNamesTheCentrePixel) {
     }
 }
 
+// Where along one axis the pointer is, in device pixels.
+enum class Along {
+    start,     // offset pixels in from the top or left edge
+    middle,    // half way across
+    end,       // offset pixels in from the right or bottom edge
+    just_fits, // the last place with the loupe fitting after the pointer
+    one_over,  // a pixel past that
+};
+
 struct Spot {
     const char* where;
-    int x;
-    int y;
+    Along x_at;
+    int x_offset;
+    Along y_at;
+    int y_offset;
     bool right; // the loupe to the right of the pointer
     bool below;
 };
 
-TEST(LoupePlacement, BesideThePointerFlippedAtEveryEdgeAndNeverOverWhatItShows) {
-    const LoupeSize screen{1280, 800};
-    const LoupeSize loupe{128, 152};
-    const int reach = 8;
-    const int gap = 16;
+// The loupe's rule at every scale on both screens, everything in units
+// times the scale but the reach, which counts screen pixels.
+class LoupePlacement : public ::testing::TestWithParam<ScaleAndScreen> {
+protected:
+    const int s = std::get<0>(GetParam());
+    const LoupeSize screen{std::get<1>(GetParam()).width * s, std::get<1>(GetParam()).height* s};
+    const int gap = 16 * s;
+    const LoupeSize loupe{128 * s, (128 + 24) * s};
+};
+
+TEST_P(LoupePlacement, BesideThePointerFlippedAtEveryEdgeAndNeverOverWhatItShows) {
     const Spot spots[] = {
-        {"middle", 640, 400, true, true},          {"top left", 0, 0, true, true},
-        {"top right", 1279, 0, false, true},       {"bottom left", 0, 799, true, false},
-        {"bottom right", 1279, 799, false, false}, {"right edge", 1200, 400, false, true},
-        {"bottom edge", 640, 700, true, false},    {"left edge", 3, 400, true, true},
-        {"top edge", 640, 2, true, true},
+        {"middle", Along::middle, 0, Along::middle, 0, true, true},
+        {"top left corner", Along::start, 0, Along::start, 0, true, true},
+        {"top right corner", Along::end, 0, Along::start, 0, false, true},
+        {"bottom left corner", Along::start, 0, Along::end, 0, true, false},
+        {"bottom right corner", Along::end, 0, Along::end, 0, false, false},
+        {"near the left edge", Along::start, 3, Along::middle, 0, true, true},
+        {"near the right edge", Along::end, 10, Along::middle, 0, false, true},
+        {"near the top edge", Along::middle, 0, Along::start, 2, true, true},
+        {"near the bottom edge", Along::middle, 0, Along::end, 10, true, false},
+        {"just fitting at the right", Along::just_fits, 0, Along::middle, 0, true, true},
+        {"a pixel over at the right", Along::one_over, 0, Along::middle, 0, false, true},
+        {"just fitting at the bottom", Along::middle, 0, Along::just_fits, 0, true, true},
+        {"a pixel over at the bottom", Along::middle, 0, Along::one_over, 0, true, false},
+        {"just fitting in the corner", Along::just_fits, 0, Along::just_fits, 0, true, true},
+        {"a pixel over in the corner", Along::one_over, 0, Along::one_over, 0, false, false},
     };
-    for (const Spot& s : spots) {
-        const LoupeSpot at = place_loupe(s.x, s.y, reach, gap, loupe, screen);
-        EXPECT_GE(at.x, 0) << s.where;
-        EXPECT_GE(at.y, 0) << s.where;
-        EXPECT_LE(at.x + loupe.width, screen.width) << s.where;
-        EXPECT_LE(at.y + loupe.height, screen.height) << s.where;
-        EXPECT_EQ(at.x > s.x, s.right) << s.where;
-        EXPECT_EQ(at.y > s.y, s.below) << s.where;
-        // Clear of the sampled square by the gap, on one side or the other.
-        const bool clear_x =
-            at.x >= s.x + reach + 1 + gap || at.x + loupe.width <= s.x - reach - gap;
-        const bool clear_y =
-            at.y >= s.y + reach + 1 + gap || at.y + loupe.height <= s.y - reach - gap;
-        EXPECT_TRUE(clear_x && clear_y) << s.where;
+    for (const int zoom : {loupe_min_zoom, loupe_default_zoom, loupe_max_zoom}) {
+        const LoupeGeometry g = loupe_geometry(zoom, s);
+        ASSERT_EQ(g.width, loupe.width);
+        ASSERT_EQ(g.height, loupe.height);
+        const int reach = g.reach;
+        const auto pointer = [&](Along at, int offset, int length, int across) {
+            const int fits = across - length - reach - 1 - gap;
+            switch (at) {
+            case Along::start:
+                return offset;
+            case Along::middle:
+                return across / 2;
+            case Along::end:
+                return across - 1 - offset;
+            case Along::just_fits:
+                return fits;
+            case Along::one_over:
+                return fits + 1;
+            }
+            return 0;
+        };
+        // After the sampled pixels and the gap, or before them by the
+        // gap and the loupe's own length.
+        const auto beside = [&](int at, bool after, int length) {
+            return after ? at + reach + 1 + gap : at - reach - gap - length;
+        };
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(testing::Message() << spot.where << ", zoom " << zoom);
+            const int x = pointer(spot.x_at, spot.x_offset, loupe.width, screen.width);
+            const int y = pointer(spot.y_at, spot.y_offset, loupe.height, screen.height);
+            const LoupeSpot at = place_loupe(x, y, reach, gap, {g.width, g.height}, screen);
+            EXPECT_EQ(at, (LoupeSpot{beside(x, spot.right, loupe.width),
+                                     beside(y, spot.below, loupe.height)}));
+            EXPECT_TRUE(at.x >= 0 && at.x + loupe.width <= screen.width) << at.x;
+            EXPECT_TRUE(at.y >= 0 && at.y + loupe.height <= screen.height) << at.y;
+        }
+        // A screen with room on neither side keeps it after the pointer,
+        // cut off, never over the pixels it shows.
+        const LoupeSize narrow{loupe.width + gap, loupe.height + gap};
+        const int x = narrow.width / 2;
+        const int y = narrow.height / 2;
+        EXPECT_EQ(place_loupe(x, y, reach, gap, {g.width, g.height}, narrow),
+                  (LoupeSpot{beside(x, true, loupe.width), beside(y, true, loupe.height)}))
+            << "zoom " << zoom;
     }
-    // Just fitting to the right stays right; one pixel more flips it.
-    const int fits = 1280 - loupe.width - reach - 1 - gap;
-    EXPECT_GT(place_loupe(fits, 400, reach, gap, loupe, screen).x, fits);
-    EXPECT_LT(place_loupe(fits + 1, 400, reach, gap, loupe, screen).x, fits + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndScreens, LoupePlacement, every_scale_and_screen(),
+                         scale_and_screen_name);
 
 } // namespace

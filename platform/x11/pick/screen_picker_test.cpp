@@ -3,6 +3,7 @@
 #include "platform/x11/pick/loupe_image.h"
 #include "platform/x11/pick/screen_picker.h"
 #include "platform/x11/port/xcb_port_fake.h"
+#include "tests/support/test_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,12 @@ TEST_F(PickerTest, GrabsHeldByAnotherProgramStartNoPickAndLeaveNothingHeld) {
 // Evdev keycodes: 36 Return, 65 Space, 111 Up, 113 Left, 114 Right, 116 Down.
 class LoupePickTest : public ::testing::Test {
 protected:
+    explicit LoupePickTest(LoupeScreen screen = {1, 1280, 800})
+        : picker{port, root, &keyboard, screen} {}
+
     FakeXcbPort port;
     X11Keyboard keyboard{port};
-    ScreenPicker picker{port, root, &keyboard, LoupeScreen{1, 1280, 800}};
+    ScreenPicker picker;
 
     std::optional<ScreenPickResult> offer(const void* event) {
         std::optional<ScreenPickResult> done;
@@ -319,6 +323,57 @@ TEST_F(LoupePickTest, EscapeOrARightClickCancelsAndGivesEverythingBack) {
     EXPECT_EQ(port.calls(Call::ungrab).size(), 2U);
     EXPECT_EQ(frames(), 2U);
 }
+
+// The picker hands the placement the loupe's size and gap at the screen's
+// scale: 128 by 152 units 16 units clear of the pixels read.
+class LoupeOnEveryScreen : public LoupePickTest,
+                           public testing::WithParamInterface<ScaleAndScreen> {
+protected:
+    LoupeOnEveryScreen() : LoupePickTest(in_pixels(GetParam())) {}
+    static LoupeScreen in_pixels(const ScaleAndScreen& chosen) {
+        const auto& [scale, screen] = chosen;
+        return {scale, screen.width * scale, screen.height * scale};
+    }
+    const int s = std::get<0>(GetParam());
+};
+
+TEST_P(LoupeOnEveryScreen, BelowRightOfThePointerElseAboveLeftAtTheScreensScale) {
+    const int right = std::get<1>(GetParam()).width * s;
+    const int bottom = std::get<1>(GetParam()).height * s;
+    const int reach = loupe_geometry(loupe_default_zoom, s).reach;
+    port.pointer = XcbPort::PointerPosition{10, 10};
+    ASSERT_EQ(picker.start().status, B_OK);
+    picker.draw_loupe();
+    struct Case {
+        const char* what;
+        int x, y;
+        int loupe_x, loupe_y;
+    };
+    const Case cases[] = {
+        {"middle", right / 2, bottom / 2, right / 2 + reach + 1 + 16 * s,
+         bottom / 2 + reach + 1 + 16 * s},
+        {"bottom right corner", right - 1, bottom - 1, right - 1 - reach - 16 * s - 128 * s,
+         bottom - 1 - reach - 16 * s - 152 * s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        motion(static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y));
+        const std::size_t before = port.requests.size();
+        EXPECT_TRUE(picker.draw_loupe());
+        const auto moved = port.calls(Call::move_window);
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(moved.back().x, c.loupe_x);
+        EXPECT_EQ(moved.back().y, c.loupe_y);
+        unsigned rows = 0;
+        for (std::size_t i = before; i < port.requests.size(); ++i)
+            if (port.requests[i].call == Call::put_image)
+                rows += port.requests[i].type;
+        EXPECT_EQ(rows, static_cast<unsigned>(152 * s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndScreens, LoupeOnEveryScreen, every_scale_and_screen(),
+                         scale_and_screen_name);
 
 TEST_F(LoupePickTest, TheThemesCrosshairWhenThereIsOneElseTheCursorFonts) {
     port.theme_crosshair = 0x4242;
