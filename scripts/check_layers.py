@@ -36,8 +36,11 @@ PLATFORM_CORE = [
 # its windows, which use them all.
 X11_ROOMS = ["port", "keyboard", "selection", "dnd", "pick", "window"]
 
-# The display backends, each a folder of its own beside the others.
-BACKENDS = ["platform/headless", "platform/x11"] + [f"platform/x11/{room}" for room in X11_ROOMS]
+# A display backend is a folder of platform/ that holds its registration (a
+# *_registration.h at any depth): found, not listed, so that adding one is
+# its folder and its registration. It uses the whole platform below it and
+# the display core, never another backend.
+BACKEND_BELOW = PLATFORM_CORE + ["platform/bus", "platform/display"]
 
 
 def x11_rooms(rooms, below):
@@ -63,14 +66,9 @@ ALLOWED = {
     # The display core: DisplayBackend written once, below the windows' API
     # only; what it drives is a backend's.
     "platform/display": PLATFORM_CORE[:5] + ["platform/bus"],
-    # Display backends: the whole platform below them and the display core,
-    # never each other. Each registers itself (its *_registration.h).
-    "platform/headless": PLATFORM_CORE + ["platform/bus", "platform/display"],
-    "platform/x11": PLATFORM_CORE + ["platform/bus", "platform/display"],
-    **x11_rooms(X11_ROOMS, PLATFORM_CORE + ["platform/bus", "platform/display"]),
-    # The table of every backend's registration, for the program to choose
-    # among: the one folder that names them all.
-    "platform/displays": PLATFORM_CORE + ["platform/bus", "platform/display"] + BACKENDS,
+    # The backends are added as they are found (backend_layers); the X11
+    # one has rooms of its own.
+    **x11_rooms(X11_ROOMS, BACKEND_BELOW),
     # The colour record and its text forms need only the pixel colour and
     # the small text helpers.
     "colour": ["platform/support"],
@@ -89,9 +87,25 @@ APPLICATION_NAMES = re.compile(r"swatchwell", re.IGNORECASE)
 STRING_OR_COMMENT = re.compile(r'"(?:[^"\\\n]|\\.)*"|//.*')
 
 
-def layer_of(relative):
+def backend_layers(root):
+    """ALLOWED with every backend found under root's platform/ and, above
+    them all, platform/displays: the table of their registrations, for the
+    program to choose among."""
+    platform = root / "platform"
+    found = sorted(f"platform/{folder.name}" for folder in
+                   (platform.iterdir() if platform.is_dir() else [])
+                   if folder.is_dir() and any(folder.rglob("*_registration.h")))
+    layers = dict(ALLOWED)
+    for backend in found:
+        layers.setdefault(backend, BACKEND_BELOW)
+    rooms = [layer for layer in ALLOWED if any(layer.startswith(b + "/") for b in found)]
+    layers["platform/displays"] = BACKEND_BELOW + found + rooms
+    return layers
+
+
+def layer_of(relative, layers):
     """The layer a repository path belongs to, or None."""
-    for layer in sorted(list(ALLOWED) + TOP, key=len, reverse=True):
+    for layer in sorted(list(layers) + TOP, key=len, reverse=True):
         if relative == layer or relative.startswith(layer + "/"):
             return layer
     return None
@@ -103,6 +117,7 @@ def is_test(path):
 
 def check(root):
     problems = []
+    layers = backend_layers(root)
     # Build trees: ours (build*) and the Debian package's (obj-<triplet>,
     # debian/ with its staging trees).
     skipped = {"build", ".git", "debian"}
@@ -113,13 +128,13 @@ def check(root):
         top = relative.split("/")[0]
         if top in skipped or top.startswith(("build", "obj-")):
             continue
-        own = layer_of(relative)
+        own = layer_of(relative, layers)
         if own is None:
             problems.append(f"{relative}: not in any layer")
             continue
         if own.split("/")[0] in TOP:
             continue
-        allowed = {own, *ALLOWED[own]}
+        allowed = {own, *layers[own]}
         if is_test(path):
             allowed.update(TEST_EXTRAS)
         names_checked = own.startswith("platform/") and not is_test(path)
@@ -133,7 +148,7 @@ def check(root):
                                     if token.startswith('"') and APPLICATION_NAMES.search(token))
                 continue
             included = match.group(1) or match.group(2)
-            target = layer_of(included)
+            target = layer_of(included, layers)
             if target is None:
                 # The system's headers, and a path relative to the including
                 # file, which stays in its folder.

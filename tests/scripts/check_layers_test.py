@@ -19,7 +19,7 @@ class CheckLayers(unittest.TestCase):
         done = subprocess.run([sys.executable, SCRIPT, FIXTURE], capture_output=True, text=True)
         self.assertEqual(done.returncode, 1, done.stdout)
         problems = [line for line in done.stdout.splitlines() if ": " in line and
-                    not line.startswith(("7 problem", "every"))]
+                    not line.startswith(("8 problem", "every"))]
         self.assertEqual(problems, [
             "colour/reaches_app.h:5: includes platform/app/message.h (platform/app), above colour",
             "platform/bus/atspi/reaches_portal.h:7: includes platform/bus/portal/portal_pick.h "
@@ -31,10 +31,12 @@ class CheckLayers(unittest.TestCase):
             'platform/screen/names_app.cpp:5: names the application in "hello from Swatchwell"',
             "platform/screen/reaches_up.h:5: includes platform/interface/window.h "
             "(platform/interface), above platform/screen",
+            "platform/wayland/wayland_registration.h:7: includes "
+            "platform/x11/window/x11_window.h (platform/x11/window), above platform/wayland",
             "platform/x11/port/reaches_window.h:5: includes platform/x11/window/x11_window.h "
             "(platform/x11/window), above platform/x11/port",
         ])
-        self.assertIn("7 problem(s)", done.stdout)
+        self.assertIn("8 problem(s)", done.stdout)
 
 
 if __name__ == "__main__":
