@@ -7,6 +7,7 @@
 // would show.
 
 #include "bench/bench_support.h"
+#include "platform/storage/background.h"
 #include "platform/storage/mime_type.h"
 #include "store/colour_file.h"
 
@@ -139,6 +140,9 @@ int first_save_child(const char* dir) {
         const QuietStdout quiet;
         times.push_back(timed_save(dir));
         times.push_back(timed_save(dir));
+        // The refresh and the sweep the first save started, which a later
+        // save in the application would not overlap either.
+        wait_for_background_work();
         for (int i = 0; i < 5; ++i)
             times.push_back(timed_save(dir));
     }
