@@ -19,6 +19,7 @@ struct Queue {
     std::condition_variable idle;
     std::deque<std::function<void()>> tasks;
     bool taking = false; // a thread is running the tasks
+    int holds = 0;
     bool exit_wait_set = false;
     pid_t owner = 0; // the process whose thread that is
 };
@@ -32,7 +33,7 @@ Queue& queue() {
 void take_tasks() {
     Queue& q = queue();
     std::unique_lock lock(q.mutex);
-    while (!q.tasks.empty()) {
+    while (!q.tasks.empty() && q.holds == 0) {
         const std::function<void()> task = std::move(q.tasks.front());
         q.tasks.pop_front();
         lock.unlock();
@@ -52,25 +53,27 @@ void wait_at_exit() {
         q.idle.wait_for(lock, std::chrono::seconds(2), [&q] { return !q.taking; });
 }
 
-} // namespace
+// Forked: what the parent had queued is the parent's to run.
+void adopt(Queue& q) {
+    if (q.owner == getpid())
+        return;
+    q.tasks.clear();
+    q.taking = false;
+    q.holds = 0;
+    q.owner = getpid();
+}
 
-void run_in_background(std::function<void()> task) {
-    Queue& q = queue();
-    {
-        const std::lock_guard lock(q.mutex);
-        if (q.owner != getpid()) {
-            // Forked: what the parent had queued is the parent's to run.
-            q.tasks.clear();
-            q.taking = false;
-            q.owner = getpid();
-        }
-        q.tasks.push_back(std::move(task));
-        if (q.taking)
-            return;
-        q.taking = true;
-        if (!q.exit_wait_set)
-            q.exit_wait_set = std::atexit(wait_at_exit) == 0;
-    }
+// Whether a thread should start for the tasks; the caller then calls start().
+bool claim(Queue& q) {
+    if (q.taking || q.holds > 0 || q.tasks.empty())
+        return false;
+    q.taking = true;
+    if (!q.exit_wait_set)
+        q.exit_wait_set = std::atexit(wait_at_exit) == 0;
+    return true;
+}
+
+void start() {
     // Signals stay with the threads that handle them.
     sigset_t all, before;
     sigfillset(&all);
@@ -86,9 +89,43 @@ void run_in_background(std::function<void()> task) {
         take_tasks();
 }
 
+} // namespace
+
+void run_in_background(std::function<void()> task) {
+    Queue& q = queue();
+    {
+        const std::lock_guard lock(q.mutex);
+        adopt(q);
+        q.tasks.push_back(std::move(task));
+        if (!claim(q))
+            return;
+    }
+    start();
+}
+
 void wait_for_background_work() {
     Queue& q = queue();
     std::unique_lock lock(q.mutex);
     if (q.owner == getpid())
         q.idle.wait(lock, [&q] { return !q.taking; });
+}
+
+BackgroundHold::BackgroundHold() {
+    Queue& q = queue();
+    const std::lock_guard lock(q.mutex);
+    adopt(q);
+    ++q.holds;
+}
+
+BackgroundHold::~BackgroundHold() {
+    Queue& q = queue();
+    {
+        const std::lock_guard lock(q.mutex);
+        adopt(q);
+        if (q.holds > 0)
+            --q.holds;
+        if (!claim(q))
+            return;
+    }
+    start();
 }

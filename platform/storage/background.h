@@ -11,5 +11,16 @@
 // Queues task. When no thread can be started, it runs before this returns.
 void run_in_background(std::function<void()> task);
 
-// Blocks until every task queued so far has ended.
+// Blocks until every task queued so far has ended (none is held back).
 void wait_for_background_work();
+
+// While one lives, queued tasks wait: the work a write starts then begins
+// only once the write's own file is on disk, and its disk traffic does not
+// lengthen the write's fsync.
+class BackgroundHold {
+public:
+    BackgroundHold();
+    ~BackgroundHold();
+    BackgroundHold(const BackgroundHold&) = delete;
+    BackgroundHold& operator=(const BackgroundHold&) = delete;
+};
