@@ -353,13 +353,13 @@ def report(programs, results, args, blit_linking=None):
                                           ("frame", "the frame blit (the physical limit)"))
               if n in others]
     if limits:
-        parts = []
+        pieces = []
         for other, label in limits:
             pairs = [a["frame"] / b["frame"] for a, b in zip(results[args.ours], results[other])]
-            parts.append(f"{statistics.median(pairs):.2f} × {label}, "
+            pieces.append(f"{statistics.median(pairs):.2f} × {label}, "
                          f"{medians[(other, 'frame')]:.2f} ms")
         print(f"\nFirst frame, scale {args.scale}: {args.ours} "
-              f"{medians[(args.ours, 'frame')]:.2f} ms, " + "; ".join(parts)
+              f"{medians[(args.ours, 'frame')]:.2f} ms, " + "; ".join(pieces)
               + " (median of the per-round ratios).")
 
 
