@@ -103,10 +103,10 @@ std::vector<std::string> package_files(const std::string& packages_dir) {
 }
 
 // Refreshes this process started that have not ended, by database
-// directory. Never destroyed: one may end while the process exits.
+// directory: an entry is there from the request until the last one ends.
+// Never destroyed: one may end while the process exits.
 struct Refresh {
-    bool queued = false; // waits behind other work
-    bool running = false;
+    bool queued = false; // one waits behind other work
 };
 struct Refreshes {
     std::mutex mutex;
@@ -253,8 +253,8 @@ void run_and_wait(const RefreshCommand& command, const std::string& mime_dir) {
     }
 }
 
-// Starts update-mime-database on mime_dir off the caller's thread, which
-// the window's would otherwise wait on for tens of milliseconds. A missing
+// Starts update-mime-database on mime_dir off the caller's thread, which is
+// the window's and would otherwise wait about ten milliseconds for it. A missing
 // program is not an error, the package files are read directly then. A
 // refresh asked for while one waits to start is that one; while one runs,
 // one more follows it, for the package it may not have seen.
@@ -278,15 +278,11 @@ void refresh_database(const std::string& mime_dir) {
         Refreshes& all = refreshes();
         {
             const std::lock_guard lock(all.mutex);
-            Refresh& refresh = all.dirs[mime_dir];
-            refresh.queued = false;
-            refresh.running = true;
+            all.dirs[mime_dir].queued = false;
         }
         run_and_wait(command, mime_dir);
         const std::lock_guard lock(all.mutex);
-        Refresh& refresh = all.dirs[mime_dir];
-        refresh.running = false;
-        if (!refresh.queued)
+        if (!all.dirs[mime_dir].queued)
             all.dirs.erase(mime_dir);
     });
 }
