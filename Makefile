@@ -73,14 +73,15 @@ test-tsan: deps
 # In-process benchmarks, then one frame of the screen pick's loupe (target:
 # under 1 ms), then how fast a frame reaches the server (PutImage
 # against MIT-SHM), then start-up, memory and idle CPU of the whole program
-# beside a bare xcb + cairo window, xlogo and xcolorsel under a private Xvfb,
+# beside a bare xcb + cairo window, a static program that only puts its own
+# captured first frame on a window, xlogo and xcolorsel under a private Xvfb,
 # and beside itself built without the hardening and with the C++ runtime
 # linked dynamically: the ratios to those are what each costs at start-up;
 # then what hovering, drops and a hand-over cost the running program, what a
 # paste of any size costs its peak memory, and how long a click takes to show
 # while a client floods the accessibility bus.
 BENCH_BUILD ?= build-bench
-BENCH_RUNS  ?= 10
+BENCH_RUNS  ?= 15
 BENCH_VARIANTS = unhardened:-DSWATCHWELL_HARDENING=OFF dynamic-libstdcxx:-DSWATCHWELL_STATIC_LIBSTDCXX=OFF
 bench:
 	@scripts/install-deps.sh bench
@@ -97,10 +98,10 @@ bench:
 	cc -O2 -o $(BENCH_BUILD)/presentation bench/process/presentation.c $$(pkg-config --cflags --libs xcb xcb-shm)
 	python3 tests/e2e/lib/on_xvfb.py $(BENCH_BUILD)/presentation 1000
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
-	  --probe swatchwell=10,13,D8D8D8 swatchwell floor xlogo xcolorsel \
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor frame xlogo xcolorsel \
 	  $(foreach v,$(BENCH_VARIANTS),swatchwell-$(firstword $(subst :, ,$(v)))=$(BENCH_BUILD)-$(firstword $(subst :, ,$(v)))/app/swatchwell)
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --scale 2 --swatchwell $(BENCH_BUILD)/app/swatchwell \
-	  --probe swatchwell=10,13,D8D8D8 swatchwell floor
+	  --probe swatchwell=10,13,D8D8D8 swatchwell floor frame
 	python3 bench/process/startup.py -n $(BENCH_RUNS) --swatchwell $(BENCH_BUILD)/app/swatchwell \
 	  --probe swatchwell=10,13,D8D8D8 --a11y swatchwell-a11y swatchwell swatchwell-a11y=$(BENCH_BUILD)/app/swatchwell
 	python3 bench/process/interaction.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \

@@ -6,12 +6,15 @@
 #include "tests/support/test_process.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 int main(int argc, char** argv) {
     start_test_process();
     bench_home();
+    if (argc == 3 && std::strcmp(argv[1], "--first-save") == 0)
+        return first_save_child(argv[2]);
     // Only used when AT_SPI_BUS_ADDRESS names a bus.
     std::vector<std::string> modules;
     std::error_code error;

@@ -28,3 +28,8 @@ public:
 private:
     StdoutCapture capture_;
 };
+
+// The first save of a process and the saves after it into dir, timed; the
+// benchmark runs the program again as `--first-save DIR` for this. Prints
+// the nanoseconds of the first, the second and a later save.
+int first_save_child(const char* dir);

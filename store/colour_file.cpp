@@ -6,6 +6,7 @@
 #include "platform/screen/bitmap.h"
 #include "platform/screen/screen.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/background.h"
 #include "platform/storage/mime_type.h"
 #include "platform/storage/node.h"
 #include "platform/storage/node_info.h"
@@ -64,6 +65,9 @@ std::string directory_of(const std::string& path) {
 
 status_t save_colour_file(rgb_color colour, bool name_checked, bool name_enabled, bool hex_checked,
                           bool dez_checked, const std::string& path2app, std::string* failure) {
+    // The database refresh and the sweep this save may start begin once it
+    // is done, off this thread.
+    const BackgroundHold hold;
     const std::string hex = get_colhexdata(colour);
     const std::string text =
         colour_file_path(colour, name_checked, name_enabled, hex_checked, dez_checked, path2app);

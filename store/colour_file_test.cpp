@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screen/screen.h"
+#include "platform/storage/background.h"
 #include "platform/storage/node.h"
 #include "store/colour_file.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/stand_in_program.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +30,8 @@ protected:
     ScratchHome home;
     std::string app = home.path("app") + "/";
     void SetUp() override { std::filesystem::create_directory(app); }
+    // The refresh and sweep a save started end before their home goes.
+    void TearDown() override { wait_for_background_work(); }
 
     // Saves and returns what was printed.
     static std::string save(rgb_color colour, bool name_checked, bool name_enabled, bool hex,
@@ -144,6 +149,7 @@ TEST_F(ColourFile, OverwritesAnExistingFileKeepingWhatIsNotOurs) {
                                                 std::chrono::hours(2));
     for (int i = 0; i < 2; ++i)
         save({255, 10, 0, 255}, false, false, true, false, app);
+    wait_for_background_work();
     EXPECT_EQ(read_file(path), "#FF0A00");
     EXPECT_EQ(raw_xattr(path, "user.dez_color"), std::string("CSTR255 10 0\0", 13));
     EXPECT_EQ(raw_xattr(path, "user.xdg.tags"), "favourite");
@@ -168,6 +174,7 @@ TEST_F(ColourFile, StaleTemporariesAreClearedAtTheFirstSaveAndAfterAFailure) {
     };
     const std::string before_start = plant(".Red1.rgb.tmp-Q1w2E3");
     save({255, 10, 0, 255}, false, false, true, false, app);
+    wait_for_background_work();
     EXPECT_FALSE(std::filesystem::exists(before_start));
 
     const std::string later = plant(".Blue.rgb.tmp-Z9x8Y7");
@@ -214,6 +221,7 @@ TEST_F(ColourFile, ShortDescriptionIsSetOnceThenLeftAlone) {
     EXPECT_NE(written.find("<comment>RGB-Color</comment>"), std::string::npos);
     // What gio and GdkPixbuf read: the refreshed database knows the type by
     // its name and by its content.
+    wait_for_background_work();
     if (access("/usr/bin/update-mime-database", X_OK) == 0) {
         EXPECT_NE(read_file(home.path("data/mime/globs2")).find("40:image/x-rgbcolor:*.rgb\n"),
                   std::string::npos);
@@ -233,6 +241,50 @@ TEST_F(ColourFile, ShortDescriptionIsSetOnceThenLeftAlone) {
     EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app),
               "FileToSave: '" + app + "010203.rgb'\n");
     EXPECT_FALSE(std::filesystem::exists(other.path(package)));
+}
+
+// The first save prints as ever and does not wait for the refresh it starts;
+// a save while that runs finds the description and starts no other.
+TEST_F(ColourFile, ASaveDuringTheRefreshPrintsNothingMore) {
+    const bool installed = access("/usr/bin/update-mime-database", X_OK) == 0;
+    StandInProgram refresh(home.path("bin"), "update-mime-database",
+                           installed ? "exec /usr/bin/update-mime-database \"$@\"" : "");
+    const std::string line = "FileToSave: '" + app + "010203.rgb'\n";
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app), line + no_description);
+    ASSERT_TRUE(eventually([&] { return refresh.starts() == 1; }));
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app), line);
+    EXPECT_EQ(refresh.released(), 0) << "a save waited for the refresh";
+
+    refresh.release();
+    wait_for_background_work();
+    EXPECT_EQ(refresh.starts(), 1);
+    if (installed) {
+        EXPECT_NE(read_file(home.path("data/mime/globs2")).find("40:image/x-rgbcolor:*.rgb\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, app), line);
+}
+
+// A refresh that fails, or none installed, shows the user nothing: the same
+// lines (what it prints kept off ours), the description read from the package.
+TEST_F(ColourFile, ARefreshThatFailsOrIsMissingChangesNothingShown) {
+    for (const bool missing : {false, true}) {
+        ScratchHome fresh;
+        const std::string dir = fresh.path("app") + "/";
+        std::filesystem::create_directories(fresh.path("empty"));
+        const StandInProgram failing(fresh.path("bin"), "update-mime-database",
+                                     "echo refreshed nothing; exit 3", false);
+        const ScopedEnv path("PATH", missing ? fresh.path("empty").c_str() : std::getenv("PATH"));
+        const std::string line = "FileToSave: '" + dir + "010203.rgb'\n";
+        testing::internal::CaptureStdout();
+        save_colour_file({1, 2, 3, 255}, false, false, true, false, dir);
+        wait_for_background_work();
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line + no_description) << missing;
+        EXPECT_EQ(failing.starts(), missing ? 0 : 1);
+        EXPECT_EQ(save({1, 2, 3, 255}, false, false, true, false, dir), line) << missing;
+        wait_for_background_work();
+    }
 }
 
 TEST(ColourFilePath, NeverTruncated) {

@@ -4,7 +4,7 @@
 
     bench/process/startup.py [-n RUNS] [--idle S] [--scale N] [--swatchwell PATH] [PROGRAM ...]
 
-PROGRAM is one of the known names (swatchwell, floor, xlogo, xcolorsel) or NAME=COMMAND, with
+PROGRAM is one of the known names (swatchwell, floor, frame, xlogo, xcolorsel) or NAME=COMMAND, with
 --window NAME=TITLE and --probe NAME=X,Y,RRGGBB to say how to recognise its first frame. A
 NAME starting "swatchwell-" (another build of it, say swatchwell-unhardened=PATH) is
 recognised and prepared as swatchwell is.
@@ -24,6 +24,12 @@ XDG directories. Per run it measures, from outside the program:
 "floor" is bare_window.c, built at each run: a bare xcb + cairo window of Swatchwell's size
 drawing the same texts, the least a window of this kind costs.
 
+"frame" is frame_blit.c, built at each run (statically linked when the static xcb libraries
+are installed; the report says which): it puts Swatchwell's own first frame, captured with
+xwd from a Swatchwell started at the same scale before the rounds, on a window with one
+PutImage and draws nothing, the physical limit of a start that shows those pixels. It is
+recognised by Swatchwell's probe (scaled), or as Swatchwell is without one.
+
 --scale N sets Xft.dpi to 96 N on each server before the program starts: Swatchwell draws N
 times larger, and so does the floor (given N); probes of those two are scaled with it.
 
@@ -32,13 +38,15 @@ and the accessibility bus started by at-spi-bus-launcher, named in AT_SPI_BUS_AD
 (say swatchwell-a11y=PATH beside swatchwell, the same program with accessibility on).
 
 Prints Markdown tables (per run, min/median/max, and the ratio of --ours to each other
-program's medians) for docs/performance.md.
+program's medians) for docs/performance.md, and a line with the first frame's ratio to the
+floor and to the frame blit.
 """
 
 import argparse
 import os
 import shlex
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -57,6 +65,7 @@ KNOWN = {
     "swatchwell": {"window": "Swatchwell", "probe": None,
                    "files": {"Tincel_settings": bytes.fromhex("0000F041 00004842 D8D8D800")}},
     "floor": {"window": "Swatchwell floor", "probe": "10,13,D8D8D8"},
+    "frame": {"window": "Swatchwell frame", "probe": None},
     "xlogo": {"command": ["xlogo"], "window": "xlogo", "probe": "0,0,000000"},
     "xcolorsel": {"command": ["xcolorsel"], "window": "xcolorsel: /etc/X11/rgb.txt",
                   # the swatch of "gainsboro", fifth row of the colour list
@@ -84,6 +93,73 @@ def build_floor(out_dir):
     subprocess.run(["cc", "-O2", "-o", exe, os.path.join(HERE, "bare_window.c"), *flags],
                    check=True)
     return exe
+
+
+def build_blit(out_dir):
+    """frame_blit, static where Debian's static xcb libraries allow; (path, "static"|"dynamic")."""
+    exe = os.path.join(out_dir, "frame_blit")
+    source = os.path.join(HERE, "frame_blit.c")
+    static = subprocess.run(["cc", "-O2", "-static", "-o", exe, source, "-lxcb", "-lXau",
+                             "-lXdmcp"], capture_output=True)
+    if static.returncode == 0:
+        return exe, "static"
+    flags = subprocess.run(["pkg-config", "--libs", "xcb"], check=True, capture_output=True,
+                           text=True).stdout.split()
+    subprocess.run(["cc", "-O2", "-o", exe, source, *flags], check=True)
+    return exe, "dynamic"
+
+
+def zpixmap_from_xwd(data):
+    """(width, height, pixels) of a 32-bit ZPixmap xwd dump, rows unpadded, LSB first."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, pixmap_format, _, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = (fields[7], fields[11], fields[12],
+                                                           fields[19])
+    if pixmap_format != 2 or bits_per_pixel != 32:
+        raise RuntimeError(f"xwd: format {pixmap_format}, {bits_per_pixel} bits, not ZPixmap 32")
+    start = header_size + 12 * ncolors
+    rows = [data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
+            for y in range(height)]
+    pixels = b"".join(rows)
+    if byte_order != 0:  # MSBFirst: turn each pixel round
+        pixels = b"".join(pixels[i:i + 4][::-1] for i in range(0, len(pixels), 4))
+    if len(pixels) != 4 * width * height:
+        raise RuntimeError("xwd: short image")
+    return width, height, pixels
+
+
+def capture_frame(helper, prog, settle, timeout, scale, path):
+    """Starts prog (Swatchwell) as a run would, takes its window with xwd once its first frame
+    is seen, and writes it to path for frame_blit."""
+    with xharness.Session(dbus=False) as session:
+        if scale != 1:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
+                           env=session.env, check=True)
+        for name, content in prog.get("files", {}).items():
+            with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
+                f.write(content)
+        argv = [helper, "--name", prog["window"], "--settle", str(settle),
+                "--timeout", str(timeout)]
+        if prog["probe"]:
+            argv += ["--probe", prog["probe"]]
+        watcher = session.start(argv + ["--"] + prog["command"], stdout=subprocess.PIPE,
+                                stdin=subprocess.PIPE)
+        try:
+            line = watcher.popen.stdout.readline().decode().strip()
+            if not line.startswith("pid="):
+                raise RuntimeError(f"{prog['name']}: no first frame to capture")
+            window = dict(field.split("=", 1) for field in line.split())["window"]
+            dump = subprocess.run(["xwd", "-silent", "-id", window], env=session.env,
+                                  check=True, capture_output=True).stdout
+        finally:
+            watcher.popen.stdin.close()
+            try:
+                watcher.popen.wait(5.0)
+            except subprocess.TimeoutExpired:
+                xharness.end_process(watcher.popen)
+    width, height, pixels = zpixmap_from_xwd(dump)
+    with open(path, "wb") as f:
+        f.write(f"SWFRAME {width} {height}\n".encode() + pixels)
 
 
 def context_switches(pid):
@@ -201,7 +277,11 @@ def parse_programs(args):
         prog["a11y"] = name in args.a11y
         prog["window"] = windows.get(name, windows.get(family, prog["window"]))
         prog["probe"] = probes.get(name, probes.get(family, prog["probe"]))
-        if args.scale != 1 and family in ("swatchwell", "floor") and prog["probe"]:
+        if name == "frame":
+            # Swatchwell's own pixels: recognised as Swatchwell is.
+            prog["probe"] = probes.get("frame", probes.get("swatchwell"))
+            prog["command"] = None  # built, and its frame captured, at the start of the run
+        if args.scale != 1 and family in ("swatchwell", "floor", "frame") and prog["probe"]:
             x, y, rgb = prog["probe"].split(",")
             prog["probe"] = f"{int(x) * args.scale},{int(y) * args.scale},{rgb}"
         programs.append(prog)
@@ -214,11 +294,12 @@ def fmt(value):
     return f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
-def report(programs, results, args):
+def report(programs, results, args, blit_linking=None):
     names = [p["name"] for p in programs]
     cols = [label for _, label in METRICS]
     print(f"Runs: {args.n} per program, interleaved; idle {args.idle:g} s; scale {args.scale}; "
-          "Xvfb 1280x800x24, no window manager; CPU from schedstat.\n")
+          "Xvfb 1280x800x24, no window manager; CPU from schedstat."
+          + (f" frame_blit linked {blit_linking}." if blit_linking else "") + "\n")
     print("| program | run | " + " | ".join(cols) + " |")
     print("|---|---:|" + "---:|" * len(cols))
     for name in names:
@@ -268,13 +349,27 @@ def report(programs, results, args):
                          if b[key]]
                 cells.append(f"{statistics.median(pairs):.2f}" if pairs else "n/a")
             print(f"| {other} | " + " | ".join(cells) + " |")
+    limits = [(n, label) for n, label in (("floor", "the floor (bare_window)"),
+                                          ("frame", "the frame blit (the physical limit)"))
+              if n in others]
+    if limits:
+        pieces = []
+        for other, label in limits:
+            pairs = [a["frame"] / b["frame"] for a, b in zip(results[args.ours], results[other])]
+            pieces.append(f"{statistics.median(pairs):.2f} × {label}, "
+                         f"{medians[(other, 'frame')]:.2f} ms")
+        print(f"\nFirst frame, scale {args.scale}: {args.ours} "
+              f"{medians[(args.ours, 'frame')]:.2f} ms, " + "; ".join(pieces)
+              + " (median of the per-round ratios).")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("programs", nargs="*",
-                        default=["swatchwell", "floor", "xlogo", "xcolorsel"])
-    parser.add_argument("-n", type=int, default=10, help="runs per program (default 10)")
+                        default=["swatchwell", "floor", "frame", "xlogo", "xcolorsel"])
+    # With the machine shared, fewer interleaved rounds left the medians a tenth or two apart
+    # from run to run.
+    parser.add_argument("-n", type=int, default=15, help="runs per program (default 15)")
     parser.add_argument("--idle", type=float, default=10.0,
                         help="seconds of idle after the first frame (default 10)")
     parser.add_argument("--swatchwell", help="path of the swatchwell executable")
@@ -294,11 +389,23 @@ def main():
     programs = parse_programs(args)
     if not programs:
         parser.error("nothing to measure")
+    ours = next((p for p in programs if p["name"] == "swatchwell"), None)
+    if ours is None and any(p["name"] == "frame" for p in programs):
+        print("<!-- frame skipped: no swatchwell to capture a frame from -->")
+        programs = [p for p in programs if p["name"] != "frame"]
     results = {p["name"]: [] for p in programs}
+    blit_linking = None
     with tempfile.TemporaryDirectory(prefix="swatchwell-bench-") as tmp:
         helper = build_helper(tmp)
         for prog in programs:
-            if prog["command"] is None:
+            if prog["command"] is not None:
+                continue
+            if prog["name"] == "frame":
+                blit, blit_linking = build_blit(tmp)
+                frame = os.path.join(tmp, "frame")
+                capture_frame(helper, ours, args.settle, args.timeout, args.scale, frame)
+                prog["command"] = [blit, frame]
+            else:
                 prog["command"] = [build_floor(tmp), str(args.scale)]
         for i in range(args.n):
             for prog in programs:
@@ -306,7 +413,7 @@ def main():
                 results[prog["name"]].append(r)
                 print(f"run {i + 1} {prog['name']}: frame {r['frame']:.1f} ms, "
                       f"VmHWM {r['hwm']:.1f} MiB", file=sys.stderr)
-    report(programs, results, args)
+    report(programs, results, args, blit_linking)
 
 
 if __name__ == "__main__":

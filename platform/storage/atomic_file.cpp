@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/storage/atomic_file.h"
 
+#include "platform/storage/background.h"
 #include "platform/storage/sys_path.h"
 #include "platform/storage/temporary_name.h"
 #include "platform/support/fd.h"
@@ -128,7 +129,11 @@ bool remove_stale_temporaries_once(const std::string& directory, std::string_vie
         if (!swept.insert(std::move(key)).second)
             return false;
     }
-    remove_stale_temporaries(directory, target_suffix);
+    // A folder of thousands of files takes milliseconds to list: not on the
+    // caller's thread, which is the window's.
+    run_in_background([directory, suffix = std::string(target_suffix)] {
+        remove_stale_temporaries(directory, suffix);
+    });
     return true;
 }
 

@@ -71,10 +71,11 @@ private:
 void remove_stale_temporaries(const std::string& directory, std::string_view target_suffix);
 
 // The same, but only the first time in this process for directory and
-// target_suffix (true when it swept): listing a folder of thousands of files
-// at every write would make each write slower than the last. What a write
-// killed in this run leaves behind is for the next run's sweep, or for a
-// caller that sweeps again after a failed write.
+// target_suffix (true when it started the sweep), and as background work
+// (background.h): listing a folder of thousands of files at every write
+// would make each write slower than the last, and even once it would hold
+// up the first. What a write killed in this run leaves behind is for the
+// next run's sweep, or for a caller that sweeps again after a failed write.
 bool remove_stale_temporaries_once(const std::string& directory, std::string_view target_suffix);
 
 // The process's umask, read without changing it, once: nothing in the

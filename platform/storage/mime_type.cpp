@@ -2,6 +2,7 @@
 #include "platform/storage/mime_type.h"
 
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/background.h"
 #include "platform/storage/mime_xml.h"
 #include "platform/storage/user_dirs.h"
 #include "platform/support/program_name.h"
@@ -9,11 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,9 +102,39 @@ std::vector<std::string> package_files(const std::string& packages_dir) {
     return files;
 }
 
+// Refreshes this process started that have not ended, by database
+// directory: an entry is there from the request until the last one ends.
+// Never destroyed: one may end while the process exits.
+struct Refresh {
+    bool queued = false; // one waits behind other work
+};
+struct Refreshes {
+    std::mutex mutex;
+    std::map<std::string, Refresh, std::less<>> dirs;
+};
+Refreshes& refreshes() {
+    static Refreshes* const all = new Refreshes;
+    return *all;
+}
+
+bool refreshing(const std::string& mime_dir) {
+    Refreshes& all = refreshes();
+    const std::lock_guard lock(all.mutex);
+    return all.dirs.contains(mime_dir);
+}
+
 std::optional<std::string> find_comment(const std::string& type) {
     for (const std::string& dir : data_directories()) {
         const std::string mime_dir = dir + "/mime";
+        // Until our refresh has ended the refreshed files may be old or half
+        // written; the packages already say what it will write.
+        if (refreshing(mime_dir)) {
+            for (const std::string& file : package_files(mime_dir + "/packages")) {
+                if (auto comment = read_mime_comment(file, type))
+                    return comment;
+            }
+            continue;
+        }
         if (auto comment = read_mime_comment(mime_dir + "/" + type + ".xml", type))
             return comment;
         if (packages_are_current(mime_dir))
@@ -149,25 +184,107 @@ status_t write_file_replacing(const std::string& path, const std::string& text) 
     return file.Commit();
 }
 
-// Runs update-mime-database on mime_dir and waits; a missing program is
-// not an error, the package files are read directly then.
-void refresh_database(const std::string& mime_dir) {
+// The program as a PATH search would find it, from the caller's
+// environment and directory; empty when there is none.
+std::string find_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string list = path != nullptr ? path : "/bin:/usr/bin";
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        std::size_t end = list.find(':', pos);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string dir = end == pos ? "." : list.substr(pos, end - pos);
+        pos = end + 1;
+        std::string candidate = dir + "/" + name;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            access(candidate.c_str(), X_OK) != 0)
+            continue;
+        if (candidate[0] != '/') {
+            char* cwd = getcwd(nullptr, 0);
+            if (cwd == nullptr)
+                continue;
+            candidate = std::string(cwd) + "/" + candidate;
+            std::free(cwd);
+        }
+        return candidate;
+    }
+    return {};
+}
+
+// update-mime-database as the caller would have started it: found on its
+// PATH, with its environment and signal mask.
+struct RefreshCommand {
+    std::string program;
+    std::vector<std::string> environment;
+    sigset_t mask{};
+};
+
+void run_and_wait(const RefreshCommand& command, const std::string& mime_dir) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return;
+    }
     // Keep our standard output to our own diagnostic lines.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_setsigmask(&attributes, &command.mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     std::string program = "update-mime-database";
     std::string argument = mime_dir;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& entry : command.environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+    const int error =
+        posix_spawn(&child, command.program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Starts update-mime-database on mime_dir off the caller's thread, which is
+// the window's and would otherwise wait about ten milliseconds for it. A missing
+// program is not an error, the package files are read directly then. A
+// refresh asked for while one waits to start is that one; while one runs,
+// one more follows it, for the package it may not have seen.
+void refresh_database(const std::string& mime_dir) {
+    RefreshCommand command;
+    command.program = find_on_path("update-mime-database");
+    if (command.program.empty())
+        return;
+    {
+        Refreshes& all = refreshes();
+        const std::lock_guard lock(all.mutex);
+        Refresh& refresh = all.dirs[mime_dir];
+        if (refresh.queued)
+            return;
+        refresh.queued = true;
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        command.environment.emplace_back(*entry);
+    pthread_sigmask(SIG_BLOCK, nullptr, &command.mask);
+    run_in_background([mime_dir, command = std::move(command)] {
+        Refreshes& all = refreshes();
+        {
+            const std::lock_guard lock(all.mutex);
+            all.dirs[mime_dir].queued = false;
+        }
+        run_and_wait(command, mime_dir);
+        const std::lock_guard lock(all.mutex);
+        if (!all.dirs[mime_dir].queued)
+            all.dirs.erase(mime_dir);
+    });
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 // the package files <dir>/mime/packages/*.xml are read instead when the
 // directory was never refreshed or its packages changed since.
 // Setting a description writes a package file of our own under
-// $XDG_DATA_HOME/mime/packages and then runs update-mime-database on
-// $XDG_DATA_HOME/mime, when that program is installed, and waits for it.
+// $XDG_DATA_HOME/mime/packages before it returns, and then starts
+// update-mime-database on $XDG_DATA_HOME/mime, when that program is
+// installed, as background work (background.h). Until that has ended this
+// process reads the packages of that directory, never its refreshed files.
 
 #include "platform/support/support.h"
 

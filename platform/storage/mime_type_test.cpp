@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
+#include "platform/storage/background.h"
 #include "platform/storage/mime_type.h"
 #include "platform/support/program_name.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/stand_in_program.h"
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +105,8 @@ TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_NE(read_file(file).find("<comment>RGB-Color &lt;&amp;&gt;</comment>"),
               std::string::npos);
+    EXPECT_EQ(description_of("image/x-rgbcolor"), "RGB-Color <&>");
+    wait_for_background_work();
     if (refresh && access("/usr/bin/update-mime-database", X_OK) == 0) {
         EXPECT_TRUE(std::filesystem::exists(home.path("data/mime/image/x-rgbcolor.xml")));
     }
@@ -105,9 +114,61 @@ TEST_P(SetShortDescription, WritesAPackageThatReadsBack) {
 
     ASSERT_EQ(mime.SetShortDescription("Second"), B_OK);
     EXPECT_EQ(description_of("image/x-rgbcolor"), "Second");
+    wait_for_background_work();
+    EXPECT_EQ(description_of("image/x-rgbcolor"), "Second");
 }
 
 INSTANTIATE_TEST_SUITE_P(Refresh, SetShortDescription, ::testing::Bool());
+
+// The refresh runs while the caller goes on. Meanwhile the description is
+// read from the package, even over an older refreshed database that looks
+// current; changes while it runs are refreshed once more after it, not once
+// each; every child is reaped.
+TEST(BMimeType, RefreshRunsInTheBackground) {
+    ScratchHome home;
+    const bool installed = access("/usr/bin/update-mime-database", X_OK) == 0;
+    for (const char* dir : {"data/mime/image", "data/mime/packages"})
+        std::filesystem::create_directories(home.path(dir));
+    write_file(home.path("data/mime/image/x-rgbcolor.xml"),
+               "<?xml version=\"1.0\"?><mime-type type=\"image/x-rgbcolor\">"
+               "<comment>Old</comment></mime-type>");
+    write_file(home.path("data/mime/types"), "image/x-rgbcolor\n");
+    std::filesystem::last_write_time(home.path("data/mime/types"),
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::hours(1));
+    ASSERT_EQ(description_of("image/x-rgbcolor"), "Old");
+    StandInProgram refresh(home.path("bin"), "update-mime-database",
+                           installed ? "exec /usr/bin/update-mime-database \"$@\"" : "");
+
+    BMimeType mime("image/x-rgbcolor");
+    ASSERT_EQ(mime.SetShortDescription("First"), B_OK);
+    ASSERT_TRUE(eventually([&] { return refresh.starts() == 1; }));
+    EXPECT_EQ(refresh.released(), 0) << "the caller waited for the refresh";
+    EXPECT_EQ(description_of("image/x-rgbcolor"), "First");
+    ASSERT_EQ(mime.SetShortDescription("Second"), B_OK);
+    ASSERT_EQ(mime.SetShortDescription("Third"), B_OK);
+    EXPECT_EQ(description_of("image/x-rgbcolor"), "Third");
+
+    refresh.release();
+    wait_for_background_work();
+    EXPECT_EQ(refresh.starts(), 2);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child was left unreaped";
+    EXPECT_EQ(errno, ECHILD);
+    if (installed) {
+        EXPECT_NE(read_file(home.path("data/mime/image/x-rgbcolor.xml")).find("Third"),
+                  std::string::npos);
+        EXPECT_EQ(description_of("image/x-rgbcolor"), "Third");
+    }
+    // Once it has ended, the refreshed database is what is read again.
+    write_file(home.path("data/mime/image/x-rgbcolor.xml"),
+               "<?xml version=\"1.0\"?><mime-type type=\"image/x-rgbcolor\">"
+               "<comment>Refreshed</comment></mime-type>");
+    std::filesystem::last_write_time(home.path("data/mime/types"),
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::hours(1));
+    EXPECT_EQ(description_of("image/x-rgbcolor"), "Refreshed");
+}
 
 TEST(BMimeType, DescriptionEdgeCases) {
     ScratchHome home;
@@ -121,6 +182,7 @@ TEST(BMimeType, DescriptionEdgeCases) {
     long_text += "\xC3\xA9tail";
     ASSERT_EQ(mime.SetShortDescription(long_text.c_str()), B_OK);
     EXPECT_EQ(description_of("image/x-rgbcolor"), std::string(B_MIME_TYPE_LENGTH - 2, 'a'));
+    wait_for_background_work();
 
     // The data home cannot be made: an error, no crash.
     write_file(home.path("plain"), "x");

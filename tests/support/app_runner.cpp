@@ -6,6 +6,7 @@
 #include "app/huemar_window.h"
 #include "platform/headless/headless_display.h"
 #include "platform/interface/view.h"
+#include "platform/storage/background.h"
 #include "store/settings.h"
 
 #include <algorithm>
@@ -57,6 +58,9 @@ std::string AppRunner::close() {
     headless_display().close_window();
     if (thread_.joinable())
         thread_.join();
+    // What its saves left running ends with it, as the program's own exit
+    // waits for it.
+    wait_for_background_work();
     headless_display().aim_at({});
     app_ = nullptr;
     return console_ ? console_->finish() : std::string();
