@@ -43,6 +43,7 @@ floor and to the frame blit.
 """
 
 import argparse
+import contextlib
 import os
 import shlex
 import statistics
@@ -128,35 +129,43 @@ def zpixmap_from_xwd(data):
     return width, height, pixels
 
 
-def capture_frame(helper, prog, settle, timeout, scale, path):
-    """Starts prog (Swatchwell) as a run would, takes its window with xwd once its first frame
-    is seen, and writes it to path for frame_blit."""
-    with xharness.Session(dbus=False) as session:
-        if scale != 1:
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
-                           env=session.env, check=True)
-        for name, content in prog.get("files", {}).items():
-            with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
-                f.write(content)
-        argv = [helper, "--name", prog["window"], "--settle", str(settle),
-                "--timeout", str(timeout)]
-        if prog["probe"]:
-            argv += ["--probe", prog["probe"]]
-        watcher = session.start(argv + ["--"] + prog["command"], stdout=subprocess.PIPE,
-                                stdin=subprocess.PIPE)
+@contextlib.contextmanager
+def first_frame_seen(session, helper, prog, settle, timeout, scale):
+    """Starts prog in session as a run would and yields the watcher's line of its first frame
+    as a dict (pid, window, map_ms, frame_ms, cpu_ms); the program ends when this does."""
+    if scale != 1:
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
+                       env=session.env, check=True)
+    for name, content in prog.get("files", {}).items():
+        with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
+            f.write(content)
+    argv = [helper, "--name", prog["window"], "--settle", str(settle), "--timeout", str(timeout)]
+    if prog["probe"]:
+        argv += ["--probe", prog["probe"]]
+    # The watcher keeps the program alive until its stdin closes.
+    watcher = session.start(argv + ["--"] + prog["command"], stdout=subprocess.PIPE,
+                            stdin=subprocess.PIPE)
+    try:
+        line = watcher.popen.stdout.readline().decode().strip()
+        if not line.startswith("pid="):
+            raise RuntimeError(f"{prog['name']}: no first frame within {timeout} s")
+        yield dict(field.split("=", 1) for field in line.split())
+    finally:
+        # Closing stdin makes the watcher end the program by PID and exit itself.
+        watcher.popen.stdin.close()
         try:
-            line = watcher.popen.stdout.readline().decode().strip()
-            if not line.startswith("pid="):
-                raise RuntimeError(f"{prog['name']}: no first frame to capture")
-            window = dict(field.split("=", 1) for field in line.split())["window"]
-            dump = subprocess.run(["xwd", "-silent", "-id", window], env=session.env,
+            watcher.popen.wait(5.0)
+        except subprocess.TimeoutExpired:
+            xharness.end_process(watcher.popen)
+
+
+def capture_frame(helper, prog, settle, timeout, scale, path):
+    """Takes prog's (Swatchwell's) window with xwd once its first frame is seen, and writes
+    it to path for frame_blit."""
+    with xharness.Session(dbus=False) as session:
+        with first_frame_seen(session, helper, prog, settle, timeout, scale) as got:
+            dump = subprocess.run(["xwd", "-silent", "-id", got["window"]], env=session.env,
                                   check=True, capture_output=True).stdout
-        finally:
-            watcher.popen.stdin.close()
-            try:
-                watcher.popen.wait(5.0)
-            except subprocess.TimeoutExpired:
-                xharness.end_process(watcher.popen)
     width, height, pixels = zpixmap_from_xwd(dump)
     with open(path, "wb") as f:
         f.write(f"SWFRAME {width} {height}\n".encode() + pixels)
@@ -213,24 +222,7 @@ def one_run(helper, prog, idle, settle, timeout, scale):
     else:
         session_context = xharness.Session(dbus=False)
     with session_context as session:
-        if scale != 1:
-            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {96 * scale}\n", text=True,
-                           env=session.env, check=True)
-        for name, content in prog.get("files", {}).items():
-            with open(os.path.join(session.env["XDG_CONFIG_HOME"], name), "wb") as f:
-                f.write(content)
-        argv = [helper, "--name", prog["window"], "--settle", str(settle),
-                "--timeout", str(timeout)]
-        if prog["probe"]:
-            argv += ["--probe", prog["probe"]]
-        # The watcher keeps the program alive until its stdin closes.
-        watcher = session.start(argv + ["--"] + prog["command"], stdout=subprocess.PIPE,
-                                stdin=subprocess.PIPE)
-        try:
-            line = watcher.popen.stdout.readline().decode().strip()
-            if not line.startswith("pid="):
-                raise RuntimeError(f"{prog['name']}: no first frame within {timeout} s")
-            got = dict(field.split("=", 1) for field in line.split())
+        with first_frame_seen(session, helper, prog, settle, timeout, scale) as got:
             pid, frame = int(got["pid"]), float(got["frame_ms"])
             seen = time.monotonic()
             cpu_frame = float(got["cpu_ms"])
@@ -242,13 +234,6 @@ def one_run(helper, prog, idle, settle, timeout, scale):
             time.sleep(max(0.0, idle - (time.monotonic() - seen)))
             cpu1 = cpu_ms(pid)
             wakes = context_switches(pid) - switches0
-        finally:
-            # Closing stdin makes the watcher end the program by PID and exit itself.
-            watcher.popen.stdin.close()
-            try:
-                watcher.popen.wait(5.0)
-            except subprocess.TimeoutExpired:
-                xharness.end_process(watcher.popen)
         unwanted = sorted(lib for lib in libs if lib.startswith(UNWANTED))
         return {"frame": frame, "map": float(got["map_ms"]), "hwm": hwm, "pss": pss,
                 "cpu_start": cpu_frame, "cpu_idle": cpu1 - cpu0, "wakes": wakes,
