@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "e2e", "lib"))
 import xharness  # noqa: E402
 from needs import run_unittests  # noqa: E402
 
