@@ -204,3 +204,10 @@ std::string display_session_name();
 // The process's display, made by the chosen registration at first use and
 // never destroyed.
 DisplayBackend& display_backend();
+
+// Work that readies the first frame without the display (the fonts' files
+// read), done by the starting thread while the display thread connects
+// instead of after it. It prints nothing: a start without a display says
+// only that. Set before the display opens (static initialisation).
+void set_work_while_connecting(void (*work)());
+void run_work_while_connecting();

@@ -68,9 +68,22 @@ private:
     cairo_font_face_t* faces_[2] = {nullptr, nullptr};
 };
 
-void select_font(cairo_t* cr, const BFont& font) {
+FontFaces& font_faces() {
     static FontFaces faces;
-    cairo_set_font_face(cr, faces.face(font));
+    return faces;
+}
+
+// Both faces read while the display connects: the first frame needs them.
+void load_font_faces() {
+    font_faces().face(*be_plain_font);
+    font_faces().face(*be_bold_font);
+}
+
+[[maybe_unused]] const bool faces_load_while_connecting =
+    (set_work_while_connecting(&load_font_faces), true);
+
+void select_font(cairo_t* cr, const BFont& font) {
+    cairo_set_font_face(cr, font_faces().face(font));
     cairo_set_font_size(cr, font.Size());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
