@@ -4,10 +4,11 @@
 
     scripts/start_up_order.py PROGRAM [-o cmake/start_up_order.ld]
 
-Starts PROGRAM (a Release build of swatchwell) under callgrind on a private Xvfb, at scale
-1 and at scale 2, with its settings file in place as at every start but the first; lets
-it run until its window has been up for a second (when start-up.py reads the peak
-memory) and ends it. Every function of the program's own that ran is listed, in one
+PROGRAM is a Release build of swatchwell linked in the plain order
+(-DSWATCHWELL_START_UP_ORDER=OFF): callgrind names only the functions of .text. Starts it
+under callgrind on a private Xvfb, at scale 1 and at scale 2, with its settings file in
+place as at every start but the first; lets it run until its window has been up for a
+second (when startup.py reads the peak memory) and ends it. Every function of the program's own that ran is listed, in one
 section placed before the rest of .text.
 
 The kernel maps a program's pages in blocks around each one touched, so code that a start
@@ -111,6 +112,11 @@ def main():
                         default=os.path.normpath(os.path.join(HERE, "..", "cmake", "start_up_order.ld")))
     args = parser.parse_args()
     program = os.path.realpath(args.program)
+    sections = subprocess.run(["readelf", "-SW", program], check=True, capture_output=True,
+                              text=True).stdout
+    if ".text.start_up" in sections:
+        parser.error(f"{args.program} is linked in the start-up order: build it with "
+                     "-DSWATCHWELL_START_UP_ORDER=OFF")
     names, seen = [], set()
     with tempfile.TemporaryDirectory(prefix="swatchwell-order-") as tmp:
         for scale in (1, 2):
