@@ -30,6 +30,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e", "lib"))
 import xharness  # noqa: E402
 
 SETTINGS = bytes.fromhex("0000F041 00004842 D8D8D800")
+# What runs only when a wait ends on a deadline (a put the server has not yet
+# answered): a real start meets it, the slowed one under callgrind seldom does.
+ON_DEADLINES = re.compile(r"^_ZNK?\d*(Deadlines|X11Presenter)|11on_deadline|13next_deadline")
 HEADER = """\
 /* SPDX-License-Identifier: MIT */
 /* The functions a start runs, side by side before the rest of the program's code, so
@@ -39,6 +42,7 @@ SECTIONS
 {
   .text.start_up :
   {
+    *(.text.startup .text.startup.*)
 """
 FOOTER = """\
   }
@@ -125,6 +129,15 @@ def main():
                     if name not in seen:
                         seen.add(name)
                         names.append(name)
+    symbols = subprocess.run(["nm", "--defined-only", program], check=True,
+                             capture_output=True, text=True).stdout.split("\n")
+    for line in symbols:
+        fields = line.split()
+        if len(fields) == 3 and fields[1] in "tTwW" and ON_DEADLINES.search(fields[2]):
+            for name in section_names(fields[2]):
+                if name not in seen:
+                    seen.add(name)
+                    names.append(name)
     with open(args.output, "w") as f:
         f.write(HEADER)
         for name in names:
