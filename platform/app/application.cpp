@@ -40,6 +40,9 @@ BApplication::~BApplication() {
 }
 
 thread_id BApplication::Run() {
+    // The windows are up: later starts are answered from here on.
+    if (single_launch_)
+        single_launch_->serve();
     // Files the application was started with arrive once its window is up.
     if (!arguments_.empty()) {
         BMessage refs = refs_received_message(arguments_);

@@ -34,3 +34,18 @@ BMessage screen_pick_message(status_t status, rgb_color colour, const std::strin
         message.AddString("reason", reason);
     return message;
 }
+
+namespace {
+
+void (*work_while_connecting)() = nullptr;
+
+} // namespace
+
+void set_work_while_connecting(void (*work)()) {
+    work_while_connecting = work;
+}
+
+void run_work_while_connecting() {
+    if (work_while_connecting != nullptr)
+        work_while_connecting();
+}

@@ -22,11 +22,15 @@
 #include <vector>
 
 // One finished window image. Pixels are row-major, width * height of them,
-// each 0xFFRRGGBB (always opaque).
+// each 0xFFRRGGBB (always opaque): the frame's own, or those of the window's
+// backing store (shown), which the window no longer changes while a frame
+// shows them, so that a frame costs no copy of its own.
 struct DisplayFrame {
     int32 width = 0;
     int32 height = 0;
     std::vector<uint32> pixels;
+    std::shared_ptr<const std::vector<uint32>> shown;
+    const std::vector<uint32>& words() const { return shown ? *shown : pixels; }
     // Non-zero: this frame answers the DISPLAY_FLUSH_REQUEST with that serial.
     int64 flush_serial = 0;
 };
@@ -200,3 +204,10 @@ std::string display_session_name();
 // The process's display, made by the chosen registration at first use and
 // never destroyed.
 DisplayBackend& display_backend();
+
+// Work that readies the first frame without the display (the fonts' files
+// read), done by the starting thread while the display thread connects
+// instead of after it. It prints nothing: a start without a display says
+// only that. Set before the display opens (static initialisation).
+void set_work_while_connecting(void (*work)());
+void run_work_while_connecting();

@@ -136,7 +136,8 @@ SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
         }
         app->PostMessage(APP_ACTIVATE_WINDOWS);
     };
-    LaunchOutcome launched = claim_or_hand_over(socket_path, request, on_request);
+    LaunchOutcome launched =
+        claim_or_hand_over(socket_path, request, on_request, {.serve_later = true});
     if (launched.handed_over) {
         outcome_ = Outcome::handed_over;
     } else if (launched.server) {
@@ -146,3 +147,8 @@ SingleLaunch::SingleLaunch(std::string_view signature, std::string_view session,
 }
 
 SingleLaunch::~SingleLaunch() = default;
+
+void SingleLaunch::serve() {
+    if (server_)
+        server_->serve();
+}

@@ -50,6 +50,9 @@ public:
     SingleLaunch& operator=(const SingleLaunch&) = delete;
 
     Outcome outcome() const { return outcome_; }
+    // Later starts are answered from now on: the instance's thread starts
+    // once its window is up, not before the display connects.
+    void serve();
 
 private:
     std::unique_ptr<LaunchServer> server_;

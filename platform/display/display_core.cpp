@@ -48,6 +48,7 @@ void DisplayCore::open() {
         std::promise<status_t> admitted;
         std::future<status_t> result = admitted.get_future();
         thread_ = std::thread([this, &admitted] { run(&admitted); });
+        run_work_while_connecting();
         status_ = result.get();
         if (status_ != B_OK) {
             thread_.join();

@@ -176,7 +176,7 @@ rgb_color HeadlessDisplay::pixel(int x, int y) const {
         y >= surface->frame->height)
         return {};
     const uint32 value =
-        surface->frame->pixels[static_cast<std::size_t>(y) * surface->frame->width + x];
+        surface->frame->words()[static_cast<std::size_t>(y) * surface->frame->width + x];
     return rgb_color{static_cast<uint8>(value >> 16), static_cast<uint8>(value >> 8),
                      static_cast<uint8>(value), 255};
 }
@@ -184,7 +184,15 @@ rgb_color HeadlessDisplay::pixel(int x, int y) const {
 DisplayFrame HeadlessDisplay::frame() const {
     std::lock_guard guard(driver_.mutex);
     const HeadlessSurface* surface = driver_.target_surface();
-    return surface != nullptr ? *surface->frame : DisplayFrame{};
+    if (surface == nullptr)
+        return DisplayFrame{};
+    // A copy of its own: the window draws on once the display has let go.
+    DisplayFrame copy = *surface->frame;
+    if (copy.shown) {
+        copy.pixels = *copy.shown;
+        copy.shown.reset();
+    }
+    return copy;
 }
 
 bool HeadlessDisplay::write_png(const std::string& path) const {

@@ -4,6 +4,7 @@
 #include "platform/app/display_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo-ft.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
@@ -67,9 +68,22 @@ private:
     cairo_font_face_t* faces_[2] = {nullptr, nullptr};
 };
 
-void select_font(cairo_t* cr, const BFont& font) {
+FontFaces& font_faces() {
     static FontFaces faces;
-    cairo_set_font_face(cr, faces.face(font));
+    return faces;
+}
+
+// Both faces read while the display connects: the first frame needs them.
+void load_font_faces() {
+    font_faces().face(*be_plain_font);
+    font_faces().face(*be_bold_font);
+}
+
+[[maybe_unused]] const bool faces_load_while_connecting =
+    (set_work_while_connecting(&load_font_faces), true);
+
+void select_font(cairo_t* cr, const BFont& font) {
+    cairo_set_font_face(cr, font_faces().face(font));
     cairo_set_font_size(cr, font.Size());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -104,30 +118,65 @@ Scratch& scratch_context() {
 
 } // namespace
 
+struct BackingStore::Pixels {
+    explicit Pixels(std::vector<uint32> from) : words(std::move(from)) {}
+    std::vector<uint32> words;
+    // Frames that show these words: while any does, nothing draws into them.
+    std::atomic<int> frames{0};
+};
+
 BackingStore::BackingStore(int32 width, int32 height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
+    : width_(std::max<int32>(width, 0)), height_(std::max<int32>(height, 0)),
+      pixels_(std::make_shared<Pixels>(std::vector<uint32>(static_cast<std::size_t>(width_) *
+                                                           static_cast<std::size_t>(height_)))) {
+    // RGB24 rows are whole words: the stride is the width, as frames have it.
+    surface_ = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels_->words.data()), CAIRO_FORMAT_RGB24, width_,
+        height_, cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_));
+}
 
 BackingStore::~BackingStore() {
     cairo_surface_destroy(surface_);
 }
 
-std::shared_ptr<DisplayFrame> BackingStore::snapshot() const {
-    // A new frame each time, not a pool: the display lets go of it once it
-    // is on screen, and a kept one would add its size to the peak memory.
+cairo_surface_t* BackingStore::surface() {
+    own_pixels();
+    opaque_ = false;
+    return surface_;
+}
+
+void BackingStore::own_pixels() {
+    // Acquire: the display's reads of a frame it let go of come before
+    // what is drawn next.
+    if (pixels_->frames.load(std::memory_order_acquire) == 0)
+        return;
+    cairo_surface_flush(surface_);
+    auto copy = std::make_shared<Pixels>(pixels_->words);
+    cairo_surface_destroy(surface_);
+    pixels_ = std::move(copy);
+    surface_ = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels_->words.data()), CAIRO_FORMAT_RGB24, width_,
+        height_, cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width_));
+}
+
+std::shared_ptr<DisplayFrame> BackingStore::snapshot() {
     auto frame = std::make_shared<DisplayFrame>();
     frame->width = width_;
     frame->height = height_;
-    frame->pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    cairo_surface_flush(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    for (int32 y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32*>(data + y * stride);
-        uint32* out = frame->pixels.data() + static_cast<std::size_t>(y) * width_;
-        for (int32 x = 0; x < width_; ++x)
-            out[x] = row[x] | 0xff000000u;
+    if (!opaque_) {
+        // Nothing shows these words now (drawing made them the store's
+        // alone): the unused byte of RGB24 is set in place.
+        cairo_surface_flush(surface_);
+        for (uint32& word : pixels_->words)
+            word |= 0xff000000u;
+        opaque_ = true;
     }
+    pixels_->frames.fetch_add(1, std::memory_order_relaxed);
+    // The last copy of this frame's pointer lets the words go again.
+    const std::shared_ptr<Pixels> lease(pixels_.get(), [held = pixels_](Pixels* pixels) {
+        pixels->frames.fetch_sub(1, std::memory_order_release);
+    });
+    frame->shown = std::shared_ptr<const std::vector<uint32>>(lease, &pixels_->words);
     return frame;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+// A frame of it shows its very pixels (no copy); drawing while a frame still
+// shows them goes on in a copy, so a frame never changes.
 class BackingStore {
 public:
     BackingStore(int32 width, int32 height);
@@ -22,13 +24,19 @@ public:
 
     int32 width() const { return width_; }
     int32 height() const { return height_; }
-    cairo_surface_t* surface() const { return surface_; }
-    std::shared_ptr<DisplayFrame> snapshot() const;
+    // To draw into: made the store's alone first.
+    cairo_surface_t* surface();
+    std::shared_ptr<DisplayFrame> snapshot();
 
 private:
+    struct Pixels;
+    void own_pixels();
+
     int32 width_;
     int32 height_;
-    cairo_surface_t* surface_;
+    std::shared_ptr<Pixels> pixels_;
+    cairo_surface_t* surface_ = nullptr;
+    bool opaque_ = false; // every word 0xFF…, nothing drawn since
 };
 
 // Draws with opaque colours: alpha is never used. Coordinates are a view's

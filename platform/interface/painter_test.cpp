@@ -5,6 +5,7 @@
 
 #include "platform/interface/painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -131,6 +132,40 @@ TEST(ViewPainter, SolidRectanglesMatchCairoPixelForPixel) {
         }
         cairo_surface_destroy(reference);
     }
+}
+
+// A frame shows the store's own pixels: what is drawn while it lives goes
+// into a copy and never reaches it; once it is gone the store draws in place.
+TEST(BackingStore, FramesShowItsPixelsAndNeverChange) {
+    BackingStore store(4, 3);
+    // Written straight in, the unused byte left 0 as cairo may leave it.
+    const auto fill = [&store](uint32 rgb) {
+        cairo_surface_t* surface = store.surface();
+        cairo_surface_flush(surface);
+        auto* words = reinterpret_cast<uint32*>(cairo_image_surface_get_data(surface));
+        std::fill(words, words + 12, rgb);
+        cairo_surface_mark_dirty(surface);
+    };
+    fill(0xffffff);
+    std::shared_ptr<DisplayFrame> white = store.snapshot();
+    const std::vector<uint32>& shown = white->words();
+    ASSERT_EQ(shown.size(), 12u);
+    EXPECT_EQ(shown, std::vector<uint32>(12, 0xffffffffu));
+    // Shown again without drawing: the same words.
+    EXPECT_EQ(&store.snapshot()->words(), &shown);
+
+    fill(0);
+    EXPECT_EQ(white->words(), std::vector<uint32>(12, 0xffffffffu));
+    std::shared_ptr<DisplayFrame> black = store.snapshot();
+    EXPECT_EQ(black->words(), std::vector<uint32>(12, 0xff000000u));
+    EXPECT_NE(&black->words(), &shown);
+
+    const uint32* black_words = black->words().data();
+    black.reset();
+    fill(0xffffff);
+    std::shared_ptr<DisplayFrame> again = store.snapshot();
+    EXPECT_EQ(again->words().data(), black_words);
+    EXPECT_EQ(again->words(), std::vector<uint32>(12, 0xffffffffu));
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 LaunchOutcome claim_or_hand_over(const std::string& socket_path, const LaunchRequest& request,
-                                 LaunchServer::Callback on_request) {
+                                 LaunchServer::Callback on_request, LaunchServerOptions options) {
     LaunchOutcome outcome;
     if (socket_path.empty())
         return outcome;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        outcome.server = LaunchServer::claim(socket_path, on_request);
+        outcome.server = LaunchServer::claim(socket_path, on_request, options);
         if (outcome.server)
             return outcome;
         const HandOver result = hand_over(socket_path, request);

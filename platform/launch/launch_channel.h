@@ -26,4 +26,5 @@ struct LaunchOutcome {
 // An instance that goes away between the two steps is replaced once.
 [[nodiscard]] LaunchOutcome claim_or_hand_over(const std::string& socket_path,
                                                const LaunchRequest& request,
-                                               LaunchServer::Callback on_request);
+                                               LaunchServer::Callback on_request,
+                                               LaunchServerOptions options = {});

@@ -135,8 +135,14 @@ std::unique_ptr<LaunchServer> LaunchServer::claim(const std::string& socket_path
     server->listener_ = std::move(listener);
     unlock_byte(lock.get(), setup_lock_byte);
     server->lock_ = std::move(lock);
-    server->thread_ = std::thread([s = server.get()] { s->run(); });
+    if (!options.serve_later)
+        server->serve();
     return server;
+}
+
+void LaunchServer::serve() {
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
 }
 
 LaunchServer::LaunchServer(std::string socket_path, Callback on_request,

@@ -23,6 +23,10 @@ struct LaunchServerOptions {
     // Connections read at the same time; a new one beyond them closes the
     // one that has waited longest.
     std::size_t max_pending = 32;
+    // Requests are served from serve() on, not from the claim: a start that
+    // has better things to do first (its first frame) starts the thread
+    // then. Later starts meanwhile wait in the socket's backlog.
+    bool serve_later = false;
 };
 
 class LaunchServer {
@@ -44,6 +48,8 @@ public:
     LaunchServer& operator=(const LaunchServer&) = delete;
 
     const std::string& socket_path() const { return socket_path_; }
+    // Starts serving, once; the claim does it unless serve_later was set.
+    void serve();
 
 private:
     LaunchServer(std::string socket_path, Callback on_request, LaunchServerOptions options);

@@ -106,6 +106,22 @@ TEST_F(LaunchServerTest, HandOversArriveInOrderThenSocketGoesWithServer) {
     EXPECT_EQ(hand_over(path, sent[0]), HandOver::no_instance);
 }
 
+// A start that serves later holds the socket at once: a later start's
+// request waits in the backlog, is not lost and not answered before serve().
+TEST_F(LaunchServerTest, ServedLaterRequestsWaitForServe) {
+    auto server = LaunchServer::claim(path, inbox.callback(), {.serve_later = true});
+    ASSERT_TRUE(server);
+    EXPECT_FALSE(LaunchServer::claim(path, inbox.callback()));
+    HandOver result = HandOver::failed;
+    std::thread later([&] { result = hand_over(path, {Kind::open_files, {"/x"}}); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(inbox.requests().empty());
+    server->serve();
+    later.join();
+    EXPECT_EQ(result, HandOver::delivered);
+    EXPECT_EQ(inbox.requests(), (std::vector<LaunchRequest>{{Kind::open_files, {"/x"}}}));
+}
+
 TEST_F(LaunchServerTest, SecondClaimFailsWhileFirstLives) {
     auto first = LaunchServer::claim(path, inbox.callback());
     ASSERT_TRUE(first);

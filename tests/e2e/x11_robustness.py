@@ -92,16 +92,29 @@ def settle(app):
 
 
 class ServerWithoutSharedMemory(unittest.TestCase):
-    def test_frames_go_by_put_image(self):
-        with xh.Session(dbus=False, server_args=["-extension", "MIT-SHM"]) as s, \
-                e2e.evidence(s, "robust-no-shm"):
-            self.assertNotIn("MIT-SHM", s.run(["xdpyinfo", "-queryExtensions"]))
+    def pictures(self, server_args, name):
+        """The window's first frame and the frame after a click on the red cell."""
+        with xh.Session(dbus=False, server_args=server_args) as s, e2e.evidence(s, name):
+            shared = "MIT-SHM" in s.run(["xdpyinfo", "-queryExtensions"])
+            self.assertEqual(shared, not server_args)
             app = e2e.App(s, e2e.install_copy(s))
-            app.window()
+            wid = app.window()
             app.wait_for_pixel(e2e.CAPTION, e2e.GREY)
+            first = s.screenshot(wid)
             settle(app)
+            clicked = s.screenshot(wid)
             self.assertNotIn("cannot open the display", app.output())
             self.assertEqual(app.close(), 0)
+            return first, clicked
+
+    def test_frames_go_by_put_image_with_the_same_pixels(self):
+        without = self.pictures(["-extension", "MIT-SHM"], "robust-no-shm")
+        shared = self.pictures([], "robust-shm")
+        for (label, a), b in zip((("first frame", without[0]), ("after a click", without[1])),
+                                 shared):
+            with self.subTest(frame=label):
+                self.assertEqual((a.width, a.height), (b.width, b.height))
+                self.assertTrue(a.rgb == b.rgb, f"{label}: the pixels differ without MIT-SHM")
 
 
 class NonLatinLayouts(unittest.TestCase):

@@ -14,7 +14,7 @@ constexpr std::chrono::seconds completion_patience{1};
 
 bool valid_frame(const DisplayFrame& frame) {
     return frame.width > 0 && frame.height > 0 && frame.width <= 32767 && frame.height <= 32767 &&
-           frame.pixels.size() >= static_cast<std::size_t>(frame.width) * frame.height;
+           frame.words().size() >= static_cast<std::size_t>(frame.width) * frame.height;
 }
 
 } // namespace
@@ -110,12 +110,12 @@ void X11Presenter::put_with_requests(const DisplayFrame& frame) {
     for (int32 top = 0; top < frame.height; top += rows_per_band) {
         const int32 rows = std::min(rows_per_band, frame.height - top);
         has_put_ = true;
-        last_put_sequence_ =
-            port_.put_image(window_, gc_, static_cast<uint16_t>(frame.width),
-                            static_cast<uint16_t>(rows), static_cast<int16_t>(top),
-                            {reinterpret_cast<const uint8_t*>(
-                                 frame.pixels.data() + static_cast<std::size_t>(top) * frame.width),
-                             row_bytes * static_cast<std::size_t>(rows)});
+        last_put_sequence_ = port_.put_image(
+            window_, gc_, static_cast<uint16_t>(frame.width), static_cast<uint16_t>(rows),
+            static_cast<int16_t>(top),
+            {reinterpret_cast<const uint8_t*>(frame.words().data() +
+                                              static_cast<std::size_t>(top) * frame.width),
+             row_bytes * static_cast<std::size_t>(rows)});
     }
 }
 
@@ -166,7 +166,7 @@ bool X11Presenter::put_shared(const DisplayFrame& frame) {
     for (int32 y = 0; y < frame.height; ++y)
         std::memcpy(static_cast<uint8_t*>(shm_->memory) +
                         static_cast<std::size_t>(y) * frame.width * sizeof(uint32),
-                    frame.pixels.data() + static_cast<std::size_t>(y) * frame.width,
+                    frame.words().data() + static_cast<std::size_t>(y) * frame.width,
                     static_cast<std::size_t>(frame.width) * sizeof(uint32));
     shm_width_ = frame.width;
     shm_height_ = frame.height;
