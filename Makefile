@@ -109,6 +109,7 @@ bench:
 	python3 bench/process/paste_memory.py -n $(BENCH_RUNS) --source $(BENCH_BUILD)/tests/tools/xdnd_source \
 	  $(BENCH_BUILD)/app/swatchwell
 	/usr/bin/python3 tests/a11y/bus_flood.py $(BENCH_BUILD)/app/swatchwell --bench
+	/usr/bin/python3 bench/process/a11y_click.py $(BENCH_BUILD)/bench/swatchwell_bench
 
 # libFuzzer over every fuzz target, FUZZ_SECONDS each, starting from the
 # committed corpus (new finds go to build-fuzz/corpus, not into the repo).
