@@ -15,6 +15,8 @@ SECTIONS
     *(.text._Z17process_argumentsB5cxx11v)
     *(.text._Z8read_alliPNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEm)
     *(.text._ZN12_GLOBAL__N_115load_font_facesEv)
+    *(.text._ZN12_GLOBAL__N_114read_font_fileEP13FT_StreamRec_mPhm)
+    *(.text._ZN12_GLOBAL__N_112read_throughEimPhm)
     *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZZN11DisplayCore4openEvENKUlvE_clEvEUlvE_EEEEE6_M_runEv)
     *(.text._ZN13X11Connection4openERKSt8functionIFvvEE)
     *(.text._ZNSt13__future_base13_State_baseV29_M_do_setEPSt8functionIFSt10unique_ptrINS_12_Result_baseENS3_8_DeleterEEvEEPb)

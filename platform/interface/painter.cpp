@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cairo-ft.h>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 namespace {
@@ -19,6 +24,103 @@ namespace {
 // missing, fontconfig finds the family instead.
 constexpr const char* plain_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* bold_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A font file FreeType reads from as it needs, rather than a mapping of it:
+// the kernel maps a file's pages in blocks around each one touched, and
+// what a face uses (a few tables, the glyphs drawn) left some 550 KiB of the
+// two files resident, where the parts read are a fraction of that. FreeType
+// reads many small pieces, a glyph's outline and its metrics from two places
+// in turn, so a few blocks of the file are kept.
+struct FontFile {
+    struct Block {
+        unsigned long start = 0;
+        unsigned long length = 0;
+        unsigned long used = 0; // when last read from: the oldest goes first
+        unsigned char bytes[4096];
+    };
+    FT_StreamRec stream{}; // first: FreeType hands this back
+    int fd = -1;
+    unsigned long reads = 0;
+    Block blocks[4];
+};
+
+unsigned long read_through(int fd, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got =
+            pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+unsigned long read_font_file(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1; // a seek: non-zero is an error
+    if (offset >= stream->size)
+        return 0;
+    count = std::min(count, stream->size - offset);
+    auto* file = reinterpret_cast<FontFile*>(stream);
+    constexpr unsigned long block_size = sizeof FontFile::Block::bytes;
+    // A block starts at the page a piece starts in; larger pieces are read
+    // as they are.
+    const unsigned long start = offset & ~4095ul;
+    if (offset + count > start + block_size)
+        return read_through(file->fd, offset, buffer, count);
+    FontFile::Block* block = nullptr;
+    for (FontFile::Block& candidate : file->blocks)
+        if (offset >= candidate.start && offset + count <= candidate.start + candidate.length)
+            block = &candidate;
+    if (block == nullptr) {
+        block = &*std::min_element(
+            std::begin(file->blocks), std::end(file->blocks),
+            [](const FontFile::Block& a, const FontFile::Block& b) { return a.used < b.used; });
+        block->start = start;
+        block->length =
+            read_through(file->fd, start, block->bytes, std::min(block_size, stream->size - start));
+    }
+    block->used = ++file->reads;
+    if (offset >= block->start + block->length)
+        return 0;
+    const unsigned long copied = std::min(count, block->start + block->length - offset);
+    std::memcpy(buffer, block->bytes + (offset - block->start), copied);
+    return copied;
+}
+
+// FreeType calls it when the face is done with, or was never made.
+void close_font_file(FT_Stream stream) {
+    auto* file = reinterpret_cast<FontFile*>(stream);
+    close(file->fd);
+    delete file;
+}
+
+FT_Error open_font_file(FT_Library library, const char* path, FT_Face* face) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FT_Err_Cannot_Open_Resource;
+    struct stat file {};
+    if (fstat(fd, &file) != 0 || file.st_size <= 0) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    // Zeroed, so its pages are touched here, while the display connects,
+    // not while the first frame is drawn.
+    auto* font_file = new FontFile{};
+    font_file->fd = fd;
+    font_file->stream.size = static_cast<unsigned long>(file.st_size);
+    font_file->stream.read = read_font_file;
+    font_file->stream.close = close_font_file;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &font_file->stream;
+    return FT_Open_Face(library, &args, 0, face);
+}
 
 // One FreeType library and the two faces, made at first text use and
 // released at exit (also cairo's and fontconfig's caches) so that leak
@@ -46,8 +148,8 @@ private:
     cairo_font_face_t* load(const BFont& font) {
         if (library_ != nullptr || FT_Init_FreeType(&library_) == 0) {
             FT_Face ft_face = nullptr;
-            if (FT_New_Face(library_, font.IsBold() ? bold_font_file : plain_font_file, 0,
-                            &ft_face) == 0) {
+            if (open_font_file(library_, font.IsBold() ? bold_font_file : plain_font_file,
+                               &ft_face) == 0) {
                 cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
                 static const cairo_user_data_key_t owner{};
                 if (cairo_font_face_set_user_data(face, &owner, ft_face, done_face) ==

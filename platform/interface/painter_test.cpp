@@ -6,9 +6,15 @@
 #include "platform/interface/painter.h"
 
 #include <algorithm>
+#include <cairo-ft.h>
 #include <cmath>
+#include <fstream>
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <string>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -169,3 +175,108 @@ TEST(BackingStore, FramesShowItsPixelsAndNeverChange) {
 }
 
 } // namespace
+
+namespace {
+
+bool dejavu_mapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/dejavu/") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The same text through a face FreeType opens the usual way (mapped). cairo
+// owns the face: it keeps fonts past their last use and knows them by their
+// FT_Face, so one freed early could stand in for the next made at its place.
+cairo_surface_t* reference_text(const char* file, const BFont& font, const std::string& text,
+                                int32 scale, int width, int height) {
+    static FT_Library library = nullptr;
+    FT_Face ft_face = nullptr;
+    if ((library == nullptr && FT_Init_FreeType(&library) != 0) ||
+        FT_New_Face(library, file, 0, &ft_face) != 0)
+        return nullptr;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
+    static const cairo_user_data_key_t owner{};
+    cairo_font_face_set_user_data(face, &owner, ft_face,
+                                  [](void* done) { FT_Done_Face(static_cast<FT_Face>(done)); });
+    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    clear(reference);
+    cairo_t* cr = cairo_create(reference);
+    cairo_scale(cr, scale, scale);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, font.Size());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_source_rgb(cr, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
+    cairo_move_to(cr, 3, 20);
+    cairo_show_text(cr, text.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(reference);
+    cairo_font_face_destroy(face);
+    return reference;
+}
+
+int inked_pixels(cairo_surface_t* surface) {
+    int inked = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+        const auto* row = reinterpret_cast<const uint32*>(
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+            inked += (row[x] & 0xffffffu) != 0xffffffu;
+    }
+    return inked;
+}
+
+} // namespace
+
+// The faces are read from their files as FreeType asks, not mapped (nor
+// found through fontconfig, which maps them), and draw the very pixels a
+// face opened the usual way draws: every printable character, so that the
+// glyphs come from all over each file.
+TEST(ViewPainter, TextFromTheFontFilesWithoutMappingThem) {
+    struct Face {
+        const BFont* font;
+        const char* file;
+    };
+    const Face faces[] = {{be_plain_font, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+                          {be_bold_font, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}};
+    for (const Face& face : faces)
+        if (!std::ifstream(face.file))
+            GTEST_SKIP() << face.file << " is not installed";
+    std::string text;
+    for (char c = ' '; c <= '~'; ++c)
+        text += c;
+    constexpr int32 scale = 2;
+    constexpr int32 units = 1200;
+    std::vector<std::unique_ptr<BackingStore>> stores;
+    for (const Face& face : faces) {
+        stores.push_back(std::make_unique<BackingStore>(units * scale, units_high * scale));
+        BackingStore& store = *stores.back();
+        clear(store.surface());
+        cairo_t* cr = cairo_create(store.surface());
+        {
+            ViewPainter painter(cr, store, scale, BRect(0, 0, units - 1, units_high - 1));
+            painter.set_colour(rgb_color{0x12, 0x34, 0x56, 255});
+            painter.draw_text(*face.font, text.c_str(), BPoint(3, 20));
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(store.surface());
+    }
+    EXPECT_FALSE(dejavu_mapped());
+
+    for (std::size_t i = 0; i < std::size(faces); ++i) {
+        SCOPED_TRACE(faces[i].file);
+        BackingStore& store = *stores[i];
+        cairo_surface_t* reference = reference_text(faces[i].file, *faces[i].font, text, scale,
+                                                    store.width(), store.height());
+        ASSERT_NE(reference, nullptr);
+        EXPECT_EQ(first_difference(store.surface(), reference), "");
+        EXPECT_GT(inked_pixels(reference), 1000);
+        cairo_surface_destroy(reference);
+    }
+}
