@@ -16,9 +16,10 @@
 class X11Connection {
 public:
     // Connects to $DISPLAY. nullptr after printing one line saying why not.
-    // connected() runs as soon as the server has let us in with a screen we
-    // can draw on, before the atoms and settings are asked for.
-    static std::unique_ptr<X11Connection> open(const std::function<void()>& connected = {});
+    // meanwhile() runs once the server has let us in with a screen we can
+    // draw on and the atoms and settings are asked for, before the answers
+    // are read.
+    static std::unique_ptr<X11Connection> open(const std::function<void()>& meanwhile = {});
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
