@@ -93,6 +93,12 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     const xcb_query_extension_reply_t* shm_extension =
         xcb_get_extension_data(connection, &xcb_shm_id);
     const bool shm_present = shm_extension != nullptr && shm_extension->present != 0;
+    // The window's placement needs the monitors: asked now, its answer is
+    // in when the window is made.
+    const xcb_query_extension_reply_t* randr_extension =
+        xcb_get_extension_data(connection, &xcb_randr_id);
+    if (randr_extension != nullptr && randr_extension->present != 0)
+        opened->monitors_asked_ = opened->ask_monitors();
     xcb_shm_query_version_cookie_t shm{};
     if (shm_present)
         shm = xcb_shm_query_version(connection);
@@ -128,6 +134,13 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
 
 X11Connection::~X11Connection() {
     xcb_disconnect(connection_);
+}
+
+X11Connection::MonitorsAsked X11Connection::ask_monitors() const {
+    // The server takes our version before the monitors, and a server older
+    // than 1.5 answers the second with an error.
+    const xcb_randr_query_version_cookie_t version = xcb_randr_query_version(connection_, 1, 5);
+    return {version, xcb_randr_get_monitors(connection_, root(), 1)};
 }
 
 std::string X11Connection::accessibility_bus() {

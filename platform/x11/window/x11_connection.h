@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 class X11Connection {
@@ -44,6 +46,18 @@ public:
     // ones ask again (the property changed).
     std::string accessibility_bus();
 
+    // RandR's version and monitors, asked together (one round trip).
+    struct MonitorsAsked {
+        xcb_randr_query_version_cookie_t version;
+        xcb_randr_get_monitors_cookie_t listed;
+    };
+    MonitorsAsked ask_monitors() const;
+    // The question asked at start on a server with RandR, once: the first
+    // window's placement reads its answer, in by then, without a wait.
+    std::optional<MonitorsAsked> take_monitors_asked() {
+        return std::exchange(monitors_asked_, {});
+    }
+
 private:
     X11Connection() = default;
 
@@ -52,6 +66,7 @@ private:
     const xcb_screen_t* screen_ = nullptr;
     Atoms atoms_;
     std::optional<xcb_get_property_cookie_t> accessibility_bus_asked_;
+    std::optional<MonitorsAsked> monitors_asked_;
     int scale_ = 1;
     bool has_shm_ = false;
 };
