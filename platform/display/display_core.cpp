@@ -45,15 +45,30 @@ void DisplayCore::open() {
                         program_name());
             return;
         }
-        std::promise<status_t> admitted;
-        std::future<status_t> result = admitted.get_future();
-        thread_ = std::thread([this, &admitted] { run(&admitted); });
-        run_work_while_connecting();
-        status_ = result.get();
-        if (status_ != B_OK) {
-            thread_.join();
+        // The caller, which would only wait for the display thread, connects
+        // and asks the start's questions itself, and reads the fonts while
+        // the server answers: no thread is made or woken on the way. The
+        // display thread owns the driver from its start on.
+        bool worked_meanwhile = false;
+        const bool opened = driver_->open(*this, deadlines_, [&worked_meanwhile] {
+            worked_meanwhile = true;
+            run_work_while_connecting();
+        });
+        if (!opened) {
+            status_ = B_ERROR;
             return;
         }
+        if (!worked_meanwhile)
+            run_work_while_connecting();
+        // A screen reader's bus named by the session comes before the display's.
+        if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr) {
+            accessibility_bus_ = bus;
+            bus_from_environment_ = !accessibility_bus_.empty();
+        }
+        screen_size_ = driver_->screen_size();
+        deadlines_.add(rejoin_timer_);
+        status_ = B_OK;
+        thread_ = std::thread([this] { run(); });
         // SIGINT and SIGTERM close the windows the polite way.
         if (driver_->catches_quit_signals())
             quit_signals_.catch_into(wake_);
@@ -66,51 +81,16 @@ status_t DisplayCore::init_status() {
 }
 
 int32 DisplayCore::scale() {
-    wait_until_ready();
+    open();
     return status_ == B_OK ? driver_->scale() : 1;
 }
 
 BPoint DisplayCore::screen_size() {
-    wait_until_ready();
+    open();
     return screen_size_;
 }
 
-void DisplayCore::wait_until_ready() {
-    open();
-    if (status_ != B_OK)
-        return;
-    // The display let us in and then broke off before answering: the line
-    // saying so is out, and the start ends as it does without a display.
-    if (ready_.get() != B_OK)
-        std::exit(1);
-}
-
-void DisplayCore::run(std::promise<status_t>* admitted) {
-    // The application goes on with its start (settings, path, views) as
-    // soon as the display has let us in; what it needs of the rest (the
-    // scale) it waits for where it needs it.
-    bool told = false;
-    const bool opened = driver_->open(*this, deadlines_, [admitted, &told] {
-        told = true;
-        admitted->set_value(B_OK);
-    });
-    if (!opened) {
-        if (told)
-            ready_promise_.set_value(B_ERROR);
-        else
-            admitted->set_value(B_ERROR);
-        return;
-    }
-    if (!told)
-        admitted->set_value(B_OK);
-    // A screen reader's bus named by the session comes before the display's.
-    if (const char* bus = std::getenv("AT_SPI_BUS_ADDRESS"); bus != nullptr) {
-        accessibility_bus_ = bus;
-        bus_from_environment_ = !accessibility_bus_.empty();
-    }
-    screen_size_ = driver_->screen_size();
-    deadlines_.add(rejoin_timer_);
-    ready_promise_.set_value(B_OK);
+void DisplayCore::run() {
     loop();
     stop_accessibility();
     deadlines_.remove(rejoin_timer_);
@@ -182,7 +162,7 @@ void DisplayCore::wait_for_work() {
 }
 
 void DisplayCore::post(Command command) {
-    wait_until_ready();
+    open();
     bool wake = false;
     {
         std::unique_lock guard(mutex_);

@@ -12,7 +12,8 @@
 //
 // The display is opened at the first call that needs it (init_status(),
 // scale(), a request), so that a start which only hands its files over
-// never touches it.
+// never touches it. That call connects on its own thread, which would
+// otherwise only wait; the display thread starts once the display is open.
 //
 // A screen reader: once the first frame is out and a bus is known
 // (AT_SPI_BUS_ADDRESS, else what the driver reports), the D-Bus module is
@@ -32,7 +33,6 @@
 
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -109,12 +109,12 @@ private:
     };
 
     // Any thread.
+    // Connects on the calling thread, then starts the display thread.
     void open();
-    void wait_until_ready();
     void post(Command command);
 
     // The display thread.
-    void run(std::promise<status_t>* admitted);
+    void run();
     void loop();
     void wait_for_work();
     Surface* live_surface(SurfaceId id);
@@ -207,8 +207,6 @@ private:
 
     std::once_flag opened_;
     status_t status_ = B_NO_INIT;
-    std::promise<status_t> ready_promise_;
-    std::shared_future<status_t> ready_ = ready_promise_.get_future().share();
     BPoint screen_size_;
     std::thread thread_;
     WakeFd wake_;

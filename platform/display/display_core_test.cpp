@@ -352,3 +352,72 @@ TEST_F(DisplayCoreTest, TheLoopWakesForTheEarliestDeadlineAndNotWhileIdle) {
     core->report([this](DisplaySink&) { driver->timer.due = DeadlineClock::now() + 5ms; });
     EXPECT_EQ(driver->timer.fired.get_future().wait_for(10s), std::future_status::ready);
 }
+
+namespace {
+
+// Records on which thread it is opened and asked for a surface, and whether
+// the caller's work ran while it opened.
+struct OpeningDriver : QuietDriver {
+    explicit OpeningDriver(bool will_open) : opens(will_open) {}
+    bool open(DisplaySink&, Deadlines&, const std::function<void()>& meanwhile) override {
+        opened_on = std::this_thread::get_id();
+        opening = true;
+        meanwhile();
+        opening = false;
+        return opens;
+    }
+    void create_surface(SurfaceId, const SurfaceLayout&) override {
+        created_on = std::this_thread::get_id();
+    }
+    bool opens;
+    bool opening = false;
+    std::thread::id opened_on;
+    std::thread::id created_on;
+};
+
+int meanwhile_runs = 0;
+bool meanwhile_while_opening = false;
+OpeningDriver* opening_driver = nullptr;
+
+void count_meanwhile() {
+    ++meanwhile_runs;
+    meanwhile_while_opening = opening_driver != nullptr && opening_driver->opening;
+}
+
+} // namespace
+
+// The caller connects (its work done while the display answers), the
+// display thread takes the driver after; a display that cannot be opened
+// leaves every request dropped, each still answered.
+TEST(DisplayCoreOpen, TheCallerOpensAndTheDisplayThreadTakesOver) {
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opens" : "cannot open");
+        meanwhile_runs = 0;
+        meanwhile_while_opening = false;
+        set_work_while_connecting(&count_meanwhile);
+        auto made = std::make_unique<OpeningDriver>(opens);
+        opening_driver = made.get();
+        made->pixels_per_unit = 2;
+        TestCore core(std::move(made));
+        EXPECT_EQ(core.init_status(), opens ? B_OK : B_ERROR);
+        EXPECT_EQ(core.scale(), opens ? 2 : 1);
+        EXPECT_EQ(opening_driver->opened_on, std::this_thread::get_id());
+        EXPECT_EQ(meanwhile_runs, 1);
+        EXPECT_TRUE(meanwhile_while_opening);
+
+        auto window = std::make_shared<Window>();
+        core.open_surface({BPoint(), 4, 3, "Swatchwell"}, window);
+        bool presented = false;
+        core.present(1, std::make_shared<DisplayFrame>(), [&presented] { presented = true; });
+        if (opens) {
+            core.sync();
+            EXPECT_NE(opening_driver->created_on, std::thread::id());
+            EXPECT_NE(opening_driver->created_on, std::this_thread::get_id());
+        } else {
+            EXPECT_EQ(window->count(B_QUIT_REQUESTED), 1);
+        }
+        EXPECT_TRUE(presented);
+        set_work_while_connecting(nullptr);
+        opening_driver = nullptr;
+    }
+}

@@ -2,8 +2,10 @@
 #pragma once
 
 // What a display system must do for DisplayCore, and the sink it reports to.
-// The core calls a driver only on its display thread, and a driver calls its
-// sink only from there (from dispatch(), or from a request the core made).
+// The core calls a driver's open() on the thread that first needs the
+// display, before the display thread exists, and everything else only on
+// its display thread; a driver calls its sink only from there (from
+// dispatch(), or from a request the core made).
 // A driver keeps only what its display system needs (its windows, its
 // protocol machines); which surface is shown, focused, grabbed or picking,
 // and which window hears of it, is the core's.
@@ -106,11 +108,12 @@ class DisplayDriver {
 public:
     virtual ~DisplayDriver() = default;
 
-    // Connects. admitted() may be called once the display has let us in,
-    // before the rest (scale, screen) is known. false: it could not be
-    // opened, and the driver has printed one line saying why.
+    // Connects. meanwhile() may be called once, while the server answers
+    // the start's questions (they are sent, their answers not yet read),
+    // for the caller's own work. false: it could not be opened, and the
+    // driver has printed one line saying why.
     virtual bool open(DisplaySink& sink, Deadlines& deadlines,
-                      const std::function<void()>& admitted) = 0;
+                      const std::function<void()>& meanwhile) = 0;
     // Valid after a successful open(); asked from any thread.
     virtual int32 scale() const = 0;
     virtual BPoint screen_size() const = 0;

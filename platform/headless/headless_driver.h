@@ -28,7 +28,7 @@ struct HeadlessSurface {
 class HeadlessDriver : public DisplayDriver {
 public:
     bool open(DisplaySink& sink, Deadlines& deadlines,
-              const std::function<void()>& admitted) override;
+              const std::function<void()>& meanwhile) override;
     int32 scale() const override { return scale_.load(); }
     BPoint screen_size() const override {
         return BPoint(static_cast<float>(screen_width_.load()),

@@ -59,7 +59,7 @@ bool takes_our_pixels(xcb_connection_t* connection, const xcb_screen_t& screen) 
 
 } // namespace
 
-std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& connected) {
+std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& meanwhile) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection) != 0) {
@@ -76,8 +76,6 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
                     program_name());
         return nullptr;
     }
-    if (connected)
-        connected();
 
     // Every question at once; the answers come back in one round trip.
     xcb_prefetch_extension_data(connection, &xcb_shm_id);
@@ -85,11 +83,22 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
     const std::vector<xcb_intern_atom_cookie_t> atoms = ask_atoms(connection, atom_names);
     const xcb_get_property_cookie_t resources = xcb_get_property(
         connection, 0, opened->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+    // The caller's work goes on while the server answers.
+    if (meanwhile) {
+        xcb_flush(connection);
+        meanwhile();
+    }
     // Asking a server that lacks MIT-SHM (untrusted ssh -X clients see none)
     // would close the connection: frames then go by PutImage.
     const xcb_query_extension_reply_t* shm_extension =
         xcb_get_extension_data(connection, &xcb_shm_id);
     const bool shm_present = shm_extension != nullptr && shm_extension->present != 0;
+    // The window's placement needs the monitors: asked now, its answer is
+    // in when the window is made.
+    const xcb_query_extension_reply_t* randr_extension =
+        xcb_get_extension_data(connection, &xcb_randr_id);
+    if (randr_extension != nullptr && randr_extension->present != 0)
+        opened->monitors_asked_ = opened->ask_monitors();
     xcb_shm_query_version_cookie_t shm{};
     if (shm_present)
         shm = xcb_shm_query_version(connection);
@@ -125,6 +134,13 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::function<void()>& 
 
 X11Connection::~X11Connection() {
     xcb_disconnect(connection_);
+}
+
+X11Connection::MonitorsAsked X11Connection::ask_monitors() const {
+    // The server takes our version before the monitors, and a server older
+    // than 1.5 answers the second with an error.
+    const xcb_randr_query_version_cookie_t version = xcb_randr_query_version(connection_, 1, 5);
+    return {version, xcb_randr_get_monitors(connection_, root(), 1)};
 }
 
 std::string X11Connection::accessibility_bus() {

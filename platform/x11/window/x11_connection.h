@@ -11,14 +11,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 class X11Connection {
 public:
     // Connects to $DISPLAY. nullptr after printing one line saying why not.
-    // connected() runs as soon as the server has let us in with a screen we
-    // can draw on, before the atoms and settings are asked for.
-    static std::unique_ptr<X11Connection> open(const std::function<void()>& connected = {});
+    // meanwhile() runs once the server has let us in with a screen we can
+    // draw on and the atoms and settings are asked for, before the answers
+    // are read.
+    static std::unique_ptr<X11Connection> open(const std::function<void()>& meanwhile = {});
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
@@ -43,6 +46,18 @@ public:
     // ones ask again (the property changed).
     std::string accessibility_bus();
 
+    // RandR's version and monitors, asked together (one round trip).
+    struct MonitorsAsked {
+        xcb_randr_query_version_cookie_t version;
+        xcb_randr_get_monitors_cookie_t listed;
+    };
+    MonitorsAsked ask_monitors() const;
+    // The question asked at start on a server with RandR, once: the first
+    // window's placement reads its answer, in by then, without a wait.
+    std::optional<MonitorsAsked> take_monitors_asked() {
+        return std::exchange(monitors_asked_, {});
+    }
+
 private:
     X11Connection() = default;
 
@@ -51,6 +66,7 @@ private:
     const xcb_screen_t* screen_ = nullptr;
     Atoms atoms_;
     std::optional<xcb_get_property_cookie_t> accessibility_bus_asked_;
+    std::optional<MonitorsAsked> monitors_asked_;
     int scale_ = 1;
     bool has_shm_ = false;
 };

@@ -20,13 +20,13 @@ X11Display::X11Display() = default;
 X11Display::~X11Display() = default;
 
 bool X11Display::open(DisplaySink& sink, Deadlines& deadlines,
-                      const std::function<void()>& admitted) {
+                      const std::function<void()>& meanwhile) {
     sink_ = &sink;
     deadlines_ = &deadlines;
     // A write to a dead display connection must fail, not end the process,
     // so that the lost display is seen and the windows close.
     std::signal(SIGPIPE, SIG_IGN);
-    connection_ = X11Connection::open(admitted);
+    connection_ = X11Connection::open(meanwhile);
     if (!connection_)
         return false;
     scale_ = connection_->scale();

@@ -40,7 +40,7 @@ public:
     X11Display& operator=(const X11Display&) = delete;
 
     bool open(DisplaySink& sink, Deadlines& deadlines,
-              const std::function<void()>& admitted) override;
+              const std::function<void()>& meanwhile) override;
     int32 scale() const override;
     BPoint screen_size() const override;
     void close() override;

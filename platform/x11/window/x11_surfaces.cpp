@@ -55,16 +55,14 @@ std::vector<ScreenArea> X11Display::monitors() const {
     // Asked about at connect, so this does not wait.
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (randr != nullptr && randr->present != 0) {
-        // Both in one round trip: the server takes our version before the
-        // monitors, and a server older than 1.5 answers the second with an
-        // error, which leaves the root's area.
-        const xcb_randr_query_version_cookie_t version = xcb_randr_query_version(c, 1, 5);
-        const xcb_randr_get_monitors_cookie_t listed =
-            xcb_randr_get_monitors(c, connection_->root(), 1);
-        std::free(xcb_randr_query_version_reply(c, version, nullptr));
+        // An error for the monitors (RandR before 1.5) leaves the root's area.
+        std::optional<X11Connection::MonitorsAsked> asked = connection_->take_monitors_asked();
+        if (!asked)
+            asked = connection_->ask_monitors();
+        std::free(xcb_randr_query_version_reply(c, asked->version, nullptr));
         xcb_generic_error_t* error = nullptr;
         if (xcb_randr_get_monitors_reply_t* reply =
-                xcb_randr_get_monitors_reply(c, listed, &error)) {
+                xcb_randr_get_monitors_reply(c, asked->listed, &error)) {
             for (xcb_randr_monitor_info_iterator_t it =
                      xcb_randr_get_monitors_monitors_iterator(reply);
                  it.rem > 0; xcb_randr_monitor_info_next(&it))
