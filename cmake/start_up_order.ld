@@ -531,6 +531,7 @@ SECTIONS
     *(.text._Z10text_widthRK5BFontPKc)
     *(.text._ZN12_GLOBAL__N_115scratch_contextEv.part.0)
     *(.text._ZN12_GLOBAL__N_111select_fontEP6_cairoRK5BFont)
+    *(.text._Z16set_text_optionsP6_cairod)
     *(.text._ZN11ViewPainter9draw_textERK5BFontPKc6BPoint)
     *(.text._ZN7BLooper3RunEv)
     *(.text._ZNSt18condition_variable4waitERSt11unique_lockISt5mutexE)

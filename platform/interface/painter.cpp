@@ -186,12 +186,7 @@ void load_font_faces() {
 
 void select_font(cairo_t* cr, const BFont& font) {
     cairo_set_font_face(cr, font_faces().face(font));
-    cairo_set_font_size(cr, font.Size());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    set_text_options(cr, font.Size());
 }
 
 // A throwaway context for measuring text outside drawing, at the scale
@@ -219,6 +214,15 @@ Scratch& scratch_context() {
 }
 
 } // namespace
+
+void set_text_options(cairo_t* cr, double size) {
+    cairo_set_font_size(cr, size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
 
 struct BackingStore::Pixels {
     explicit Pixels(std::vector<uint32> from) : words(std::move(from)) {}

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+// The size and options every text is drawn and measured with.
+void set_text_options(cairo_t* cr, double size);
+
 // A frame of it shows its very pixels (no copy); drawing while a frame still
 // shows them goes on in a copy, so a frame never changes.
 class BackingStore {

@@ -206,12 +206,7 @@ cairo_surface_t* reference_text(const char* file, const BFont& font, const std::
     cairo_t* cr = cairo_create(reference);
     cairo_scale(cr, scale, scale);
     cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, font.Size());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    set_text_options(cr, font.Size());
     cairo_set_source_rgb(cr, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
     cairo_move_to(cr, 3, 20);
     cairo_show_text(cr, text.c_str());
